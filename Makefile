@@ -1,0 +1,40 @@
+# People's entry points. The build itself is CMake's.
+BUILD    := build
+ASAN     := build-asan
+PREFIX   := $(CURDIR)/$(BUILD)/install
+JOBS     ?= $(shell nproc)
+
+.PHONY: all deps build install test test-asan run bench sample clean
+
+all: build
+
+deps:
+	@tools/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Every test (unit, screen, end-to-end), then the unit and screen tests again
+# under the address and undefined-behaviour sanitizers.
+test: install test-asan
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-asan: deps
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DBVL_SANITIZE=ON -DBVL_E2E=OFF
+	cmake --build $(ASAN) -j $(JOBS)
+	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -L 'unit|screen|fuzz'
+
+# Starts the suite on a fresh copy of the sample database.
+run: install
+	@tools/run-sample.sh $(PREFIX) $(CURDIR)/$(BUILD)/run
+
+bench: build
+	@if [ -x $(BUILD)/tests/bench/benchmarks ]; then $(BUILD)/tests/bench/benchmarks; \
+	 else echo "no benchmarks built"; fi
+
+clean:
+	rm -rf $(BUILD) $(ASAN)

@@ -1,0 +1,197 @@
+#include "numbers.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace bvl {
+
+namespace {
+
+// The shortest decimal text, with 1 to 7 significant digits, that reads back
+// as the same single-precision value; 7 digits when none does.
+std::string shortestDigits(float value) {
+    char buf[64];
+    for (int precision = 1; precision <= 7; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value));
+        if (std::strtof(buf, nullptr) == value) return buf;
+    }
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
+    return buf;
+}
+
+// Rewrites printf's %g output of a non-negative value as plain decimals, or
+// as an exponent form with a capital E and a two-digit signed exponent.
+std::string decimalForm(float magnitude) {
+    std::string g = shortestDigits(magnitude);
+    double parsed = std::strtod(g.c_str(), nullptr);
+    if (parsed == 0.0) return "0";
+    const bool plain = parsed >= 0.01 && parsed < 1e7;
+    std::string mantissa = g;
+    int exponent = 0;
+    if (auto e = g.find('e'); e != std::string::npos) {
+        mantissa = g.substr(0, e);
+        exponent = std::atoi(g.c_str() + e + 1);
+    }
+    // Split the mantissa into its digits and the position of the point.
+    std::string digits;
+    int pointPos = 0;  // digits before the point
+    bool seenPoint = false;
+    for (char ch : mantissa) {
+        if (ch == '.') {
+            seenPoint = true;
+        } else {
+            digits += ch;
+            if (!seenPoint) ++pointPos;
+        }
+    }
+    pointPos += exponent;
+    // Drop leading zeros (keeping track of the point) and trailing zeros.
+    while (digits.size() > 1 && digits[0] == '0') {
+        digits.erase(0, 1);
+        --pointPos;
+    }
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    if (plain) {
+        std::string out;
+        if (pointPos <= 0) {
+            out = "0." + std::string(static_cast<size_t>(-pointPos), '0') + digits;
+        } else if (pointPos >= static_cast<int>(digits.size())) {
+            out = digits + std::string(static_cast<size_t>(pointPos) - digits.size(), '0');
+        } else {
+            out = digits.substr(0, static_cast<size_t>(pointPos)) + "." +
+                  digits.substr(static_cast<size_t>(pointPos));
+        }
+        return out;
+    }
+    const int exp10 = pointPos - 1;
+    std::string out = digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    char expBuf[16];
+    std::snprintf(expBuf, sizeof expBuf, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+    return out + expBuf;
+}
+
+// Rounds half away from zero to `decimals` places; gives the scaled integer.
+long long scaledRound(double value, int decimals) {
+    return std::llround(value * std::pow(10.0, decimals));
+}
+
+}  // namespace
+
+std::string numberText(double value) {
+    if (std::isnan(value)) return " 0";
+    const bool negative = value < 0;
+    const double magnitude = std::fabs(value);
+    std::string digits;
+    if (magnitude == std::floor(magnitude) && magnitude < 1e15) {
+        digits = std::to_string(static_cast<long long>(magnitude));
+    } else {
+        digits = decimalForm(static_cast<float>(magnitude));
+    }
+    return (negative ? "-" : " ") + digits;
+}
+
+std::string pictureWhole6(double value) {
+    if (std::isnan(value)) value = 0;
+    const long long whole = scaledRound(value, 0);
+    std::string text = std::to_string(whole);
+    if (text.size() < 6) text.insert(0, 6 - text.size(), ' ');
+    return text;
+}
+
+std::string picture5dot3(double value) {
+    if (std::isnan(value)) value = 0;
+    const long long scaled = scaledRound(value, 3);
+    const bool negative = scaled < 0;
+    const unsigned long long magnitude =
+        negative ? static_cast<unsigned long long>(-scaled) : static_cast<unsigned long long>(scaled);
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, "%03llu", magnitude % 1000);
+    std::string text = (negative ? "-" : "") + std::to_string(magnitude / 1000) + "." + fraction;
+    if (text.size() < 9) text.insert(0, 9 - text.size(), ' ');
+    return text;
+}
+
+std::string realItem(float value) {
+    if (std::isnan(value) || std::isinf(value)) value = 0;
+    const bool negative = std::signbit(value) && value != 0;
+    return (negative ? "-" : " ") + decimalForm(std::fabs(value)) + " ";
+}
+
+std::string integerItem(int value) {
+    return (value < 0 ? "-" : " ") + std::to_string(std::abs(value)) + " ";
+}
+
+namespace {
+
+// The number item in the form strtod and strtof take, or nothing.
+std::optional<std::string> cleanNumber(std::string_view text) {
+    size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    };
+    skipBlanks();
+    std::string clean;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) clean += text[i++];
+    bool anyDigit = false;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        clean += text[i++];
+        anyDigit = true;
+    }
+    if (i < text.size() && text[i] == '.') {
+        clean += text[i++];
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            clean += text[i++];
+            anyDigit = true;
+        }
+    }
+    if (!anyDigit) return std::nullopt;
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        std::string exp = "e";
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) exp += text[j++];
+        bool expDigit = false;
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
+            exp += text[j++];
+            expDigit = true;
+        }
+        if (!expDigit) return std::nullopt;
+        clean += exp;
+        i = j;
+    }
+    skipBlanks();
+    if (i != text.size()) return std::nullopt;
+    return clean;
+}
+
+}  // namespace
+
+std::optional<double> parseNumber(std::string_view text) {
+    auto clean = cleanNumber(text);
+    if (!clean) return std::nullopt;
+    const double value = std::strtod(clean->c_str(), nullptr);
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<float> parseSingle(std::string_view text) {
+    // strtof rounds the decimal text straight to the nearest single value.
+    auto clean = cleanNumber(text);
+    if (!clean) return std::nullopt;
+    const float value = std::strtof(clean->c_str(), nullptr);
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<int> parseInt16(std::string_view text) {
+    auto value = parseNumber(text);
+    if (!value) return std::nullopt;
+    const double rounded = std::round(*value);
+    if (rounded < -32768 || rounded > 32767) return std::nullopt;
+    return static_cast<int>(rounded);
+}
+
+}  // namespace bvl

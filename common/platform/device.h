@@ -1,0 +1,29 @@
+// What shows the console's screen and gives its keys: the terminal, or a test script.
+#pragma once
+
+#include "platform/keys.h"
+#include "platform/picture.h"
+#include "platform/screen.h"
+
+namespace bvl {
+
+class Device {
+public:
+    virtual ~Device() = default;
+
+    // Show the screen (sending only what changed) and block until a key
+    // arrives; no processor time is used while waiting.
+    virtual Key waitKey(const Screen& screen) = 0;
+    // Show the screen now (before a timed wait, for instance).
+    virtual void present(const Screen& screen) = 0;
+    virtual void beep() = 0;
+    // Graphics mode with a picture; the next present() or waitKey() returns to text.
+    virtual void showPicture(const Picture& picture) = 0;
+    // The program hands over to another program or ends: give the terminal back,
+    // leaving the last screen visible.
+    virtual void release(const Screen& screen) = 0;
+    // Take the terminal again (after a failed hand-over).
+    virtual void reacquire() = 0;
+};
+
+}  // namespace bvl

@@ -1,0 +1,49 @@
+// Errors of the run-time services, and the two ways a program's life ends.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace bvl {
+
+// Base of every run-time service error. Programs catch the specific kinds
+// around a stretch of work; an error outside every stretch ends the program
+// with its message.
+class RuntimeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class FileFault { NotFound, DiskFull, IoError, NotReady, BadName, TooLarge };
+
+class FileError : public RuntimeError {
+public:
+    FileError(FileFault fault, const std::string& what) : RuntimeError(what), fault_(fault) {}
+    FileFault fault() const { return fault_; }
+
+private:
+    FileFault fault_;
+};
+
+class PrinterError : public RuntimeError {
+public:
+    using RuntimeError::RuntimeError;
+};
+
+class ProgramStartError : public RuntimeError {
+public:
+    using RuntimeError::RuntimeError;
+};
+
+// Not errors: thrown to unwind the program when it ends to DOS, or (on test
+// devices) when it hands over to another program or its key script runs dry.
+// They do not derive from RuntimeError, so no handler of a program catches them.
+struct ProgramExit {};
+
+struct ProgramHandover {
+    std::string program;
+};
+
+struct ScriptEnded {};
+
+}  // namespace bvl

@@ -1,0 +1,343 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace bvl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint64_t kMaxFileBytes = 64ull << 20;
+
+FileFault faultOf(int err) {
+    switch (err) {
+        case ENOENT:
+        case ENOTDIR:
+            return FileFault::NotFound;
+        case ENOSPC:
+        case EDQUOT:
+            return FileFault::DiskFull;
+        default:
+            return FileFault::IoError;
+    }
+}
+
+[[noreturn]] void fail(const std::string& what) {
+    const int err = errno;
+    throw FileError(faultOf(err), what + ": " + std::strerror(err));
+}
+
+char upper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch; }
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+// The DOS 8.3 form of a long name: its first eight characters before the
+// extension. Nothing when the name is not longer than that.
+std::optional<std::string> eightCharacterForm(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+    if (stem.size() <= 8) return std::nullopt;
+    return stem.substr(0, 8) + ext;
+}
+
+// The entry of `dir` named `name` without regard to case: the exact name
+// first, then a case-blind match.
+std::optional<fs::path> findInDirectory(const fs::path& dir, const std::string& name) {
+    std::error_code ec;
+    if (fs::exists(dir / name, ec)) return dir / name;
+    fs::directory_iterator it(dir, ec);
+    if (ec) return std::nullopt;
+    for (const auto& entry : it) {
+        if (sameName(entry.path().filename().string(), name)) return entry.path();
+    }
+    return std::nullopt;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+void writeAll(int fd, std::string_view bytes, const std::string& what) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(what);
+        }
+        done += static_cast<size_t>(n);
+    }
+}
+
+void syncDirectory(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+Files Files::fromEnvironment() {
+    std::map<char, fs::path> drives;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string var = std::string("BVL_DRIVE_") + letter;
+        if (const char* value = std::getenv(var.c_str()); value && *value) drives[letter] = value;
+    }
+    return Files(std::move(drives));
+}
+
+Files::Files(std::map<char, fs::path> drives) : drives_(std::move(drives)) {
+    if (!drives_.count('C')) drives_['C'] = fs::current_path();
+}
+
+Files::Location Files::locate(std::string_view dosName) const {
+    if (dosName.empty() || dosName.find('\0') != std::string_view::npos ||
+        dosName.find('/') != std::string_view::npos)
+        throw FileError(FileFault::BadName, "bad file name");
+    char drive = 'C';
+    if (dosName.size() >= 2 && dosName[1] == ':') {
+        drive = upper(dosName[0]);
+        dosName.remove_prefix(2);
+    }
+    if (drive < 'A' || drive > 'Z' || dosName.find(':') != std::string_view::npos)
+        throw FileError(FileFault::BadName, "bad file name");
+    auto root = drives_.find(drive);
+    if (root == drives_.end())
+        throw FileError(FileFault::NotReady, std::string("drive ") + drive + ": not ready");
+    Location loc{root->second, {}};
+    // Every drive's current directory is its root, so a leading backslash
+    // changes nothing. ".." never climbs above the root.
+    size_t start = 0;
+    while (start <= dosName.size()) {
+        size_t sep = dosName.find('\\', start);
+        if (sep == std::string_view::npos) sep = dosName.size();
+        const std::string part(dosName.substr(start, sep - start));
+        if (part == "..") {
+            if (!loc.parts.empty()) loc.parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            loc.parts.push_back(part);
+        }
+        start = sep + 1;
+    }
+    if (loc.parts.empty()) throw FileError(FileFault::BadName, "bad file name");
+    return loc;
+}
+
+std::optional<fs::path> Files::findExisting(const Location& loc) const {
+    fs::path at = loc.root;
+    for (size_t i = 0; i < loc.parts.size(); ++i) {
+        auto found = findInDirectory(at, loc.parts[i]);
+        if (!found && i + 1 == loc.parts.size()) {
+            if (auto shortName = eightCharacterForm(loc.parts[i]))
+                found = findInDirectory(at, *shortName);
+        }
+        if (!found) return std::nullopt;
+        at = *found;
+    }
+    return at;
+}
+
+fs::path Files::resolveExisting(std::string_view dosName) const {
+    auto found = findExisting(locate(dosName));
+    if (!found) throw FileError(FileFault::NotFound, std::string(dosName) + ": file not found");
+    return *found;
+}
+
+bool Files::exists(std::string_view dosName) const {
+    try {
+        return findExisting(locate(dosName)).has_value();
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+fs::path Files::pathForWriting(std::string_view dosName) const {
+    Location loc = locate(dosName);
+    if (auto found = findExisting(loc)) return *found;
+    const std::string name = loc.parts.back();
+    loc.parts.pop_back();
+    fs::path dir = loc.root;
+    if (!loc.parts.empty()) {
+        auto found = findExisting(loc);
+        if (!found)
+            throw FileError(FileFault::NotFound, std::string(dosName) + ": path not found");
+        dir = *found;
+    }
+    return dir / name;
+}
+
+void Files::failOperation(int k, FileFault fault) {
+    opCount_ = 0;
+    failAt_ = k;
+    failFault_ = fault;
+}
+
+void Files::step(FileOp, const std::string& what) {
+    ++opCount_;
+    if (failAt_ != 0 && opCount_ == failAt_)
+        throw FileError(failFault_, what + ": injected failure");
+}
+
+std::string Files::readAll(std::string_view dosName) {
+    const fs::path path = resolveExisting(dosName);
+    const std::string what(dosName);
+    step(FileOp::Open, what);
+    Fd fd(::open(path.c_str(), O_RDONLY));
+    if (fd.get() < 0) fail(what);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) fail(what);
+    if (S_ISDIR(st.st_mode)) throw FileError(FileFault::IoError, what + ": is a directory");
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes)
+        throw FileError(FileFault::TooLarge, what + ": file too large");
+    step(FileOp::Read, what);
+    std::string bytes;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(what);
+        }
+        if (n == 0) break;
+        bytes.append(buf, static_cast<size_t>(n));
+        if (bytes.size() > kMaxFileBytes)
+            throw FileError(FileFault::TooLarge, what + ": file too large");
+    }
+    step(FileOp::Close, what);
+    if (::close(fd.release()) != 0) fail(what);
+    return bytes;
+}
+
+void Files::replace(std::string_view dosName, std::string_view bytes) {
+    const fs::path target = pathForWriting(dosName);
+    const std::string what(dosName);
+    std::error_code ec;
+    if (fs::is_directory(target, ec)) throw FileError(FileFault::IoError, what + ": is a directory");
+    std::string tmpl = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    step(FileOp::Open, what);
+    Fd fd(::mkstemp(tmpl.data()));
+    if (fd.get() < 0) fail(what);
+    const fs::path tmp = tmpl;
+    try {
+        struct stat st {};
+        mode_t mode = 0644;
+        if (::stat(target.c_str(), &st) == 0) {
+            mode = st.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        ::fchmod(fd.get(), mode);
+        step(FileOp::Write, what);
+        writeAll(fd.get(), bytes, what);
+        step(FileOp::Flush, what);
+        if (::fsync(fd.get()) != 0) fail(what);
+        step(FileOp::Close, what);
+        if (::close(fd.release()) != 0) fail(what);
+        step(FileOp::Rename, what);
+        if (::rename(tmp.c_str(), target.c_str()) != 0) fail(what);
+    } catch (...) {
+        ::unlink(tmp.c_str());
+        throw;
+    }
+    syncDirectory(target.parent_path());
+}
+
+void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep, std::string_view bytes) {
+    const fs::path path = resolveExisting(dosName);
+    const std::string what(dosName);
+    step(FileOp::Open, what);
+    Fd fd(::open(path.c_str(), O_WRONLY));
+    if (fd.get() < 0) fail(what);
+    step(FileOp::Write, what);
+    if (::ftruncate(fd.get(), static_cast<off_t>(keep)) != 0) fail(what);
+    if (::lseek(fd.get(), static_cast<off_t>(keep), SEEK_SET) < 0) fail(what);
+    writeAll(fd.get(), bytes, what);
+    step(FileOp::Flush, what);
+    if (::fsync(fd.get()) != 0) fail(what);
+    step(FileOp::Close, what);
+    if (::close(fd.release()) != 0) fail(what);
+}
+
+std::string Files::readRecord(std::string_view dosName, int n) {
+    const fs::path path = resolveExisting(dosName);
+    const std::string what(dosName);
+    step(FileOp::Open, what);
+    Fd fd(::open(path.c_str(), O_RDONLY));
+    if (fd.get() < 0) fail(what);
+    step(FileOp::Read, what);
+    std::string record(128, '\0');
+    const off_t offset = static_cast<off_t>(n - 1) * 128;
+    size_t done = 0;
+    while (done < record.size()) {
+        const ssize_t got =
+            ::pread(fd.get(), record.data() + done, record.size() - done, offset + static_cast<off_t>(done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail(what);
+        }
+        if (got == 0) throw FileError(FileFault::IoError, what + ": record beyond the end");
+        done += static_cast<size_t>(got);
+    }
+    step(FileOp::Close, what);
+    if (::close(fd.release()) != 0) fail(what);
+    return record;
+}
+
+void Files::writeRecord(std::string_view dosName, int n, std::string_view record128) {
+    const fs::path path = resolveExisting(dosName);
+    const std::string what(dosName);
+    step(FileOp::Open, what);
+    Fd fd(::open(path.c_str(), O_WRONLY));
+    if (fd.get() < 0) fail(what);
+    step(FileOp::Write, what);
+    const off_t offset = static_cast<off_t>(n - 1) * 128;
+    size_t done = 0;
+    while (done < record128.size()) {
+        const ssize_t put = ::pwrite(fd.get(), record128.data() + done, record128.size() - done,
+                                     offset + static_cast<off_t>(done));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            fail(what);
+        }
+        done += static_cast<size_t>(put);
+    }
+    step(FileOp::Flush, what);
+    if (::fsync(fd.get()) != 0) fail(what);
+    step(FileOp::Close, what);
+    if (::close(fd.release()) != 0) fail(what);
+}
+
+}  // namespace bvl

@@ -1,0 +1,31 @@
+#include <exception>
+#include <string>
+
+#include "platform/services.h"
+#include "platform/terminal_device.h"
+
+namespace bvl {
+
+int hostMain(ProgramMain program) {
+    auto device = makeTerminalDevice();
+    Console console(*device);
+    Files files = Files::fromEnvironment();
+    HostClock clock;
+    HostPrinter printer = HostPrinter::fromEnvironment();
+    HostProgramStarter programs;
+    Services services{console, files, clock, printer, programs};
+    int status = 0;
+    try {
+        program(services);
+    } catch (const ProgramExit&) {
+    } catch (const std::exception& error) {
+        // An error outside every handled stretch ends the program with its message.
+        console.printLine();
+        console.printLine(std::string("ERROR: ") + error.what());
+        status = 1;
+    }
+    device->release(console.screen());
+    return status;
+}
+
+}  // namespace bvl

@@ -1,0 +1,32 @@
+// Starting another program of the suite by name.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace bvl {
+
+class ProgramStarter {
+public:
+    virtual ~ProgramStarter() = default;
+    // Whether the program can be started at all.
+    virtual bool available(const std::string& name) = 0;
+    // Replaces this program by the named one; does not come back when it
+    // succeeds, throws ProgramStartError when it fails.
+    virtual void start(const std::string& name) = 0;
+};
+
+// Starts executables of the program directory, the directory of the running
+// executable, by exec: the working directory and environment carry over.
+class HostProgramStarter : public ProgramStarter {
+public:
+    HostProgramStarter();
+    explicit HostProgramStarter(std::filesystem::path directory) : directory_(std::move(directory)) {}
+    bool available(const std::string& name) override;
+    void start(const std::string& name) override;
+
+private:
+    std::filesystem::path directory_;
+};
+
+}  // namespace bvl

@@ -1,0 +1,14 @@
+// The terminal device: the console's screen drawn with ncursesw.
+#pragma once
+
+#include <memory>
+
+#include "platform/device.h"
+
+namespace bvl {
+
+// Takes the terminal (the locale is set from the environment first). Restores
+// it on release(), on destruction, and on SIGTERM, SIGHUP and SIGINT.
+std::unique_ptr<Device> makeTerminalDevice();
+
+}  // namespace bvl

@@ -1,0 +1,324 @@
+#include "stock_database.h"
+
+#include <algorithm>
+
+#include "items.h"
+#include "numbers.h"
+
+namespace bvl {
+
+namespace {
+
+std::string withoutTrailingBlanks(std::string_view text) {
+    std::string out(text);
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+char foldCase(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch; }
+
+// Whether a new entry of this name goes in front of an entry named `existing`.
+bool goesBefore(std::string_view newName, std::string_view existing) {
+    if (existing.empty()) return true;
+    const size_t k = std::min(newName.size(), existing.size());
+    for (size_t i = 0; i < k; ++i) {
+        const auto a = static_cast<unsigned char>(foldCase(newName[i]));
+        const auto b = static_cast<unsigned char>(foldCase(existing[i]));
+        if (a != b) return b > a;
+    }
+    return false;  // equal over the shorter length: passed over
+}
+
+std::optional<std::string> readText(Files& files, const std::string& name) {
+    try {
+        std::string bytes = files.readAll(name);
+        return bytes;
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<DirectoryEntry> parseEntry(std::string_view line) {
+    const auto items = splitItems(line);
+    if (items.size() < 8) return std::nullopt;
+    DirectoryEntry entry;
+    entry.name = textItem(items[0]);
+    entry.ticker = textItem(items[1]);
+    entry.period = textItem(items[2]);
+    const auto count = parseInt16(items[3]);
+    const auto aux = parseSingle(items[6]);
+    // A negative count can only come from a damaged file.
+    if (!count || *count < 0 || !aux) return std::nullopt;
+    entry.quoteCount = *count;
+    entry.firstDate = textItem(items[4]);
+    entry.lastDate = textItem(items[5]);
+    entry.auxNumber = *aux;
+    entry.auxText = textItem(items[7]);
+    return entry;
+}
+
+std::optional<DatablockHeader> parseHeader(std::string_view line) {
+    const auto items = splitItems(line);
+    if (items.size() < 8) return std::nullopt;
+    const auto capacity = parseInt16(items[0]);
+    const auto headroom = parseInt16(items[1]);
+    const auto a1 = parseSingle(items[2]);
+    const auto a2 = parseSingle(items[4]);
+    const auto a3 = parseSingle(items[6]);
+    const auto a4 = parseSingle(items[7]);
+    if (!capacity || !headroom || !a1 || !a2 || !a3 || !a4) return std::nullopt;
+    DatablockHeader header;
+    header.capacity = *capacity;
+    header.headroom = *headroom;
+    header.auxNumber1 = *a1;
+    header.auxText1 = textItem(items[3]);
+    header.auxNumber2 = *a2;
+    header.auxText2 = textItem(items[5]);
+    header.auxNumber3 = *a3;
+    header.auxNumber4 = *a4;
+    return header;
+}
+
+std::optional<QuoteRecord> parseQuote(std::string_view line) {
+    const auto items = splitItems(line);
+    if (items.size() < 5) return std::nullopt;
+    const auto volume = parseSingle(items[1]);
+    const auto high = parseSingle(items[2]);
+    const auto low = parseSingle(items[3]);
+    const auto close = parseSingle(items[4]);
+    if (!volume || !high || !low || !close) return std::nullopt;
+    return QuoteRecord{textItem(items[0]), *volume, *high, *low, *close};
+}
+
+bool hasNul(std::string_view bytes, size_t upTo) {
+    return bytes.substr(0, upTo).find('\0') != std::string_view::npos;
+}
+
+// The header and the first `count` quotes of a datablock file's bytes, and
+// the byte offset just past the last of them.
+struct ParsedDatablock {
+    Datablock datablock;
+    size_t end = 0;
+};
+
+std::optional<ParsedDatablock> parseDatablock(std::string_view bytes, int count) {
+    if (count < 0 || count > kMaxQuotes) return std::nullopt;
+    const auto lines = splitLines(bytes);
+    if (lines.size() < static_cast<size_t>(count) + 1) return std::nullopt;
+    ParsedDatablock parsed;
+    parsed.end = lines[static_cast<size_t>(count)].end;
+    if (hasNul(bytes, parsed.end)) return std::nullopt;
+    auto header = parseHeader(lines[0].text);
+    if (!header) return std::nullopt;
+    parsed.datablock.header = *header;
+    for (int i = 1; i <= count; ++i) {
+        auto quote = parseQuote(lines[static_cast<size_t>(i)].text);
+        if (!quote) return std::nullopt;
+        parsed.datablock.quotes.push_back(*quote);
+    }
+    return parsed;
+}
+
+std::string datablockText(const Datablock& datablock) {
+    std::string bytes = headerLine(datablock.header);
+    for (const auto& quote : datablock.quotes) bytes += quoteLine(quote);
+    return bytes;
+}
+
+}  // namespace
+
+std::string databasePrefix(std::string_view drive, std::string_view path) {
+    std::string prefix(drive);
+    std::string cleanPath = withoutTrailingBlanks(path);
+    if (cleanPath == "0") cleanPath.clear();
+    if (!cleanPath.empty()) {
+        prefix += cleanPath;
+        if (prefix.back() != '\\') prefix += '\\';
+    }
+    return prefix;
+}
+
+std::string alternatePrefix(char driveLetter, std::string_view typedPath) {
+    std::string prefix = std::string(1, driveLetter) + ":";
+    if (typedPath != "0" && !typedPath.empty()) {
+        if (typedPath.front() != '\\') prefix += '\\';
+        prefix += typedPath;
+    }
+    if (prefix.back() != '\\') prefix += '\\';
+    return prefix;
+}
+
+std::string directoryText(const StockDirectory& directory) {
+    ItemWriter out;
+    out.text(directory.label).integer(static_cast<int>(directory.entries.size())).endLine();
+    for (const auto& e : directory.entries) {
+        out.text(e.name).text(e.ticker).text(e.period).integer(e.quoteCount);
+        out.text(e.firstDate).text(e.lastDate).real(e.auxNumber).text(e.auxText).endLine();
+    }
+    return out.bytes();
+}
+
+std::string headerLine(const DatablockHeader& h) {
+    ItemWriter out;
+    out.integer(h.capacity).integer(h.headroom).real(h.auxNumber1).text(h.auxText1);
+    out.real(h.auxNumber2).text(h.auxText2).real(h.auxNumber3).real(h.auxNumber4).endLine();
+    return out.bytes();
+}
+
+std::string quoteLine(const QuoteRecord& q) {
+    ItemWriter out;
+    out.text(q.date).real(q.volume).real(q.high).real(q.low).real(q.close).endLine();
+    return out.bytes();
+}
+
+std::optional<StockDirectory> loadDirectory(Files& files, std::string_view prefix) {
+    const auto bytes = readText(files, std::string(prefix) + "STOCK.DIR");
+    if (!bytes) return std::nullopt;
+    const auto lines = splitLines(*bytes);
+    if (lines.empty()) return std::nullopt;
+    const auto first = splitItems(lines[0].text);
+    if (first.size() < 2) return std::nullopt;
+    const auto count = parseInt16(first[1]);
+    // More than 75 entries is refused: no program could hold them, and
+    // writing back only the first 75 would lose the rest.
+    if (!count || *count < 0 || *count > kMaxEntries) return std::nullopt;
+    if (lines.size() < static_cast<size_t>(*count) + 1) return std::nullopt;
+    if (hasNul(*bytes, lines[static_cast<size_t>(*count)].end)) return std::nullopt;
+    StockDirectory directory;
+    directory.label = textItem(first[0]);
+    for (int i = 1; i <= *count; ++i) {
+        auto entry = parseEntry(lines[static_cast<size_t>(i)].text);
+        if (!entry) return std::nullopt;
+        directory.entries.push_back(*entry);
+    }
+    return directory;
+}
+
+bool saveDirectory(Files& files, std::string_view prefix, const StockDirectory& directory) {
+    if (directory.entries.size() > static_cast<size_t>(kMaxEntries)) return false;
+    try {
+        files.replace(std::string(prefix) + "STOCK.DIR", directoryText(directory));
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+std::optional<size_t> findEntry(const StockDirectory& directory, std::string_view ticker,
+                                std::string_view period) {
+    for (size_t i = 0; i < directory.entries.size(); ++i) {
+        const auto& e = directory.entries[i];
+        if (e.ticker == ticker && e.period == period) return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<size_t> insertEntry(StockDirectory& directory, const DirectoryEntry& entry) {
+    if (auto same = findEntry(directory, entry.ticker, entry.period)) {
+        directory.entries[*same] = entry;
+        return same;
+    }
+    if (directory.entries.size() >= static_cast<size_t>(kMaxEntries)) return std::nullopt;
+    size_t position = directory.entries.size();
+    if (!entry.name.empty()) {
+        for (size_t i = 0; i < directory.entries.size(); ++i) {
+            if (goesBefore(entry.name, directory.entries[i].name)) {
+                position = i;
+                break;
+            }
+        }
+    }
+    directory.entries.insert(directory.entries.begin() + static_cast<std::ptrdiff_t>(position), entry);
+    return position;
+}
+
+std::optional<std::string> datablockFileName(std::string_view prefix, std::string_view ticker,
+                                             std::string_view period) {
+    auto unsafe = [](std::string_view part) {
+        return part.find_first_of(std::string_view("\\/:\0", 4)) != std::string_view::npos;
+    };
+    if (ticker.empty() || ticker == "." || ticker == ".." || unsafe(ticker) || unsafe(period))
+        return std::nullopt;
+    return std::string(prefix) + std::string(ticker) + std::string(period) + ".DAT";
+}
+
+std::optional<DatablockHeader> readDatablockHeader(Files& files, std::string_view prefix,
+                                                   std::string_view ticker,
+                                                   std::string_view period) {
+    const auto name = datablockFileName(prefix, ticker, period);
+    if (!name) return std::nullopt;
+    const auto bytes = readText(files, *name);
+    if (!bytes) return std::nullopt;
+    auto parsed = parseDatablock(*bytes, 0);
+    if (!parsed) return std::nullopt;
+    return parsed->datablock.header;
+}
+
+std::optional<Datablock> readDatablock(Files& files, std::string_view prefix,
+                                       const DirectoryEntry& entry) {
+    const auto name = datablockFileName(prefix, entry.ticker, entry.period);
+    if (!name) return std::nullopt;
+    const auto bytes = readText(files, *name);
+    if (!bytes) return std::nullopt;
+    auto parsed = parseDatablock(*bytes, entry.quoteCount);
+    if (!parsed) return std::nullopt;
+    return parsed->datablock;
+}
+
+bool writeDatablock(Files& files, std::string_view prefix, std::string_view ticker,
+                    std::string_view period, const Datablock& datablock) {
+    const auto name = datablockFileName(prefix, ticker, period);
+    if (!name) return false;
+    try {
+        files.replace(*name, datablockText(datablock));
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+bool appendQuotes(Files& files, std::string_view prefix, StockDirectory& directory,
+                  size_t position, const std::vector<QuoteRecord>& quotes) {
+    if (position >= directory.entries.size()) return false;
+    if (quotes.empty()) return true;
+    DirectoryEntry& entry = directory.entries[position];
+    const auto name = datablockFileName(prefix, entry.ticker, entry.period);
+    if (!name) return false;
+    const auto bytes = readText(files, *name);
+    if (!bytes) return false;
+    auto parsed = parseDatablock(*bytes, entry.quoteCount);
+    if (!parsed) return false;
+    DatablockHeader header = parsed->datablock.header;
+    header.capacity = std::clamp(header.capacity, 50, kMaxQuotes);
+    header.headroom = std::clamp(header.headroom, 0, 20);
+    const int n = entry.quoteCount;
+    const int m = static_cast<int>(quotes.size());
+    try {
+        if (n + m <= header.capacity) {
+            // Keep line 1 and the counted quotes byte for byte; cut off
+            // anything after them, then add the new lines.
+            std::string added;
+            const size_t keep = parsed->end;
+            if (keep > 0 && (*bytes)[keep - 1] != '\n' && (*bytes)[keep - 1] != '\r') added = "\r\n";
+            for (const auto& quote : quotes) added += quoteLine(quote);
+            files.truncateAndAppend(*name, keep, added);
+            if (entry.lastDate == kNoQuotesDate) entry.firstDate = quotes.front().date;
+            entry.quoteCount = n + m;
+            entry.lastDate = quotes.back().date;
+            return true;
+        }
+        std::vector<QuoteRecord> all = parsed->datablock.quotes;
+        all.insert(all.end(), quotes.begin(), quotes.end());
+        const size_t keep = static_cast<size_t>(header.capacity - header.headroom);
+        Datablock rewritten{header, {all.end() - static_cast<std::ptrdiff_t>(keep), all.end()}};
+        files.replace(*name, datablockText(rewritten));
+        entry.quoteCount = static_cast<int>(keep);
+        entry.firstDate = rewritten.quotes.front().date;
+        entry.lastDate = rewritten.quotes.back().date;
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+}  // namespace bvl

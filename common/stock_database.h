@@ -1,0 +1,131 @@
+// The stock database: STOCK.DIR and one datablock file per security and period.
+//
+// STOCK.DIR line 1: the label (kept as read) and the number of entries; then
+// one line per entry: name, ticker, period, quoteCount, firstDate, lastDate,
+// auxNumber, auxText. A datablock file (prefix, ticker, period, ".DAT") holds
+// its header line of eight items and then its quotes, oldest first: date,
+// volume, high, low, close. Items that this system does not interpret are
+// written back as read.
+//
+// Each operation opens its file, does its work and closes it. Every failure
+// is given back to the caller, which chooses the message.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace bvl {
+
+inline constexpr int kMaxEntries = 75;
+inline constexpr int kMaxQuotes = 265;
+inline constexpr const char* kNoQuotesDate = "111111";
+
+struct DirectoryEntry {
+    std::string name;
+    std::string ticker;
+    std::string period;  // "D", "W" or "M"
+    int quoteCount = 0;
+    std::string firstDate;
+    std::string lastDate = kNoQuotesDate;
+    float auxNumber = 0;
+    std::string auxText;
+    bool operator==(const DirectoryEntry&) const = default;
+};
+
+struct StockDirectory {
+    std::string label;
+    std::vector<DirectoryEntry> entries;  // in file order; positions count from 0 here
+    bool operator==(const StockDirectory&) const = default;
+};
+
+struct DatablockHeader {
+    int capacity = 265;
+    int headroom = 20;
+    float auxNumber1 = 0;
+    std::string auxText1;
+    float auxNumber2 = 0;
+    std::string auxText2;
+    float auxNumber3 = 0;
+    float auxNumber4 = 0;
+    bool operator==(const DatablockHeader&) const = default;
+};
+
+struct QuoteRecord {
+    std::string date;
+    float volume = 0;
+    float high = 0;
+    float low = 0;
+    float close = 0;
+    bool operator==(const QuoteRecord&) const = default;
+};
+
+struct Datablock {
+    DatablockHeader header;
+    std::vector<QuoteRecord> quotes;
+};
+
+// The prefix of the current database: the drive text, then the path without
+// trailing blanks ("0", empty or blanks count as none) and a closing "\" when
+// there is a path.
+std::string databasePrefix(std::string_view drive, std::string_view path);
+// The prefix of an alternate database: drive letter and ":", the path ("0" for
+// none; a "\" put in front of one that lacks it), then "\" when the result
+// does not end in one. With no path it is the drive's root, "B:\".
+std::string alternatePrefix(char driveLetter, std::string_view typedPath);
+
+// Reads line 1 and exactly `count` entry lines. Fails when the file cannot be
+// read, the count is not a number or lies outside 0-75, a line is missing or
+// has fewer than eight items, or a number item is not a number. Items beyond
+// the eighth on a line are ignored.
+std::optional<StockDirectory> loadDirectory(Files& files, std::string_view prefix);
+// Replaces STOCK.DIR crash-safely; false on any file error (or more than 75 entries).
+bool saveDirectory(Files& files, std::string_view prefix, const StockDirectory& directory);
+
+// The position of the first entry with this ticker and period (exact texts).
+std::optional<size_t> findEntry(const StockDirectory& directory, std::string_view ticker,
+                                std::string_view period);
+// Puts the entry in its place by name order (replacing an entry of the same
+// ticker and period where it stands) and gives its position; nothing, and the
+// directory unchanged, when a new entry would be the 76th.
+std::optional<size_t> insertEntry(StockDirectory& directory, const DirectoryEntry& entry);
+
+// prefix + ticker + period + ".DAT"; nothing when the ticker could address a
+// file outside the database directory (a "\", "/", ":" or NUL in it, or a
+// ticker that is empty, "." or "..").
+std::optional<std::string> datablockFileName(std::string_view prefix, std::string_view ticker,
+                                             std::string_view period);
+
+// The header line alone.
+std::optional<DatablockHeader> readDatablockHeader(Files& files, std::string_view prefix,
+                                                   std::string_view ticker,
+                                                   std::string_view period);
+// The header and the entry's quoteCount quotes. Fails when the file cannot be
+// read, the count lies outside 0-265, or the file ends before that many quote
+// lines (or a line has fewer than five items, or a number is not a number).
+// Whatever follows the counted quotes is ignored.
+std::optional<Datablock> readDatablock(Files& files, std::string_view prefix,
+                                       const DirectoryEntry& entry);
+// Replaces the whole file crash-safely: header line as held, quotes in order.
+bool writeDatablock(Files& files, std::string_view prefix, std::string_view ticker,
+                    std::string_view period, const Datablock& datablock);
+
+// Adds new quotes (in date order, all later than the entry's lastDate) to the
+// datablock of the entry at `position` and updates the entry in `directory`;
+// the caller saves the directory. The file is first cut back to exactly the
+// quotes the entry counts, so lines left by an earlier failed run never stay;
+// when capacity would be exceeded, the newest capacity - headroom quotes are
+// kept and the file is replaced crash-safely. On failure the entry and the
+// file are as they were (an append cut short leaves only uncounted lines).
+bool appendQuotes(Files& files, std::string_view prefix, StockDirectory& directory,
+                  size_t position, const std::vector<QuoteRecord>& quotes);
+
+// Text forms, for tests and tools.
+std::string directoryText(const StockDirectory& directory);
+std::string headerLine(const DatablockHeader& header);
+std::string quoteLine(const QuoteRecord& quote);
+
+}  // namespace bvl

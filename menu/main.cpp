@@ -1,0 +1,3 @@
+#include "main_menu.h"
+
+int main() { return bvl::hostMain(bvl::bvlHomeMain); }
