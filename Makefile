@@ -36,5 +36,9 @@ bench: build
 	@if [ -x $(BUILD)/tests/bench/benchmarks ]; then $(BUILD)/tests/bench/benchmarks; \
 	 else echo "no benchmarks built"; fi
 
+# Regenerates sample/ (the sample database and its logo) from the generators in tools/.
+sample: build
+	tools/make-sample.sh $(BUILD) sample
+
 clean:
 	rm -rf $(BUILD) $(ASAN)
