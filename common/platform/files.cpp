@@ -114,7 +114,21 @@ Files Files::fromEnvironment() {
         const std::string var = std::string("BVL_DRIVE_") + letter;
         if (const char* value = std::getenv(var.c_str()); value && *value) drives[letter] = value;
     }
-    return Files(std::move(drives));
+    const bool cMapped = drives.count('C') > 0;
+    Files files(std::move(drives));
+    if (cMapped) {
+        std::error_code ec;
+        const fs::path root = fs::canonical(files.drives_['C'], ec);
+        const fs::path cwd = fs::canonical(fs::current_path(), ec);
+        const fs::path relative = cwd.lexically_relative(root);
+        if (!ec && !relative.empty() && *relative.begin() != "..") {
+            std::vector<std::string> parts;
+            for (const auto& part : relative)
+                if (part != ".") parts.push_back(part.string());
+            files.setCurrentDirectoryOfC(std::move(parts));
+        }
+    }
+    return files;
 }
 
 Files::Files(std::map<char, fs::path> drives) : drives_(std::move(drives)) {
@@ -136,8 +150,9 @@ Files::Location Files::locate(std::string_view dosName) const {
     if (root == drives_.end())
         throw FileError(FileFault::NotReady, std::string("drive ") + drive + ": not ready");
     Location loc{root->second, {}};
-    // Every drive's current directory is its root, so a leading backslash
-    // changes nothing. ".." never climbs above the root.
+    // A name without a leading backslash starts in the drive's current
+    // directory. ".." never climbs above the root.
+    if (drive == 'C' && (dosName.empty() || dosName.front() != '\\')) loc.parts = currentOfC_;
     size_t start = 0;
     while (start <= dosName.size()) {
         size_t sep = dosName.find('\\', start);

@@ -3,7 +3,10 @@
 // BVL_DRIVE_A .. BVL_DRIVE_Z name the host directory that is the root of each
 // drive letter. Without them, C: is the working directory and every other
 // drive is not ready. `B:\STOCKS\IBMD.DAT` is <root of B>/STOCKS/IBMD.DAT and
-// `B:IBMD.DAT` is in the drive's current directory, its root. Names are
+// `B:IBMD.DAT` is in the drive's current directory: its root, except for C:
+// when BVL_DRIVE_C is set and the working directory lies inside that root,
+// where the working directory is C:'s current directory (as after CD \STOCKS
+// on DOS). Names are
 // matched without regard to case; a name longer than eight characters before
 // its extension is also looked for under its first eight, as DOS stored it.
 // New files get the name as the system spells it.
@@ -33,6 +36,9 @@ public:
     static Files fromEnvironment();
     // An explicit drive map; C: is the working directory unless mapped.
     explicit Files(std::map<char, std::filesystem::path> drives);
+    // Makes a directory below C:'s root (given as host path parts) the current
+    // directory of C:, where names without a leading backslash are found.
+    void setCurrentDirectoryOfC(std::vector<std::string> parts) { currentOfC_ = std::move(parts); }
 
     // The host path of an existing file or directory; throws FileError.
     std::filesystem::path resolveExisting(std::string_view dosName) const;
@@ -68,6 +74,7 @@ private:
     void step(FileOp op, const std::string& what);  // counts, and fails when told
 
     std::map<char, std::filesystem::path> drives_;
+    std::vector<std::string> currentOfC_;
     int opCount_ = 0;
     int failAt_ = 0;
     FileFault failFault_ = FileFault::IoError;
