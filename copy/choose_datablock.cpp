@@ -1,0 +1,172 @@
+#include "choose_datablock.h"
+
+#include "common_screens.h"
+#include "directory_listing.h"
+
+namespace bvl {
+
+namespace {
+
+constexpr const char* kTickerPrompt = "ENTER TICKER SYMBOL OF STOCK TO BE COPIED ";
+constexpr int kSymbolColumn = 57;
+constexpr size_t kSymbolLength = 8;
+
+void showTickerPrompt(Console& console) {
+    console.locate(10, 15, true);
+    console.print(kTickerPrompt);
+}
+
+// The symbol as typed, or nothing for Esc and for Enter on an empty entry.
+// The eighth character ends the entry at once.
+std::optional<std::string> readSymbol(Console& console) {
+    std::string entry;
+    for (;;) {
+        const Key key = waitAnyKey(console);
+        if (key == kEsc) return std::nullopt;
+        if (key == kEnter) {
+            if (entry.empty()) return std::nullopt;
+            return entry;
+        }
+        if (key == kBackspace) {
+            if (entry.empty()) {
+                console.beep();
+                continue;
+            }
+            console.locate(std::nullopt, console.column() - 1);
+            console.print(" ");
+            console.locate(std::nullopt, console.column() - 1);
+            entry.pop_back();
+            continue;
+        }
+        const int code = firstCode(key);
+        if (key.size() != 1 || code < 32 || code > 126) {
+            console.beep();
+            continue;
+        }
+        console.print(key);
+        entry += key;
+        if (entry.size() == kSymbolLength) return entry;
+    }
+}
+
+// A message on row 25 over the previous one. It is cut at the end of the row:
+// writing past column 80 there would wrap onto the start of the same row.
+void rowMessage(Console& console, const std::string& message) {
+    console.blankAt(25, 10, 50);
+    console.writeAt(25, 10, message.substr(0, kCols - 9));
+}
+
+// After a refused symbol: the beep, the typed symbol blanked and the prompt
+// shown again. A period question left on row 11 is blanked too, so that it is
+// not taken for part of the new question.
+void askAgain(Console& console) {
+    console.beep();
+    console.blankAt(10, kSymbolColumn, 9);
+    console.blankAt(11, 15, kCols - 14);
+    showTickerPrompt(console);
+}
+
+// The entry chosen among those of the ticker at `first`: that one when the
+// next entry has another ticker, otherwise by the period typed. Nothing on Esc.
+std::optional<size_t> choosePeriod(Console& console, const StockDirectory& directory,
+                                   size_t first) {
+    const auto& entries = directory.entries;
+    const std::string& ticker = entries[first].ticker;
+    auto sameTicker = [&](size_t i) { return i < entries.size() && entries[i].ticker == ticker; };
+    if (!sameTicker(first + 1)) return first;
+    const size_t count = sameTicker(first + 2) ? 3 : 2;
+    std::string list = "(";
+    for (size_t k = 0; k < count; ++k) list += (k ? "," : "") + entries[first + k].period;
+    list += ")";
+    console.locate(11, 15, true);
+    console.print("TYPE SAMPLING PERIOD " + list + " ");
+    for (;;) {
+        Key key = waitAnyKey(console);
+        if (key == kEsc) return std::nullopt;
+        if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z')
+            key[0] = static_cast<char>(key[0] - 32);
+        // The letter names the entry of that period among those listed.
+        for (size_t k = 0; k < count; ++k) {
+            if (key.size() == 1 && entries[first + k].period == key) {
+                console.print(key);
+                return first + k;
+            }
+        }
+        console.beep();
+    }
+}
+
+// Reads the chosen datablock with "READING QUOTES" blinking on row 25.
+std::optional<Datablock> readQuotes(Services& services, const ConfigRecord& config,
+                                    std::string_view prefix, const DirectoryEntry& entry) {
+    Console& console = services.console;
+    console.blankAt(25, 1, 78);
+    console.locate(std::nullopt, std::nullopt, false);
+    console.color(config.textColor1 + 16);
+    console.writeAt(25, 32, "READING QUOTES");
+    console.color(config.textColor1);
+    console.present();
+    return readDatablock(services.files, prefix, entry);
+}
+
+}  // namespace
+
+std::string tickerOfSymbol(std::string_view symbol) {
+    std::string ticker;
+    for (char ch : symbol) {
+        if (ch == ' ') continue;
+        ticker += (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
+    }
+    return ticker;
+}
+
+std::optional<CopyInHand> chooseDatablock(Services& services, const ConfigRecord& config,
+                                          const StockDirectory& directory,
+                                          std::string_view prefix) {
+    Console& console = services.console;
+    for (;;) {
+        console.clear();
+        showTickerPrompt(console);
+        bool listed = false;
+        while (!listed) {
+            const auto symbol = readSymbol(console);
+            if (!symbol) return std::nullopt;
+            const std::string ticker = tickerOfSymbol(*symbol);
+            if (ticker.empty()) return std::nullopt;
+            std::optional<size_t> first;
+            for (size_t i = 0; i < directory.entries.size() && !first; ++i)
+                if (directory.entries[i].ticker == ticker) first = i;
+            if (!first) {
+                if (ticker == "H") {
+                    listDirectoryOnDisplay(console, directory);
+                    listed = true;
+                    continue;
+                }
+                rowMessage(console, "TICKER SYMBOL " + ticker + " IS NOT IN THE DIRECTORY");
+                askAgain(console);
+                continue;
+            }
+            const auto chosen = choosePeriod(console, directory, *first);
+            if (!chosen) return std::nullopt;
+            const DirectoryEntry& entry = directory.entries[*chosen];
+            const std::string named = entry.ticker + "," + entry.period;
+            if (entry.quoteCount == 0) {
+                rowMessage(console, "THERE ARE NO QUOTES IN STOCK DATABLOCK " + named);
+                askAgain(console);
+                continue;
+            }
+            auto datablock = readQuotes(services, config, prefix, entry);
+            if (!datablock) {
+                console.writeAt(25, 10,
+                                ("FILE FOR STOCK DATABLOCK " + named + " IS NOT ON DRIVE " +
+                                 std::string(prefix))
+                                    .substr(0, kCols - 9));
+                askAgain(console);
+                continue;
+            }
+            return CopyInHand{entry, std::move(*datablock)};
+        }
+    }
+}
+
+}  // namespace bvl

@@ -1,0 +1,90 @@
+#include "copy_datablock.h"
+
+#include "choose_datablock.h"
+#include "common_screens.h"
+#include "copy_write.h"
+
+namespace bvl {
+
+namespace {
+
+// A message on line 1, an empty line and the key prompt on line 3.
+void lineOneMessage(Console& console, const std::string& message) {
+    console.clear();
+    console.printLine(message);
+    console.printLine();
+    console.print("PRESS ANY KEY TO CONTINUE ");
+    waitAnyKey(console);
+}
+
+void showCopying(Console& console) {
+    console.clear();
+    console.writeAt(12, 31, "COPYING DATABLOCK");
+    console.printLine();
+}
+
+// The outcome of a copy below "COPYING DATABLOCK", with a key wait when it failed.
+void reportOutcome(Console& console, CopyOutcome outcome) {
+    if (outcome == CopyOutcome::Copied) return;
+    // A full target directory is refused before anything is written; it is
+    // told apart from a disk error so that the user knows what to do.
+    console.writeAt(14, 1,
+                    outcome == CopyOutcome::DirectoryFull
+                        ? "DIRECTORY FULL - CANNOT COPY DATABLOCK"
+                        : "DISK ACCESS ERROR - CANNOT COPY DATABLOCK");
+    console.writeAt(16, 1, "PRESS ANY KEY TO CONTINUE ");
+    waitAnyKey(console);
+}
+
+std::optional<StockDirectory> loadAlternate(Console& console, Files& files,
+                                            const std::string& prefix) {
+    auto directory = loadDirectory(files, prefix);
+    if (!directory) lineOneMessage(console, "CANNOT ACCESS ALTERNATE DATABASE ON DRIVE " + prefix);
+    return directory;
+}
+
+}  // namespace
+
+std::optional<std::string> askAlternateDatabase(Console& console, std::string& rememberedPath) {
+    const auto drive = askDriveLetter(console, ProgramId::Copy);
+    if (!drive) return std::nullopt;
+    const auto path = askPathName(console, ProgramId::Copy, rememberedPath);
+    if (!path) return std::nullopt;
+    return alternatePrefix((*drive)[0], *path);
+}
+
+void copyToAlternate(Services& services, XferState& state) {
+    Console& console = services.console;
+    if (state.current.entries.empty()) {
+        lineOneMessage(console, "NO SECURITY DATABLOCKS IN DATABASE ");
+        return;
+    }
+    const auto copy = chooseDatablock(services, state.config, state.current, state.prefix);
+    if (!copy) return;
+    const auto prefix = askAlternateDatabase(console, state.rememberedPath);
+    if (!prefix) return;
+    showCopying(console);
+    auto alternate = loadAlternate(console, services.files, *prefix);
+    if (!alternate) return;
+    reportOutcome(console, writeCopy(services.files, *prefix, *alternate, *copy));
+}
+
+void copyFromAlternate(Services& services, XferState& state) {
+    Console& console = services.console;
+    const auto prefix = askAlternateDatabase(console, state.rememberedPath);
+    if (!prefix) return;
+    const auto alternate = loadAlternate(console, services.files, *prefix);
+    if (!alternate) return;
+    if (alternate->entries.empty()) {
+        lineOneMessage(console, "NO DATABLOCKS IN ALTERNATE DATABASE");
+        return;
+    }
+    const auto copy = chooseDatablock(services, state.config, *alternate, *prefix);
+    if (!copy) return;
+    showCopying(console);
+    // writeCopy works on a copy of the current directory and hands it back
+    // only once STOCK.DIR is saved.
+    reportOutcome(console, writeCopy(services.files, state.prefix, state.current, *copy));
+}
+
+}  // namespace bvl

@@ -1,0 +1,86 @@
+#include "copy_menu.h"
+
+#include "common_screens.h"
+#include "copy_datablock.h"
+#include "directory_listing.h"
+#include "xfer_state.h"
+
+namespace bvl {
+
+namespace {
+
+struct Text {
+    int row;
+    int col;
+    const char* text;
+};
+
+constexpr Text kMainScreen[] = {
+    {1, 32, "BVL COPY UTILITY"},
+    {4, 5, "CURRENT DATABASE DRIVE:"},
+    {5, 5, "CURRENT PATH NAME:"},
+    {9, 33, "COPY OPTIONS"},
+    {13, 10, "1...COPY DATABLOCK FROM CURRENT DATABASE TO ALTERNATE DATABASE"},
+    {14, 10, "2...COPY DATABLOCK FROM ALTERNATE DATABASE TO CURRENT DATABASE"},
+    {15, 10, "3...LIST CURRENT DATABASE DIRECTORY"},
+    {18, 10, "9...RETURN TO MAIN MENU"},
+};
+
+void drawMainScreen(Console& console, const XferState& state) {
+    console.clear();
+    for (const auto& t : kMainScreen) console.writeAt(t.row, t.col, t.text);
+    console.locate(4, 30);
+    writeValue(console, state.config, state.prefix.substr(0, 2));
+    console.locate(5, 30);
+    writeValue(console, state.config, state.config.pathName);
+    separator(console, 7, 220);
+    console.locate(22, 10, true);
+    console.print("TYPE NUMBER OF SELECTION ");
+}
+
+// The main screen's choice: "1", "2", "3" or "9" (echoed), or Esc.
+Key mainChoice(Console& console) {
+    for (;;) {
+        const Key key = waitAnyKey(console);
+        if (key == kEsc) return key;
+        if (key == "1" || key == "2" || key == "3" || key == "9") {
+            console.print(key);
+            return key;
+        }
+        console.beep();
+    }
+}
+
+[[noreturn]] void currentDatabaseFailure(Services& services, const XferState& state) {
+    Console& console = services.console;
+    console.clear();
+    console.printLine("CANNOT ACCESS DATABASE ON DRIVE " + state.prefix);
+    console.printLine();
+    console.print("PRESS ANY KEY TO CONTINUE ");
+    waitAnyKey(console);
+    returnToMainMenu(services, ProgramId::Copy);
+}
+
+}  // namespace
+
+void bvlXferMain(Services& services) {
+    Console& console = services.console;
+    console.clear();
+    XferState state;
+    if (!loadConfig(services.files, state.config)) configLoadFailure(console, ProgramId::Copy);
+    setColours(console, state.config);
+    state.prefix = databasePrefix(state.config.databaseDrive, state.config.pathName);
+    auto directory = loadDirectory(services.files, state.prefix);
+    if (!directory) currentDatabaseFailure(services, state);
+    state.current = std::move(*directory);
+    for (;;) {
+        drawMainScreen(console, state);
+        const Key key = mainChoice(console);
+        if (key == kEsc || key == "9") returnToMainMenu(services, ProgramId::Copy);
+        if (key == "1") copyToAlternate(services, state);
+        if (key == "2") copyFromAlternate(services, state);
+        if (key == "3") showListOptions(services, state);
+    }
+}
+
+}  // namespace bvl

@@ -1,0 +1,5 @@
+#include "copy_menu.h"
+
+int main() {
+    return bvl::hostMain(bvl::bvlXferMain);
+}
