@@ -1,0 +1,82 @@
+// Start-up and the conversion menu.
+#include "common_screens.h"
+#include "conversion.h"
+#include "dates.h"
+
+namespace bvl {
+
+namespace {
+
+struct Text {
+    int row;
+    int col;
+    const char* text;
+};
+
+constexpr Text kMenuItems[] = {
+    {9, 24, "Market Link File Conversion Menu"},
+    {12, 10, "1...Update BVL Database from Quotes in Market Link File"},
+    {14, 10, "2...Set Date for Market Link Quotes"},
+    {16, 10, "3...Return to Main Menu"},
+};
+
+void drawMenu(Console& console, const QuotesState& state) {
+    console.clear();
+    console.locate(std::nullopt, std::nullopt, false);
+    console.writeAt(2, 1, "DATABASE DRIVE:  ");
+    writeValue(console, state.config, state.drive);
+    console.writeAt(2, 40, "PATH NAME: ");
+    writeValue(console, state.config, state.pathText.empty() ? "(NONE)" : state.pathText);
+    console.writeAt(4, 1, "MARKET LINK QUOTES DATE: ");
+    writeValue(console, state.config, state.quotesDate);
+    separator(console, 6, 205);
+    for (const auto& t : kMenuItems) console.writeAt(t.row, t.col, t.text);
+    console.locate(19, 10, true);
+    console.print("Type Number of Your Selection ");
+}
+
+// Loads the directory of the drive's current directory; on failure or an
+// empty directory shows why, waits for a key and returns to the main menu.
+StockDirectory loadOrLeave(Services& services, const QuotesState& state) {
+    Console& console = services.console;
+    auto directory = loadDirectory(services.files, state.drive);
+    if (directory && !directory->entries.empty()) return std::move(*directory);
+    const char* why = directory ? "NO DATA IN DATABASE ON DRIVE " : "DATABASE FILE ERROR ON DRIVE ";
+    console.writeAt(10, 1, why + state.drive);
+    console.writeAt(12, 1, "PRESS ANY KEY TO CONTINUE");
+    waitAnyKey(console);
+    returnToMainMenu(services, ProgramId::Quotes);
+}
+
+}  // namespace
+
+void bvlQtMain(Services& services) {
+    Console& console = services.console;
+    console.clear();
+    QuotesState state;
+    state.quotesDate = todayDate(services.clock);
+    if (!loadConfig(services.files, state.config)) configLoadFailure(console, ProgramId::Quotes);
+    // BVLQT always works in the drive's current directory: the path is only shown.
+    state.drive = state.config.databaseDrive;
+    state.pathText = state.config.pathName;
+    setColours(console, state.config);
+    console.clear();
+    state.directory = loadOrLeave(services, state);
+
+    for (;;) {
+        drawMenu(console, state);
+        Key key;
+        // Keys that are not choices are ignored without a beep.
+        do {
+            key = waitAnyKey(console);
+        } while (key != kEsc && key != "1" && key != "2" && key != "3");
+        if (key == "2") {
+            enterQuotesDate(console, state.quotesDate, DatePrompt::Own);
+            continue;
+        }
+        if (key == "1") processTransferFile(services, state);
+        returnToMainMenu(services, ProgramId::Quotes);
+    }
+}
+
+}  // namespace bvl

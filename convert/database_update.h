@@ -1,0 +1,30 @@
+// Adding quotes to one datablock during an update run, and saving the
+// directory, each with its messages on the run's scrolling screen.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion.h"
+
+namespace bvl {
+
+// An empty line, then the text on the line below; the screen moves up when full.
+void runMessage(Console& console, const std::string& text);
+
+// Beep and "<ticker>, <period> FILE ACCESS ERROR - CANNOT UPDATE".
+void fileAccessError(Console& console, std::string_view ticker, std::string_view period);
+
+// Adds to the datablock of the entry at `position` those of the new quotes
+// (in date order) that are later than the entry's lastDate, and reports on the
+// screen. When the file work fails the entry keeps its values and the
+// directory is saved at once.
+void updateDatablock(Services& services, QuotesState& state, size_t position,
+                     const std::vector<QuoteRecord>& quotes);
+
+// Writes STOCK.DIR; a failure is reported with a key wait, and the caller
+// then goes on as if the save had succeeded.
+void saveDirectoryReported(Services& services, const QuotesState& state);
+
+}  // namespace bvl

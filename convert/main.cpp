@@ -1,0 +1,5 @@
+#include "conversion.h"
+
+int main() {
+    return bvl::hostMain(bvl::bvlQtMain);
+}

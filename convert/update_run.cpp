@@ -1,0 +1,191 @@
+// Choice 1: the transfer file read whole, the weekend check, then one pass
+// over its records that adds daily quotes, and weekly quotes at a week's end.
+#include <algorithm>
+
+#include "common_screens.h"
+#include "conversion.h"
+#include "database_update.h"
+#include "dates.h"
+#include "transfer_file.h"
+#include "weekly_quotes.h"
+
+namespace bvl {
+
+namespace {
+
+constexpr const char* kDaily = "D";
+constexpr const char* kWeekly = "W";
+constexpr size_t kWeeklyInput = 6;  // newest daily quotes a weekly quote is built from
+
+struct Run {
+    Services& services;
+    QuotesState& state;
+    long quotesDay = 0;
+    int quotesWeekday = 0;
+    // 0 until the first datablock that is behind sets it; then the calendar
+    // days between last update and quotes date of every datablock updated.
+    long referenceGap = 0;
+};
+
+enum class Next { Record, StopRun };
+
+std::optional<std::vector<TransferRecord>> loadTransferFile(Files& files,
+                                                            const std::string& prefix) {
+    try {
+        return readTransferFile(files.readAll(prefix + kTransferFile));
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
+void updatingHeading(Console& console) {
+    console.clear();
+    console.locate(1, 31, false);
+    console.printLine("UPDATING DATABASE");
+    console.printLine();
+}
+
+// The quotes date may not be a Saturday or Sunday; the user types another
+// one. False when the user leaves with Esc.
+bool weekdayQuotesDate(Console& console, std::string& quotesDate) {
+    for (;;) {
+        const int weekday = tradingDay(quotesDate).weekday;
+        if (weekday != kSaturday && weekday != kSunday) return true;
+        console.clear();
+        console.locate(1, 1);
+        console.printLine("DATE FOR MARKET LINK QUOTES CANNOT BE SATURDAY OR SUNDAY");
+        console.locate(10, 10, true);
+        console.print("ENTER CORRECT DATE IN YYMMDD FORMAT ");
+        if (enterQuotesDate(console, quotesDate, DatePrompt::AfterCaller) == DateEntry::Cancelled)
+            return false;
+    }
+}
+
+// The warning for a gap other than one trading day. False on N.
+bool confirmGap(Console& console, long weekdays) {
+    console.clear();
+    console.print("WARNING - ");
+    console.printNumber(static_cast<double>(weekdays));
+    console.printLine(" weekdays since last database update");
+    console.printLine();
+    console.print("Continue processing Market Link file (Y/N)? ");
+    for (;;) {
+        const Key key = waitAnyKey(console);
+        if (key == "N" || key == "n") return false;
+        if (key == "Y" || key == "y") {
+            updatingHeading(console);
+            return true;
+        }
+    }
+}
+
+std::string withoutBlanks(std::string_view text) {
+    std::string out;
+    for (char ch : text)
+        if (ch != ' ') out += ch;
+    return out;
+}
+
+// At a week's end: a weekly quote from the newest daily quotes of the entry
+// at `dailyPosition`, added to the weekly datablock of the same ticker.
+void weeklyStep(Run& run, size_t dailyPosition) {
+    Console& console = run.services.console;
+    Files& files = run.services.files;
+    const DirectoryEntry daily = run.state.directory.entries[dailyPosition];
+    const auto weeklyPosition = findEntry(run.state.directory, daily.ticker, kWeekly);
+    if (!weeklyPosition) return;
+    // A daily file that cannot be read whole (its header or one of its quote
+    // lines) gets the daily file's message, so that the missing weekly quote
+    // does not pass unnoticed.
+    const auto block = readDatablock(files, run.state.drive, daily);
+    if (!block) {
+        fileAccessError(console, daily.ticker, kDaily);
+        return;
+    }
+    const auto& quotes = block->quotes;
+    const size_t from = quotes.size() > kWeeklyInput ? quotes.size() - kWeeklyInput : 0;
+    const auto weeks =
+        weeklyQuotes({quotes.begin() + static_cast<std::ptrdiff_t>(from), quotes.end()});
+    if (weeks.empty()) return;
+    const DirectoryEntry& weekly = run.state.directory.entries[*weeklyPosition];
+    if (!readDatablockHeader(files, run.state.drive, weekly.ticker, weekly.period)) {
+        fileAccessError(console, weekly.ticker, kWeekly);
+        return;
+    }
+    updateDatablock(run.services, run.state, *weeklyPosition, weeks);
+}
+
+Next recordSteps(Run& run, const TransferRecord& record) {
+    Console& console = run.services.console;
+    StockDirectory& directory = run.state.directory;
+    // The ticker of the transfer file only looks up an entry; every file name
+    // is formed from the directory's own entry.
+    const auto position = findEntry(directory, withoutBlanks(record.ticker), kDaily);
+    if (!position) return Next::Record;
+    const DirectoryEntry& entry = directory.entries[*position];
+    if (!readDatablockHeader(run.services.files, run.state.drive, entry.ticker, entry.period)) {
+        fileAccessError(console, entry.ticker, kDaily);
+        return Next::Record;
+    }
+    const TradingDay last = tradingDay(entry.lastDate);
+    const long gap = run.quotesDay - last.dayNumber;
+    if (run.referenceGap == 0) {
+        // A datablock that already holds the quotes date (or a later one)
+        // leaves the gap to the next datablock.
+        if (gap <= 0) return Next::Record;
+        const long adjustment = (run.quotesWeekday == kMonday && gap > 1) ? 2 : 0;
+        run.referenceGap = gap;
+        if (gap != 1 && gap - adjustment != 1 && !confirmGap(console, gap - adjustment))
+            return Next::StopRun;
+    }
+    if (gap != run.referenceGap) return Next::Record;
+
+    const QuoteRecord quote{run.state.quotesDate, record.volume, record.high, record.low,
+                            record.close};
+    updateDatablock(run.services, run.state, *position, {quote});
+    const bool weekEnd =
+        run.quotesWeekday == kFriday || (run.quotesWeekday == kMonday && last.weekday == kThursday);
+    if (weekEnd) weeklyStep(run, *position);
+    return Next::Record;
+}
+
+}  // namespace
+
+void processTransferFile(Services& services, QuotesState& state) {
+    Console& console = services.console;
+    console.clear();
+    console.locate(10, 27, false);
+    console.print("PROCESSING MARKET LINK FILE");
+    const auto records = loadTransferFile(services.files, state.drive);
+    if (!records) {
+        console.clear();
+        console.locate(10, 12, true);
+        console.print("MARKET LINK FILE ACCESS ERROR - PRESS ANY KEY TO CONTINUE ");
+        waitAnyKey(console);
+        return;
+    }
+    if (!weekdayQuotesDate(console, state.quotesDate)) return;
+    const TradingDay quotes = tradingDay(state.quotesDate);
+    Run run{services, state, quotes.dayNumber, quotes.weekday};
+
+    if (records->empty()) {
+        console.clear();
+        console.locate(1, 1);
+        console.printLine("NO QUOTES IN MARKET LINK FILE - PRESS ANY KEY TO CONTINUE ");
+        waitAnyKey(console);
+        saveDirectoryReported(services, state);
+        return;
+    }
+    updatingHeading(console);
+    for (const auto& record : *records) {
+        // N at the warning: nothing has been written yet, and nothing is saved.
+        if (recordSteps(run, record) == Next::StopRun) return;
+    }
+    console.printLine();
+    console.printLine();
+    console.print("UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE ");
+    waitAnyKey(console);
+    saveDirectoryReported(services, state);
+}
+
+}  // namespace bvl
