@@ -1,0 +1,71 @@
+#include "period_quotes.h"
+
+#include "dates.h"
+
+namespace bvl::sample {
+
+namespace {
+
+// The running quote of a week or a month.
+struct Running {
+    float volume = 0;
+    float high = -99999;
+    float low = 99999;
+
+    void count(const QuoteRecord& quote) {
+        volume += quote.volume;
+        if (quote.high > high) high = quote.high;
+        if (quote.low < low) low = quote.low;
+    }
+    QuoteRecord closeWith(const QuoteRecord& last) {
+        QuoteRecord closed{last.date, volume, high, low, last.close};
+        *this = Running{};
+        return closed;
+    }
+};
+
+int weekdayOfDate(const std::string& date) {
+    const DateParts parts = dateParts(date);
+    return weekdayOf(dayNumber(parts.year, parts.month, parts.day));
+}
+
+}  // namespace
+
+std::vector<QuoteRecord> weeklyQuotes(const std::vector<QuoteRecord>& daily) {
+    std::vector<QuoteRecord> weeks;
+    Running running;
+    bool begun = false;
+    int previousWeekday = 0;
+    for (size_t k = 0; k < daily.size(); ++k) {
+        const int weekday = weekdayOfDate(daily[k].date);
+        const bool begins =
+            weekday == kMonday || (weekday == kTuesday && previousWeekday == kFriday);
+        if (begun) {
+            if (begins) weeks.push_back(running.closeWith(daily[k - 1]));
+        } else if (begins) {
+            begun = true;
+        } else {
+            previousWeekday = weekday;
+            continue;
+        }
+        running.count(daily[k]);
+        previousWeekday = weekday;
+    }
+    if (!daily.empty() && begun && weekdayOfDate(daily.back().date) == kFriday)
+        weeks.push_back(running.closeWith(daily.back()));
+    return weeks;
+}
+
+std::vector<QuoteRecord> monthlyQuotes(const std::vector<QuoteRecord>& daily) {
+    std::vector<QuoteRecord> months;
+    Running running;
+    for (size_t k = 0; k < daily.size(); ++k) {
+        running.count(daily[k]);
+        const bool monthEnds =
+            k + 1 < daily.size() && daily[k + 1].date.substr(0, 4) != daily[k].date.substr(0, 4);
+        if (monthEnds) months.push_back(running.closeWith(daily[k]));
+    }
+    return months;
+}
+
+}  // namespace bvl::sample
