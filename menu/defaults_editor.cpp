@@ -1,8 +1,121 @@
+// The defaults editor: the defaults screen, its change menu and the leaving
+// steps that save or reload CONFIG.DAT.
+#include "defaults_editor.h"
+
+#include "common_screens.h"
 #include "main_menu.h"
 
 namespace bvl {
 
-// The defaults editor is not built yet: choice 5 beeps and the menu is drawn again.
-void defaultsEditor(Services& services, HomeState&) { services.console.beep(); }
+namespace {
+
+struct Text {
+    int row;
+    int col;
+    const char* text;
+};
+
+constexpr Text kLabels[] = {
+    {3, 30, "CURRENT BVL DEFAULTS"},
+    {6, 10, "BVL DATABASE DRIVE:"},
+    {7, 10, "PATH NAME:"},
+    {8, 10, "PRINTER TYPE:"},
+    {9, 10, "TEXT FOREGROUND COLOR 1:"},
+    {10, 10, "TEXT FOREGROUND COLOR 2:"},
+    {11, 10, "TEXT BACKGROUND COLOR:"},
+    {14, 28, "BVL DEFAULT CHANGE MENU"},
+    {16, 15, "1...CHANGE DATABASE DRIVE"},
+    {17, 15, "2...CHANGE PATH NAME"},
+    {18, 15, "3...CHANGE PRINTER TYPE"},
+    {19, 15, "4...CHANGE TEXT FOREGROUND COLOR 1"},
+    {20, 15, "5...CHANGE TEXT FOREGROUND COLOR 2"},
+    {21, 15, "6...CHANGE TEXT BACKGROUND COLOR"},
+    {22, 15, "7...RETURN TO BVL MAIN MENU"},
+};
+
+constexpr int kValueColumn = 40;
+
+void showValue(Console& console, const ConfigRecord& config, int row, const std::string& value) {
+    console.locate(row, kValueColumn);
+    writeValue(console, config, value);
+}
+
+// The save failure screen; gives the key that dismisses it.
+Key saveFailure(Console& console) {
+    console.clear();
+    console.locate(10, 10);
+    console.printLine("CANNOT ACCESS FILE CONFIG.DAT");
+    console.beep();
+    console.writeAt(20, 10, "PRESS ANY KEY TO RETURN TO MAIN MENU");
+    return waitAnyKey(console);
+}
+
+}  // namespace
+
+void drawDefaultsScreen(Console& console, const HomeState& state) {
+    const ConfigRecord& c = state.config;
+    console.clear();
+    for (const auto& t : kLabels) console.writeAt(t.row, t.col, t.text);
+    showValue(console, c, 6, c.databaseDrive);
+    showValue(console, c, 7, c.pathName.empty() ? "(NONE)" : c.pathName);
+    showValue(console, c, 8,
+              c.printerType == "1" ? "IBM GRAPHICS COMPATIBLE" : "NON IBM GRAPHICS COMPATIBLE");
+    showValue(console, c, 9, colourName(state, c.textColor1));
+    showValue(console, c, 10, colourName(state, c.textColor2));
+    showValue(console, c, 11, colourName(state, c.backgroundColor));
+    separator(console, 12, 220);
+    console.locate(24, 18, true);
+    console.print("TYPE NUMBER OF YOUR SELECTION ");
+}
+
+Key leaveSteps(Services& services, HomeState& state, Key lastKey) {
+    if (!state.changed) return lastKey;
+    if (lastKey == "7" && !saveConfig(services.files, state.config))
+        lastKey = saveFailure(services.console);
+    if (lastKey == kEsc) {
+        if (!loadConfig(services.files, state.config, true))
+            configLoadFailure(services.console, ProgramId::Home);
+        fillProgramTable(state);
+    }
+    return lastKey;
+}
+
+void defaultsEditor(Services& services, HomeState& state) {
+    Console& console = services.console;
+    ConfigRecord& config = state.config;
+    drawDefaultsScreen(console, state);
+    for (;;) {
+        const Key key = waitAnyKey(console);
+        if (key == kEsc || key == "7") {
+            leaveSteps(services, state, key);
+            return;
+        }
+        if (key < "1" || key > "7") {
+            console.beep();
+            continue;
+        }
+        state.changed = true;
+        switch (key[0]) {
+            case '1':
+                if (auto drive = askDriveLetter(console, ProgramId::Home))
+                    config.databaseDrive = *drive;
+                break;
+            case '2': {
+                std::string unused;
+                if (auto path = askPathName(console, ProgramId::Home, unused))
+                    config.pathName = *path;
+                break;
+            }
+            case '3':
+                config.printerType = config.printerType == "1" ? "2" : "1";
+                break;
+            default:
+                colourMenu(services, state, static_cast<ColourField>(key[0] - '0'));
+                setColours(console, config);
+                break;
+        }
+        drawDefaultsScreen(console, state);
+    }
+}
 
 }  // namespace bvl
