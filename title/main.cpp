@@ -1,0 +1,5 @@
+#include "title_main.h"
+
+int main() {
+    return bvl::hostMain(bvl::bvlTitleMain);
+}
