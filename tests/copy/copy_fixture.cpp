@@ -121,7 +121,9 @@ bool isMainScreen(const Screen& screen) {
 
 std::vector<Key> copyKeys(const std::string& option, const std::string& symbol,
                           const std::string& drive, const std::string& path) {
-    return typed(option) + typed(symbol) + typed(drive) + typed(path + "\r");
+    const auto database = typed(drive) + typed(path + "\r");
+    if (option == "2") return typed(option) + database + typed(symbol);
+    return typed(option) + typed(symbol) + database;
 }
 
 }  // namespace bvl::test

@@ -46,7 +46,8 @@ bool isMainScreen(const Screen& screen);
 // The rows that are not blank, numbered, for failure messages.
 std::string shownRows(const Screen& screen);
 
-// The keys of a copy: option, symbol and period keys, drive, path.
+// The keys of a copy: option, then the symbol and period keys and the alternate
+// drive and path, in the order that option asks for them.
 std::vector<Key> copyKeys(const std::string& option, const std::string& symbol,
                           const std::string& drive, const std::string& path);
 

@@ -1,0 +1,80 @@
+#include "copy_write.h"
+
+#include <gtest/gtest.h>
+
+#include "copy_fixture.h"
+
+namespace bvl {
+namespace {
+
+using namespace test;
+
+CopyInHand hand(const DirectoryEntry& entry, float base) {
+    return CopyInHand{entry, quotesOf(entry.quoteCount, base)};
+}
+
+// The number of file operations of a copy that succeeds.
+int operationsOf(const CopyInHand& copy) {
+    TestMachine m;
+    putDatabase(m, kAlternate, alternateDirectory(), 50);
+    StockDirectory target = alternateDirectory();
+    m.files.failOperation(0);
+    EXPECT_EQ(writeCopy(m.files, kAlternate, target, copy), CopyOutcome::Copied);
+    return m.files.operationCount();
+}
+
+TEST(WriteCopy, AFailureAtAnyStepLeavesAReplacedDatablockAndItsEntryAsTheyWere) {
+    const CopyInHand copy = hand(entryOf("INTL BUSINESS MACHINES", "IBM", "D", 6), 10);
+    const int operations = operationsOf(copy);
+    for (int k = 1; k <= operations; ++k) {
+        TestMachine m;
+        putDatabase(m, kAlternate, alternateDirectory(), 50);
+        const std::string dir = m.read(m.driveB, "STOCKS/STOCK.DIR");
+        const std::string old = m.read(m.driveB, "STOCKS/IBMD.DAT");
+        StockDirectory target = alternateDirectory();
+        m.files.failOperation(k);
+        EXPECT_EQ(writeCopy(m.files, kAlternate, target, copy), CopyOutcome::DiskError) << k;
+        EXPECT_EQ(target, alternateDirectory()) << k;
+        EXPECT_EQ(m.read(m.driveB, "STOCKS/STOCK.DIR"), dir) << k;
+        EXPECT_EQ(m.read(m.driveB, "STOCKS/IBMD.DAT"), old) << k;
+    }
+}
+
+TEST(WriteCopy, AFailureAtAnyStepLeavesTheDirectoryOfANewDatablockAsItWas) {
+    const CopyInHand copy = hand(entryOf("AMERICAN EXPRESS", "AXP", "D", 5), 10);
+    const int operations = operationsOf(copy);
+    for (int k = 1; k <= operations; ++k) {
+        TestMachine m;
+        putDatabase(m, kAlternate, alternateDirectory(), 50);
+        const std::string dir = m.read(m.driveB, "STOCKS/STOCK.DIR");
+        StockDirectory target = alternateDirectory();
+        m.files.failOperation(k);
+        EXPECT_EQ(writeCopy(m.files, kAlternate, target, copy), CopyOutcome::DiskError) << k;
+        EXPECT_EQ(target, alternateDirectory()) << k;
+        EXPECT_EQ(m.read(m.driveB, "STOCKS/STOCK.DIR"), dir) << k;
+    }
+}
+
+TEST(WriteCopy, ASuccessfulCopyGivesTheSavedDirectoryBack) {
+    TestMachine m;
+    putDatabase(m, kAlternate, alternateDirectory(), 50);
+    StockDirectory target = alternateDirectory();
+    const CopyInHand copy = hand(entryOf("AMERICAN EXPRESS", "AXP", "D", 5), 10);
+    ASSERT_EQ(writeCopy(m.files, kAlternate, target, copy), CopyOutcome::Copied);
+    EXPECT_EQ(target, savedDirectory(m, kAlternate));
+    EXPECT_EQ(tickersOf(target), (std::vector<std::string>{"AXPD", "GMD", "IBMD", "XRXW"}));
+    EXPECT_EQ(readDatablock(m.files, kAlternate, copy.entry)->quotes, copy.datablock.quotes);
+}
+
+TEST(WriteCopy, AReplacedDatablockWhoseFileIsMissingIsWrittenAfresh) {
+    TestMachine m;
+    putDatabase(m, kAlternate, alternateDirectory(), 50);
+    std::filesystem::remove(m.driveB / "STOCKS/IBMD.DAT");
+    StockDirectory target = alternateDirectory();
+    const CopyInHand copy = hand(entryOf("INTL BUSINESS MACHINES", "IBM", "D", 6), 10);
+    ASSERT_EQ(writeCopy(m.files, kAlternate, target, copy), CopyOutcome::Copied);
+    EXPECT_EQ(readDatablock(m.files, kAlternate, copy.entry)->quotes, copy.datablock.quotes);
+}
+
+}  // namespace
+}  // namespace bvl
