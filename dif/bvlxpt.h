@@ -1,0 +1,11 @@
+// BVLXPT, the DIF export: the closing prices of up to 50 datablocks over up
+// to 100 dates, written to QUOTES.DIF for spreadsheet programs.
+#pragma once
+
+#include "platform/services.h"
+
+namespace bvl {
+
+void bvlXptMain(Services& services);
+
+}  // namespace bvl

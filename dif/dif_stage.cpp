@@ -1,0 +1,65 @@
+#include "dif_stage.h"
+
+#include "common_screens.h"
+#include "dif_writer.h"
+#include "endings.h"
+
+namespace bvl {
+
+namespace {
+
+constexpr const char* kFolderPrompt = "ENTER PATH NAME OF FOLDER FOR DIF FILE (0 IF NONE) ";
+
+// Any failure to create the file, whatever its cause, ends here.
+void diskErrorScreen(Console& console, const std::string& destination) {
+    console.clear();
+    console.printLine("DISK ACCESS ERROR - CANNOT CREATE DIF FILE ON DRIVE " + destination);
+    console.printLine();
+    console.print("PRESS ANY KEY TO CONTINUE ");
+    waitAnyKey(console);
+}
+
+void completionScreens(Console& console, const QuoteTable& table) {
+    console.clear();
+    console.locate(5, 17, true);
+    console.print("DIF FILE CREATED - PRESS ANY KEY TO CONTINUE ");
+    waitAnyKey(console);
+    console.clear();
+    console.print("DIF FILE CONTAINS ");
+    console.printNumber(table.stockCount);
+    console.print(" STOCKS AND ");
+    console.printNumber(table.dateCount);
+    console.print(" DATES PER STOCK");
+}
+
+}  // namespace
+
+DestinationChoice chooseDifDestination(Console& console) {
+    const auto drive = askDriveLetter(console, ProgramId::Dif);
+    if (!drive) return {DestinationEnd::DriveCancelled, {}};
+    // The stage runs once per run, so no folder has been confirmed before:
+    // Enter on an empty entry beeps.
+    std::string remembered;
+    const auto folder = askPathName(console, ProgramId::Dif, remembered, kFolderPrompt);
+    if (!folder) return {DestinationEnd::FolderCancelled, {}};
+    return {DestinationEnd::Chosen, difDestination((*drive)[0], *folder)};
+}
+
+void difWriterStage(Services& services, const QuoteTable& table) {
+    Console& console = services.console;
+    const DestinationChoice choice = chooseDifDestination(console);
+    if (choice.end == DestinationEnd::DriveCancelled) returnToMainMenu(services, ProgramId::Dif);
+    if (choice.end == DestinationEnd::FolderCancelled) noDifFileEnding(services);
+
+    console.clear();
+    console.writeAt(10, 15,
+                    "CREATING FILE QUOTES.DIF ON DRIVE " + choice.destination + " - PLEASE WAIT");
+    if (writeDifFile(services.files, table, difFileName(choice.destination))) {
+        diskErrorScreen(console, choice.destination);
+    } else {
+        completionScreens(console, table);
+    }
+    returnToMainMenu(services, ProgramId::Dif);
+}
+
+}  // namespace bvl

@@ -1,0 +1,21 @@
+#include "endings.h"
+
+#include "common_screens.h"
+
+namespace bvl {
+
+void noDifFileEnding(Services& services) {
+    Console& console = services.console;
+    console.clear();
+    console.printLine("NO DIF FILE CREATED");
+    returnToMainMenu(services, ProgramId::Dif);
+}
+
+void limitMessage(Console& console, std::string_view message) {
+    console.writeAt(15, 1, message);
+    console.locate(17, 1, true);
+    console.print("PRESS ANY KEY TO CONTINUE ");
+    waitAnyKey(console);
+}
+
+}  // namespace bvl

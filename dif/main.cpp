@@ -1,0 +1,5 @@
+#include "bvlxpt.h"
+
+int main() {
+    return bvl::hostMain(bvl::bvlXptMain);
+}

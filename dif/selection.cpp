@@ -1,0 +1,256 @@
+#include "selection.h"
+
+#include "common_screens.h"
+#include "directory_display.h"
+#include "endings.h"
+#include "quote_collection.h"
+
+namespace bvl {
+
+namespace {
+
+enum class OptionEnd { Menu, NoFile, Collected };
+
+constexpr const char* kDirectoryListHelp[] = {
+    "AT TICKER SYMBOL PROMPT, PRESS:",
+    "",
+    "'Y`  TO SELECT THE STOCK FOR THE DIF FILE",
+    "'ENTER`  TO SKIP TO NEXT STOCK IN THE DIRECTORY",
+    "'E`  TO EXIT DIRECTORY LIST AND COLLECT DATA FOR SELECTED STOCKS (NORMAL EXIT)",
+    "'Esc`  TO ABORT STOCK SELECTION AND RETURN TO PREVIOUS MENU",
+    "",
+    "",
+};
+
+Key upper(Key key) {
+    if (firstCode(key) > 96) key = Key(1, static_cast<char>(firstCode(key) - 32));
+    return key;
+}
+
+std::optional<std::string> choosePeriod(Console& console) {
+    console.clear();
+    console.locate(5, 19, true);
+    console.print("TYPE SAMPLING PERIOD FOR DIF DATA (D,W,M) ");
+    for (;;) {
+        const Key key = waitAnyKey(console);
+        if (key == kEsc) return std::nullopt;
+        const Key letter = upper(key);
+        if (letter != "D" && letter != "W" && letter != "M") {
+            console.beep();
+            continue;
+        }
+        console.print(letter);
+        return letter;
+    }
+}
+
+// Options 1 and 3 offer only datablocks of the period that hold quotes.
+bool isCandidate(const DirectoryEntry& entry, const std::string& period) {
+    return entry.period == period && entry.lastDate != kNoQuotesDate;
+}
+
+class Selection {
+  public:
+    Selection(Console& console, Files& files, XptState& state)
+        : console_(console), files_(files), state_(state), list_(state.selection) {}
+
+    OptionEnd allOfPeriod();
+    OptionEnd byTicker();
+    OptionEnd fromDirectoryList();
+
+  private:
+    // Sets the reference date when none is set, then qualifies the entry
+    // and appends it when it is accepted.
+    Qualification offer(const DirectoryEntry& entry) {
+        if (!list_.referenceDate) list_.referenceDate = entry.lastDate;
+        const auto q =
+            qualifyDatablock(console_, entry, state_.range, *list_.referenceDate, state_.period);
+        if (q == Qualification::Accept) list_.entries.push_back({entry.ticker, entry.quoteCount});
+        return q;
+    }
+    OptionEnd collect() {
+        return collectQuotes(console_, files_, list_, state_.range, state_.period, state_.prefix,
+                             state_.table) == Collection::Done
+                   ? OptionEnd::Collected
+                   : OptionEnd::NoFile;
+    }
+
+    Console& console_;
+    Files& files_;
+    XptState& state_;
+    SelectionList& list_;
+};
+
+OptionEnd Selection::allOfPeriod() {
+    console_.clear();
+    console_.writeAt(25, 23, "SEARCHING DIRECTORY - PLEASE WAIT ");
+    console_.locate(1, 1, true);
+    list_.clear();
+    for (const DirectoryEntry& entry : state_.directory.entries) {
+        if (!isCandidate(entry, state_.period)) continue;
+        if (list_.full()) {
+            console_.beep();
+            limitMessage(console_, "MORE THAN 50 DATABLOCKS FOUND - FIRST 50 WILL BE USED");
+            break;
+        }
+        if (offer(entry) == Qualification::Abort) return OptionEnd::NoFile;
+    }
+    return collect();
+}
+
+OptionEnd Selection::byTicker() {
+    for (;;) {
+        list_.clear();
+        console_.clear();
+        console_.writeAt(25, 18, "PRESS ENTER ALONE AFTER LAST TICKER SYMBOL");
+        console_.locate(1, 1);
+        bool restart = false;
+        while (!restart) {
+            console_.print("ENTER TICKER SYMBOL ");
+            const auto answer = enterTicker(console_);
+            if (!answer) return OptionEnd::Menu;
+            if (answer->empty()) return collect();
+            // H shows the directory; the ticker H can therefore not be named.
+            if (*answer == "H") {
+                showStockDirectory(console_, state_.directory);
+                restart = true;
+                continue;
+            }
+            const auto position = findEntry(state_.directory, *answer, state_.period);
+            if (!position) {
+                console_.beep();
+                console_.printLine(*answer + ", " + state_.period + " IS NOT IN THE DIRECTORY" +
+                                   "PRESS ANY KEY TO CONTINUE ");
+                waitAnyKey(console_);
+                continue;
+            }
+            const DirectoryEntry& entry = state_.directory.entries[*position];
+            if (list_.full()) {
+                console_.clear();
+                console_.beep();
+                limitMessage(console_, "DIF FILE LIMIT OF 50 DATABLOCKS HAS BEEN REACHED");
+                return collect();
+            }
+            if (offer(entry) == Qualification::Abort) return OptionEnd::NoFile;
+        }
+    }
+}
+
+OptionEnd Selection::fromDirectoryList() {
+    console_.clear();
+    console_.writeAt(25, 16, "Y - SELECT  ENTER - SKIP  E - EXIT  Esc - ABORT");
+    console_.locate(1, 1, true);
+    list_.clear();
+    for (const char* line : kDirectoryListHelp) console_.printLine(line);
+    for (const DirectoryEntry& entry : state_.directory.entries) {
+        if (!isCandidate(entry, state_.period)) continue;
+        console_.locate(std::nullopt, 15, true);
+        console_.print(entry.ticker + " ");
+        bool next = false;
+        while (!next) {
+            const Key key = waitAnyKey(console_);
+            if (key == kEsc) return OptionEnd::Menu;
+            if (key == kEnter) {
+                console_.printLine();
+                next = true;
+            } else if (key == "E" || key == "e") {
+                return list_.entries.empty() ? OptionEnd::NoFile : collect();
+            } else if (key == "Y" || key == "y") {
+                console_.printLine(key);
+                if (list_.full()) {
+                    console_.beep();
+                    limitMessage(console_, "LIMIT IS 50 DATABLOCKS - THESE 50 WILL BE USED");
+                    return collect();
+                }
+                if (offer(entry) == Qualification::Abort) return OptionEnd::NoFile;
+                next = true;
+            } else {
+                console_.beep();
+            }
+        }
+    }
+    return list_.entries.empty() ? OptionEnd::NoFile : collect();
+}
+
+void drawMenu(Console& console, const std::string& period) {
+    console.writeAt(10, 23, "DIF FILE STOCK SELECTION OPTIONS");
+    console.writeAt(13, 18, "1...ALL " + periodWord(period) + " DATABLOCKS");
+    console.writeAt(14, 18, "2...SELECT DATABLOCKS BY TICKER SYMBOL");
+    console.writeAt(15, 18, "3...SELECT DATABLOCKS FROM DIRECTORY LIST");
+    console.writeAt(16, 18, "4...DISPLAY STOCK DIRECTORY");
+    console.locate(18, 18, true);
+    console.print("TYPE NUMBER OF YOUR SELECTION ");
+}
+
+}  // namespace
+
+std::optional<std::string> enterTicker(Console& console) {
+    std::string answer;
+    console.locate(std::nullopt, 25, true);
+    for (;;) {
+        const Key key = waitAnyKey(console);
+        if (key == kEsc) {
+            console.printLine();
+            return std::nullopt;
+        }
+        if (key == kEnter) {
+            console.printLine();
+            return answer;
+        }
+        if (key == kBackspace) {
+            if (answer.empty()) {
+                console.beep();
+                continue;
+            }
+            console.locate(std::nullopt, console.column() - 1);
+            console.print(" ");
+            console.locate(std::nullopt, console.column() - 1);
+            answer.pop_back();
+            continue;
+        }
+        const int code = firstCode(key);
+        if (answer.size() >= 9 || code < 32 || code > 122) {
+            console.beep();
+            continue;
+        }
+        console.print(key);
+        answer += upper(key);
+    }
+}
+
+SelectionEnd selectAndCollect(Console& console, Files& files, XptState& state) {
+    const auto period = choosePeriod(console);
+    if (!period) return SelectionEnd::NoFile;
+    state.period = *period;
+    Selection selection(console, files, state);
+    // The menu is drawn below the period prompt the first time.
+    bool first = true;
+    for (;;) {
+        if (!first) console.clear();
+        first = false;
+        state.selection.clear();
+        drawMenu(console, state.period);
+        Key key;
+        for (;;) {
+            key = waitAnyKey(console);
+            if (key == kEsc) return SelectionEnd::NoFile;
+            if (key >= "1" && key <= "4" && key.size() == 1) break;
+            console.beep();
+        }
+        console.print(key);
+        OptionEnd end = OptionEnd::Menu;
+        if (key == "1") {
+            end = selection.allOfPeriod();
+        } else if (key == "2") {
+            end = selection.byTicker();
+        } else if (key == "3") {
+            end = selection.fromDirectoryList();
+        } else {
+            showStockDirectory(console, state.directory);
+        }
+        if (end == OptionEnd::NoFile) return SelectionEnd::NoFile;
+        if (end == OptionEnd::Collected) return SelectionEnd::Collected;
+    }
+}
+
+}  // namespace bvl
