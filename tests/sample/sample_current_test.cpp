@@ -1,0 +1,82 @@
+// sample/ is what the generators write today, byte for byte.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every regular file below `root`, by its path relative to it.
+std::map<std::string, std::string> filesBelow(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        files[fs::relative(entry.path(), root).generic_string()] = bytes.str();
+    }
+    return files;
+}
+
+// The first line (from 1) where two texts differ.
+size_t firstDifferentLine(const std::string& a, const std::string& b) {
+    size_t line = 1;
+    for (size_t i = 0; i < a.size() && i < b.size() && a[i] == b[i]; ++i)
+        if (a[i] == '\n') ++line;
+    return line;
+}
+
+class TempDirectory {
+  public:
+    TempDirectory() {
+        std::string pattern = (fs::temp_directory_path() / "bvl-sample-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    ~TempDirectory() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+int run(const std::string& program, const fs::path& argument) {
+    const std::string command = "'" + program + "' '" + argument.string() + "'";
+    return std::system(command.c_str());
+}
+
+TEST(SampleCurrent, GeneratorsWriteTheCommittedSample) {
+    TempDirectory fresh;
+    ASSERT_FALSE(fresh.path.empty());
+    ASSERT_EQ(run(BVL_MAKE_SAMPLE, fresh.path), 0);
+    const std::string logoGenerator = BVL_MAKE_LOGO;
+    if (!logoGenerator.empty()) {
+        ASSERT_EQ(run(logoGenerator, fresh.path / "STOCKS/LOGO.DAT"), 0);
+    }
+
+    auto committed = filesBelow(fs::path(BVL_SOURCE_DIR) / "sample");
+    committed.erase(".gitattributes");
+    if (logoGenerator.empty()) committed.erase("STOCKS/LOGO.DAT");
+    const auto generated = filesBelow(fresh.path);
+
+    for (const auto& [name, bytes] : generated) {
+        const auto found = committed.find(name);
+        if (found == committed.end()) {
+            ADD_FAILURE() << "sample/" << name << " is missing; run `make sample`";
+        } else if (found->second != bytes) {
+            ADD_FAILURE() << "sample/" << name << " differs from line "
+                          << firstDifferentLine(found->second, bytes) << "; run `make sample`";
+        }
+    }
+    for (const auto& [name, bytes] : committed)
+        if (!generated.count(name)) ADD_FAILURE() << "sample/" << name << " is not generated";
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+// The sample database is sound, and its Market Link file updates it in step
+// on Friday 870710.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "config.h"
+#include "dates.h"
+#include "items.h"
+#include "numbers.h"
+#include "stock_database.h"
+
+namespace bvl {
+namespace {
+
+constexpr const char* kLastDay = "870709";
+constexpr const char* kQuotesDate = "870710";
+
+// Drive C: is sample/, and the programs run in C:\STOCKS.
+class SampleDatabase : public ::testing::Test {
+  protected:
+    SampleDatabase() : files({{'C', std::filesystem::path(BVL_SOURCE_DIR) / "sample"}}) {
+        files.setCurrentDirectoryOfC({"STOCKS"});
+    }
+    void SetUp() override {
+        ASSERT_TRUE(loadConfig(files, config, true));
+        prefix = databasePrefix(config.databaseDrive, config.pathName);
+        auto loaded = loadDirectory(files, prefix);
+        ASSERT_TRUE(loaded);
+        directory = *loaded;
+    }
+    Datablock datablockOf(const DirectoryEntry& entry) {
+        auto block = readDatablock(files, prefix, entry);
+        EXPECT_TRUE(block) << entry.ticker << entry.period;
+        return block ? *block : Datablock{};
+    }
+    const DirectoryEntry* entryOf(const std::string& ticker, const std::string& period) const {
+        auto at = findEntry(directory, ticker, period);
+        return at ? &directory.entries[*at] : nullptr;
+    }
+
+    Files files;
+    ConfigRecord config;
+    std::string prefix;
+    StockDirectory directory;
+};
+
+bool isWeekday(const std::string& date) {
+    const DateParts parts = dateParts(date);
+    const int weekday = weekdayOf(dayNumber(parts.year, parts.month, parts.day));
+    return weekday >= kMonday && weekday <= kFriday;
+}
+
+bool isDateText(const std::string& text) {
+    if (text.size() != 6) return false;
+    for (char ch : text)
+        if (ch < '0' || ch > '9') return false;
+    const int month = std::stoi(text.substr(2, 2));
+    const int day = std::stoi(text.substr(4, 2));
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+std::string withoutBlanks(std::string_view text) {
+    std::string out;
+    for (char ch : text)
+        if (ch != ' ') out += ch;
+    return out;
+}
+
+TEST_F(SampleDatabase, ConfigurationNamesTheStocksDirectory) {
+    EXPECT_EQ(config.databaseDrive, "C:");
+    EXPECT_EQ(config.pathName, "\\STOCKS");
+    EXPECT_EQ(config.printerType, "1");
+    EXPECT_EQ(config.serialNumber, 3600);
+    EXPECT_NE(config.textColor1, config.backgroundColor);
+    EXPECT_NE(config.textColor2, config.backgroundColor);
+    EXPECT_EQ(prefix, "C:\\STOCKS\\");
+    const std::string bytes = files.readAll(kConfigFile);
+    ASSERT_EQ(bytes.size(), 5u * 128);
+    EXPECT_EQ(bytes.substr(128, 3 * 128), std::string(3 * 128, '\0')) << "records 2-4";
+}
+
+// The conversion opens its files with the drive text alone: in the current
+// directory, which is the same database.
+TEST_F(SampleDatabase, ConversionSeesTheSameDatabase) {
+    const auto seen = loadDirectory(files, config.databaseDrive);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(*seen, directory);
+    EXPECT_TRUE(files.exists(config.databaseDrive + "QUOTES.PRN"));
+}
+
+TEST_F(SampleDatabase, DirectoryIsInInsertionOrder) {
+    ASSERT_GT(directory.entries.size(), 30u);
+    ASSERT_LE(directory.entries.size(), static_cast<size_t>(kMaxEntries));
+    for (size_t i = 0; i < directory.entries.size(); ++i) {
+        StockDirectory before{
+            directory.label,
+            {directory.entries.begin(), directory.entries.begin() + static_cast<long>(i)}};
+        EXPECT_EQ(insertEntry(before, directory.entries[i]), i) << directory.entries[i].name;
+    }
+    // Each security: its daily and weekly datablocks, maybe a monthly one,
+    // next to each other in the order D, W, M; no ticker twice.
+    std::set<std::string> tickers;
+    for (size_t i = 0; i < directory.entries.size();) {
+        const DirectoryEntry& first = directory.entries[i];
+        EXPECT_TRUE(tickers.insert(first.ticker).second) << first.ticker << " stands apart";
+        std::string periods;
+        for (; i < directory.entries.size() && directory.entries[i].ticker == first.ticker; ++i) {
+            EXPECT_EQ(directory.entries[i].name, first.name);
+            periods += directory.entries[i].period;
+        }
+        EXPECT_TRUE(periods == "DW" || periods == "DWM") << first.ticker << " " << periods;
+    }
+}
+
+TEST_F(SampleDatabase, EveryDatablockHoldsWhatItsEntrySays) {
+    int empty = 0;
+    for (const auto& entry : directory.entries) {
+        SCOPED_TRACE(entry.ticker + entry.period);
+        const Datablock block = datablockOf(entry);
+        ASSERT_EQ(block.quotes.size(), static_cast<size_t>(entry.quoteCount));
+        // Nothing after the counted quotes.
+        const auto name = datablockFileName(prefix, entry.ticker, entry.period);
+        ASSERT_TRUE(name);
+        EXPECT_EQ(splitLines(files.readAll(*name)).size(), block.quotes.size() + 1);
+        // A header that appendQuotes takes as it stands.
+        EXPECT_GE(block.header.capacity, 50);
+        EXPECT_LE(block.header.capacity, kMaxQuotes);
+        EXPECT_GE(block.header.headroom, 0);
+        EXPECT_LE(block.header.headroom, 20);
+        EXPECT_LE(entry.quoteCount, block.header.capacity);
+        if (block.quotes.empty()) {
+            ++empty;
+            EXPECT_EQ(entry.lastDate, kNoQuotesDate);
+            EXPECT_TRUE(entry.firstDate == "000000" || entry.firstDate == kNoQuotesDate);
+            continue;
+        }
+        EXPECT_EQ(entry.firstDate, block.quotes.front().date);
+        EXPECT_EQ(entry.lastDate, block.quotes.back().date);
+        if (entry.period == "D") {
+            EXPECT_EQ(entry.lastDate, kLastDay);
+        }
+        std::string previous;
+        for (const auto& q : block.quotes) {
+            EXPECT_TRUE(isDateText(q.date) && isWeekday(q.date)) << q.date;
+            EXPECT_GT(q.date, previous);
+            previous = q.date;
+            EXPECT_TRUE(q.low > 0 && q.low <= q.close && q.close <= q.high) << quoteLine(q);
+            EXPECT_GT(q.volume, 0) << q.date;
+        }
+    }
+    EXPECT_GE(empty, 2);
+}
+
+// The quote of each period that the daily quotes cover whole, by calendar.
+std::vector<QuoteRecord> wholePeriods(const std::vector<QuoteRecord>& daily,
+                                      const std::function<long(const std::string&)>& periodOf) {
+    std::vector<QuoteRecord> periods;
+    std::vector<long> keys;
+    for (const auto& q : daily) {
+        const long key = periodOf(q.date);
+        if (keys.empty() || keys.back() != key) {
+            keys.push_back(key);
+            periods.push_back({q.date, 0, q.high, q.low, q.close});
+        }
+        QuoteRecord& p = periods.back();
+        p.date = q.date;
+        p.close = q.close;
+        p.volume += q.volume;
+        p.high = std::max(p.high, q.high);
+        p.low = std::min(p.low, q.low);
+    }
+    // The first may have begun before the oldest daily quote; the last goes
+    // on after the newest.
+    if (periods.size() < 2) return {};
+    return {periods.begin() + 1, periods.end() - 1};
+}
+
+long weekOf(const std::string& date) {
+    const DateParts parts = dateParts(date);
+    const long n = dayNumber(parts.year, parts.month, parts.day);
+    return n - (weekdayOf(n) + 6) % 7;  // its Monday
+}
+
+long monthOf(const std::string& date) {
+    return std::stol(date.substr(0, 4));
+}
+
+// Weekly quotes are dated the last trading day of each week, monthly ones the
+// last of each month; both agree with the daily quotes where these reach.
+TEST_F(SampleDatabase, WeeklyAndMonthlyQuotesAgreeWithTheDailyOnes) {
+    int compared = 0;
+    for (const auto& entry : directory.entries) {
+        if (entry.period == "D" || entry.quoteCount == 0) continue;
+        SCOPED_TRACE(entry.ticker + entry.period);
+        const DirectoryEntry* daily = entryOf(entry.ticker, "D");
+        ASSERT_TRUE(daily);
+        const auto periodOf = entry.period == "W" ? weekOf : monthOf;
+        const auto expected = wholePeriods(datablockOf(*daily).quotes, periodOf);
+        ASSERT_FALSE(expected.empty());
+        const Datablock block = datablockOf(entry);
+        // Where both reach: a full weekly datablock may begin later.
+        const long from =
+            std::max(periodOf(expected.front().date), periodOf(block.quotes.front().date));
+        std::vector<std::string> held, built;
+        for (const auto& q : block.quotes)
+            if (periodOf(q.date) >= from) held.push_back(quoteLine(q));
+        for (const auto& q : expected)
+            if (periodOf(q.date) >= from) built.push_back(quoteLine(q));
+        EXPECT_GT(built.size(), 4u);
+        EXPECT_EQ(held, built);
+        for (size_t i = 1; i < block.quotes.size(); ++i)
+            EXPECT_LT(periodOf(block.quotes[i - 1].date), periodOf(block.quotes[i].date));
+        ++compared;
+    }
+    EXPECT_GT(compared, 20);
+}
+
+struct TransferRecord {
+    std::string ticker;
+    std::vector<float> numbers;
+};
+
+std::vector<TransferRecord> transferRecords(Files& files, const std::string& drive) {
+    const std::string bytes = files.readAll(drive + "QUOTES.PRN");
+    std::vector<TransferRecord> records;
+    for (const auto& line : splitLines(bytes)) {
+        const auto items = splitItems(line.text);
+        EXPECT_EQ(items.size(), 7u) << line.text;
+        TransferRecord record{textItem(items[0]), {}};
+        for (size_t i = 1; i < items.size(); ++i) {
+            const auto number = parseSingle(items[i]);
+            EXPECT_TRUE(number) << line.text;
+            record.numbers.push_back(number.value_or(0));
+        }
+        records.push_back(record);
+    }
+    // Lines end in CR LF, and a sequential reader finds the same records.
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    size_t lineEnds = 0;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\n' && bytes[i - 1] == '\r') ++lineEnds;
+    EXPECT_EQ(lineEnds, records.size());
+    ItemStream stream(bytes);
+    size_t read = 0;
+    while (!stream.atEnd()) {
+        if (!stream.text()) break;
+        for (int i = 0; i < 6; ++i) EXPECT_TRUE(stream.single()) << "record " << read;
+        ++read;
+    }
+    EXPECT_EQ(read, records.size());
+    return records;
+}
+
+TEST_F(SampleDatabase, TransferFileHoldsSevenItemRecords) {
+    const auto records = transferRecords(files, config.databaseDrive);
+    ASSERT_GT(records.size(), 10u);
+    for (const auto& r : records) {
+        ASSERT_EQ(r.numbers.size(), 6u);
+        const float high = r.numbers[2], low = r.numbers[3], close = r.numbers[4];
+        EXPECT_TRUE(low > 0 && low <= close && close <= high) << r.ticker;
+        EXPECT_GT(r.numbers[5], 0) << r.ticker;
+    }
+}
+
+// The Friday update: the first record whose daily datablock is behind sets a
+// gap of one trading day, so no warning comes; the file and the database
+// hold every case that the update handles.
+TEST_F(SampleDatabase, FridayUpdateRunsInStep) {
+    const TradingDay quotesDay = tradingDay(kQuotesDate);
+    ASSERT_EQ(quotesDay.weekday, kFriday);
+    const auto records = transferRecords(files, config.databaseDrive);
+    long firstGap = 0;
+    bool blanksInside = false, unknown = false, emptyLater = false;
+    bool append = false, rewrite = false, weeklyAppend = false, weeklyRewrite = false;
+    for (const auto& r : records) {
+        const std::string ticker = withoutBlanks(r.ticker);
+        const DirectoryEntry* daily = entryOf(ticker, "D");
+        if (!daily) {
+            unknown = true;
+            continue;
+        }
+        blanksInside = blanksInside || ticker != r.ticker;
+        const long gap = quotesDay.dayNumber - tradingDay(daily->lastDate).dayNumber;
+        if (firstGap == 0 && gap > 0) firstGap = gap;
+        if (daily->quoteCount == 0) {
+            emptyLater = emptyLater || firstGap != 0;
+            continue;
+        }
+        const bool full = daily->quoteCount + 1 > datablockOf(*daily).header.capacity;
+        (full ? rewrite : append) = true;
+        if (const DirectoryEntry* weekly = entryOf(ticker, "W")) {
+            const bool weeklyFull = weekly->quoteCount + 1 > datablockOf(*weekly).header.capacity;
+            (weeklyFull ? weeklyRewrite : weeklyAppend) = true;
+        }
+    }
+    EXPECT_EQ(firstGap, 1);
+    EXPECT_TRUE(blanksInside);
+    EXPECT_TRUE(unknown);
+    EXPECT_TRUE(emptyLater);
+    EXPECT_TRUE(append && rewrite && weeklyAppend && weeklyRewrite);
+}
+
+}  // namespace
+}  // namespace bvl
