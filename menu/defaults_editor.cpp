@@ -57,6 +57,8 @@ void drawDefaultsScreen(Console& console, const HomeState& state) {
     console.clear();
     for (const auto& t : kLabels) console.writeAt(t.row, t.col, t.text);
     showValue(console, c, 6, c.databaseDrive);
+    // "(NONE)" and the printer's description stand in the value's place, so
+    // they are shown as values too; a colour outside 0-15 shows its number.
     showValue(console, c, 7, c.pathName.empty() ? "(NONE)" : c.pathName);
     showValue(console, c, 8,
               c.printerType == "1" ? "IBM GRAPHICS COMPATIBLE" : "NON IBM GRAPHICS COMPATIBLE");
