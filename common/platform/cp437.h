@@ -1,0 +1,25 @@
+// Code page 437, the character set of the PC's text screen, and Unicode.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace bvl {
+
+// The glyph that the PC shows for a CP437 code. Codes 1-31 and 127 are their
+// pictures (1 is U+263A, 127 is U+2302); 0 is U+0000, shown as a blank.
+char32_t cp437ToUnicode(std::uint8_t code);
+
+// The CP437 code of a typed character: ASCII 32-126 and the glyphs of 128-255.
+// The pictures of the control codes are not taken (those codes are keys).
+std::optional<std::uint8_t> unicodeToCp437(char32_t ch);
+
+// How a code is shown on a terminal without Unicode: a printable ASCII
+// character, or the letter of a VT100 line-drawing character (curses' ACS).
+struct AsciiGlyph {
+    char ch;
+    bool lineDrawing;
+};
+AsciiGlyph cp437ToAscii(std::uint8_t code);
+
+}  // namespace bvl
