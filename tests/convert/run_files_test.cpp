@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include "conversion.h"
+#include "qt_database.h"
+
+namespace bvl {
+namespace {
+
+using qt_test::QtDatabase;
+using qt_test::quotes;
+using qt_test::rows;
+using qt_test::transferLine;
+using test::RunEnd;
+using test::TestMachine;
+using test::operator+;
+using Rows = std::vector<std::string>;
+
+const std::string kHeading = "                              UPDATING DATABASE";
+const std::string kCompleted = "UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE";
+
+std::string record(const std::string& ticker) {
+    return transferLine(ticker, 12, 10, 11, 500);
+}
+
+TEST(QtRunFiles, TransferFileThatCannotBeReadEndsTheRunWithNothingWritten) {
+    const char* cases[] = {
+        nullptr,                                              // missing
+        "IBM,0,0,12,10,11,500\r\nXON,0,0,12,10,11\r\n",       // last record broken off
+        "IBM,0,0,12,10,11,500\r\nXON,0,0,12,ten,11,500\r\n",  // a number that is not one
+    };
+    for (const char* bytes : cases) {
+        TestMachine m;
+        m.clock.dateText = "07-06-1987";
+        m.writeConfig();
+        QtDatabase(m)
+            .add("IBM", "D", quotes({"870703"}))
+            .add("XON", "D", quotes({"870703"}))
+            .save();
+        if (bytes) m.write(m.driveC, "QUOTES.PRN", bytes);
+        const auto before = qt_test::snapshot(m.driveC);
+        const auto run = m.run(bvlQtMain, {"1", " "});
+        ASSERT_EQ(run.frames.size(), 2u);
+        const Screen& s = run.frames[1].screen;
+        Rows expected(25);
+        expected[9] = "           MARKET LINK FILE ACCESS ERROR - PRESS ANY KEY TO CONTINUE";
+        EXPECT_EQ(rows(s, 1, 25), expected) << (bytes ? bytes : "missing");
+        EXPECT_TRUE(s.cursorVisible);
+        EXPECT_EQ(s.cursorCol, 70);
+        EXPECT_EQ(run.end, RunEnd::Handover);
+        EXPECT_EQ(qt_test::snapshot(m.driveC), before);
+    }
+}
+
+TEST(QtRunFiles, EmptyTransferFileOnAWeekdayWritesTheDirectoryBackUnchanged) {
+    TestMachine m;
+    m.clock.dateText = "07-06-1987";
+    m.writeConfig();
+    // LF line ends, as another program may leave them: what is written back
+    // shows that STOCK.DIR was saved, with the same contents.
+    QtDatabase database(m);
+    database.add("IBM", "D", quotes({"870703"}));
+    std::string lf = directoryText(database.directory);
+    for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+    m.write(m.driveC, "STOCK.DIR", lf);
+    m.write(m.driveC, "QUOTES.PRN", "\r\n");
+    const std::string datablock = m.read(m.driveC, "IBMD.DAT");
+    const auto run = m.run(bvlQtMain, {"1", " "});
+    ASSERT_EQ(run.frames.size(), 2u);
+    EXPECT_EQ(rows(run.frames[1].screen, 1, 2),
+              (Rows{"NO QUOTES IN MARKET LINK FILE - PRESS ANY KEY TO CONTINUE", ""}));
+    EXPECT_EQ(m.read(m.driveC, "STOCK.DIR"), directoryText(database.directory));
+    EXPECT_EQ(m.read(m.driveC, "IBMD.DAT"), datablock);
+}
+
+TEST(QtRunFiles, WeekendDateIsAskedAgainAndEscLeavesEveryFileAsItWas) {
+    for (const char* transfer : {"", "IBM,0,0,12,10,11,500\r\n"}) {
+        TestMachine m;
+        m.clock.dateText = "07-04-1987";  // Saturday
+        m.writeConfig();
+        QtDatabase(m).add("IBM", "D", quotes({"870703"})).save();
+        m.write(m.driveC, "QUOTES.PRN", transfer);
+        const auto before = qt_test::snapshot(m.driveC);
+        const auto run = m.run(bvlQtMain, {"1", "8", kEsc});
+        ASSERT_EQ(run.frames.size(), 3u);
+        const Screen& prompt = run.frames[1].screen;
+        EXPECT_EQ(prompt.trimmedRow(1), "DATE FOR MARKET LINK QUOTES CANNOT BE SATURDAY OR SUNDAY");
+        EXPECT_EQ(prompt.trimmedRow(10), "         ENTER CORRECT DATE IN YYMMDD FORMAT");
+        EXPECT_EQ(prompt.cursorCol, 46);
+        EXPECT_TRUE(prompt.cursorVisible);
+        EXPECT_EQ(run.frames[2].screen.trimmedRow(10),
+                  "         ENTER CORRECT DATE IN YYMMDD FORMAT 8");
+        EXPECT_EQ(run.end, RunEnd::Handover);
+        EXPECT_EQ(qt_test::snapshot(m.driveC), before);
+    }
+}
+
+TEST(QtRunFiles, DateTypedAtTheWeekendPromptIsTheDateOfTheRun) {
+    TestMachine m;
+    m.clock.dateText = "07-04-1987";  // Saturday
+    m.writeConfig();
+    QtDatabase(m).add("IBM", "D", quotes({"870703"})).save();
+    m.write(m.driveC, "QUOTES.PRN", record("IBM"));
+    // A refused date, then the plain prompt; a Sunday, then the weekend
+    // prompt again; then Monday 870706, three days after the Friday.
+    const auto keys = std::vector<Key>{"1"} + typed("87\r ") + typed("870705\r") +
+                      typed("870706\r") + std::vector<Key>{" "};
+    const auto run = m.run(bvlQtMain, keys);
+    EXPECT_EQ(run.frames.at(4).screen.trimmedRow(20),
+              "         DATE INCORRECT - PLEASE ENTER AGAIN");
+    const Screen& plain = run.frames.at(5).screen;
+    EXPECT_EQ(plain.trimmedRow(1), "");
+    EXPECT_EQ(plain.trimmedRow(10), "         ENTER DATE IN YYMMDD FORMAT");
+    EXPECT_EQ(run.frames.at(12).screen.trimmedRow(1),
+              "DATE FOR MARKET LINK QUOTES CANNOT BE SATURDAY OR SUNDAY");
+    const Screen& done = run.frames.back().screen;
+    EXPECT_EQ(rows(done, 1, 7), (Rows{kHeading, "", "", "UPDATING IBM, D", "", "", kCompleted}));
+    EXPECT_EQ(qt_test::entryOf(qt_test::directoryOn(m), "IBM", "D").lastDate, "870706");
+}
+
+TEST(QtRunFiles, DatablockAtCapacityKeepsItsNewestQuotesLessTheHeadroom) {
+    TestMachine m;
+    m.clock.dateText = "07-03-1987";  // Friday
+    m.writeConfig();
+    const auto history = qt_test::weekdaysEndingOn("870702", 60);
+    QtDatabase(m).add("IBM", "D", history, 60, 10).add("XON", "D", quotes({"870702"})).save();
+    m.write(m.driveC, "QUOTES.PRN", record("IBM") + record("XON"));
+    const auto run = m.run(bvlQtMain, {"1", " "});
+    EXPECT_EQ(run.end, RunEnd::Handover);
+    std::vector<QuoteRecord> expected(history.begin() + 11, history.end());
+    expected.push_back({"870703", 500, 12, 10, 11});
+    EXPECT_EQ(qt_test::quotesOf(m, "IBM", "D"), expected);
+    const auto directory = qt_test::directoryOn(m);
+    const auto& entry = qt_test::entryOf(directory, "IBM", "D");
+    EXPECT_EQ(entry.quoteCount, 50);
+    EXPECT_EQ(entry.firstDate, history[11].date);
+    EXPECT_EQ(entry.lastDate, "870703");
+    EXPECT_EQ(m.read(m.driveC, "IBMD.DAT").substr(0, 10), " 60 , 10 ,");
+    EXPECT_EQ(qt_test::entryOf(directory, "XON", "D").quoteCount, 2);
+}
+
+// Three datablocks one day behind on 850108; BBB holds `count` quotes.
+void prepareThree(TestMachine& m, int count, int capacity) {
+    m.clock.dateText = "01-08-1985";
+    m.writeConfig();
+    QtDatabase(m)
+        .add("AAA", "D", quotes({"850107"}))
+        .add("BBB", "D", qt_test::weekdaysEndingOn("850107", count), capacity, 10)
+        .add("CCC", "D", quotes({"850107"}))
+        .save();
+    m.write(m.driveC, "QUOTES.PRN", record("AAA") + record("BBB") + record("CCC"));
+}
+
+TEST(QtFileError, FailedAppendLeavesTheDatablockAndItsEntryAndTheRunGoesOn) {
+    // File operations of the run, counted: CONFIG.DAT, STOCK.DIR and
+    // QUOTES.PRN are read (open, read, close: 3 each); AAA's header is read
+    // (3), its quote appended (3 to read the file, then open, write, flush and
+    // close); BBB's header and file are read (3 + 3); then BBB's file work
+    // starts with operation 26.
+    struct Case {
+        const char* what;
+        int capacity;
+        int failAt;
+    };
+    const Case cases[] = {
+        {"appending, at the write", 100, 27},
+        {"rewriting at capacity, at the rename", 50, 30},
+    };
+    for (const auto& c : cases) {
+        TestMachine m;
+        prepareThree(m, 50, c.capacity);
+        const std::string bbbBefore = m.read(m.driveC, "BBBD.DAT");
+        const auto entryBefore = qt_test::entryOf(qt_test::directoryOn(m), "BBB", "D");
+        m.files.failOperation(c.failAt);
+        const auto run = m.run(bvlQtMain, {"1", " "});
+        EXPECT_EQ(rows(run.frames.at(1).screen, 1, 13),
+                  (Rows{kHeading, "", "", "UPDATING AAA, D", "", "UPDATING BBB, D", "",
+                        "ERROR IN ACCESSING BBB, D", "", "UPDATING CCC, D", "", "", kCompleted}))
+            << c.what;
+        EXPECT_EQ(m.read(m.driveC, "BBBD.DAT"), bbbBefore) << c.what;
+        const auto directory = qt_test::directoryOn(m);
+        EXPECT_EQ(qt_test::entryOf(directory, "BBB", "D"), entryBefore) << c.what;
+        EXPECT_EQ(qt_test::entryOf(directory, "AAA", "D").lastDate, "850108") << c.what;
+        EXPECT_EQ(qt_test::entryOf(directory, "CCC", "D").lastDate, "850108") << c.what;
+        EXPECT_EQ(qt_test::quotesOf(m, "CCC", "D").size(), 2u) << c.what;
+    }
+}
+
+TEST(QtFileError, DirectoryIsSavedAtOnceAfterAFailedUpdate) {
+    // BBB's directory entry counts more quotes than its file holds, so its
+    // quote cannot be added. The final save is made to fail: STOCK.DIR then
+    // shows what was saved at once after BBB's failure.
+    auto prepare = [](TestMachine& machine) {
+        prepareThree(machine, 60, 100);
+        std::string dir = machine.read(machine.driveC, "STOCK.DIR");
+        dir.replace(dir.find("BBB,D, 60 "), 10, "BBB,D, 61 ");
+        machine.write(machine.driveC, "STOCK.DIR", dir);
+    };
+    TestMachine counted;  // the same run, counting its file operations
+    prepare(counted);
+    counted.files.failOperation(0);
+    counted.run(bvlQtMain, {"1", " "});
+    TestMachine m;
+    prepare(m);
+    // The final save is the run's last file work: open, write, flush, close, rename.
+    m.files.failOperation(counted.files.operationCount() - 4);
+    const auto run = m.run(bvlQtMain, {"1", " ", " "});
+    ASSERT_EQ(run.frames.size(), 3u);
+    EXPECT_EQ(rows(run.frames[1].screen, 8, 10),
+              (Rows{"ERROR IN ACCESSING BBB, D", "", "UPDATING CCC, D"}));
+    EXPECT_EQ(rows(run.frames[2].screen, 10, 12),
+              (Rows{"DATABASE FILE ERROR ON DRIVE C:", "", "PRESS ANY KEY TO CONTINUE"}));
+    EXPECT_EQ(run.end, RunEnd::Handover);
+    const auto directory = qt_test::directoryOn(m);
+    EXPECT_EQ(qt_test::entryOf(directory, "AAA", "D").lastDate, "850108");
+    EXPECT_EQ(qt_test::entryOf(directory, "BBB", "D").quoteCount, 61);
+    EXPECT_EQ(qt_test::entryOf(directory, "CCC", "D").lastDate, "850107");
+}
+
+TEST(QtRunFiles, EveryRecordIsLookedAtBeyondAHundredAndTwentyWithAHeadingFirst) {
+    TestMachine m;
+    m.clock.dateText = "01-08-1985";
+    m.writeConfig();
+    QtDatabase(m).add("IBM", "D", quotes({"850107"})).save();
+    std::string bytes = "\"Symbol\",\"Open\",\"Prev\",\"High\",\"Low\",\"Close\",\"Volume\"\r\n";
+    for (int i = 0; i < 130; ++i) bytes += record("\"X" + std::to_string(i) + "\"");
+    bytes += record("\"IBM\"");
+    m.write(m.driveC, "QUOTES.PRN", bytes);
+    const auto run = m.run(bvlQtMain, {"1", " "});
+    EXPECT_EQ(rows(run.frames.at(1).screen, 3, 4), (Rows{"", "UPDATING IBM, D"}));
+    EXPECT_EQ(qt_test::entryOf(qt_test::directoryOn(m), "IBM", "D").lastDate, "850108");
+}
+
+TEST(QtRunFiles, TheDrivesCurrentDirectoryIsTheDatabaseWhateverThePath) {
+    TestMachine m;
+    m.clock.dateText = "01-08-1985";
+    m.writeConfig("B:", "\\STOCKS");
+    QtDatabase(m, m.driveB).add("IBM", "D", quotes({"850107"})).save();
+    m.write(m.driveB, "QUOTES.PRN", record("IBM"));
+    const auto run = m.run(bvlQtMain, {"1", " "});
+    EXPECT_EQ(run.frames.at(0).screen.trimmedRow(2),
+              "DATABASE DRIVE:  B:                    PATH NAME: \\STOCKS");
+    EXPECT_EQ(qt_test::entryOf(qt_test::directoryOn(m, "B:"), "IBM", "D").lastDate, "850108");
+    EXPECT_FALSE(m.exists(m.driveB, "STOCKS"));
+}
+
+TEST(QtRunFiles, TickerWithPathPartsNeverNamesAFile) {
+    TestMachine m;
+    m.clock.dateText = "01-08-1985";
+    m.writeConfig();
+    // A damaged STOCK.DIR whose tickers hold path parts; files that they
+    // would address exist and must stay as they are.
+    QtDatabase database(m);
+    database.add("IBM", "D", quotes({"850107"}));
+    database.directory.entries.push_back(
+        {"SUB INC", "SUB\\IBM", "D", 1, "850107", "850107", 0, ""});
+    database.directory.entries.push_back({"UP INC", "..\\UP", "D", 1, "850107", "850107", 0, ""});
+    database.save();
+    m.write(m.driveC, "SUB/IBMD.DAT", m.read(m.driveC, "IBMD.DAT"));
+    m.write(m.root, "UPD.DAT", m.read(m.driveC, "IBMD.DAT"));
+    m.write(m.driveC, "QUOTES.PRN", record("SUB\\IBM") + record("..\\UP") + record("IBM"));
+    const auto before = qt_test::snapshot(m.driveC);
+    const std::string up = m.read(m.root, "UPD.DAT");
+    const auto run = m.run(bvlQtMain, {"1", " "});
+    EXPECT_EQ(rows(run.frames.at(1).screen, 3, 8),
+              (Rows{"", "SUB\\IBM, D FILE ACCESS ERROR - CANNOT UPDATE", "",
+                    "..\\UP, D FILE ACCESS ERROR - CANNOT UPDATE", "", "UPDATING IBM, D"}));
+    const auto after = qt_test::snapshot(m.driveC);
+    EXPECT_EQ(after.at("SUB/IBMD.DAT"), before.at("SUB/IBMD.DAT"));
+    EXPECT_EQ(m.read(m.root, "UPD.DAT"), up);
+    EXPECT_NE(after.at("IBMD.DAT"), before.at("IBMD.DAT"));
+}
+
+}  // namespace
+}  // namespace bvl

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "conversion.h"
+#include "qt_database.h"
+
+namespace bvl {
+namespace {
+
+using qt_test::QtDatabase;
+using qt_test::quote;
+using qt_test::quotes;
+using qt_test::rows;
+using qt_test::transferLine;
+using test::TestMachine;
+using test::operator+;
+using Rows = std::vector<std::string>;
+
+const std::string kHeading = "                              UPDATING DATABASE";
+
+// Daily quotes 850104 (Friday) and 850107-850110 (Monday to Thursday) with
+// closes 10 to 14: high close + 1, low close - 1, volume 1000 each.
+std::vector<QuoteRecord> dailyToThursday() {
+    return {quote("850104", 10), quote("850107", 11), quote("850108", 12), quote("850109", 13),
+            quote("850110", 14)};
+}
+
+class QtWeekly : public ::testing::Test {
+  protected:
+    void SetUp() override { m.writeConfig(); }
+    // Runs choice 1 with these keys after it.
+    test::RunResult update(const std::vector<Key>& keys) {
+        return m.run(bvlQtMain, std::vector<Key>{"1"} + keys);
+    }
+    TestMachine m;
+};
+
+TEST_F(QtWeekly, FridayGivesADailyAndAWeeklyQuote) {
+    m.clock.dateText = "01-11-1985";
+    QtDatabase(m)
+        .add("IBM", "D", dailyToThursday())
+        .add("IBM", "W", quotes({"841228", "850104"}))
+        .add("XON", "D", quotes({"850110"}))
+        .save();
+    m.write(m.driveC, "QUOTES.PRN",
+            transferLine("IBM", 16, 13.5f, 15, 3000) + transferLine("XON", 5, 4, 4.5f, 10));
+    const auto run = update({" "});
+    EXPECT_EQ(rows(run.frames.at(1).screen, 1, 11),
+              (Rows{kHeading, "", "", "UPDATING IBM, D", "", "UPDATING IBM, W", "",
+                    "UPDATING XON, D", "", "", "UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE"}));
+    // Monday 850107 to Friday 850111; the Friday before is not counted.
+    const auto weekly = qt_test::quotesOf(m, "IBM", "W");
+    ASSERT_EQ(weekly.size(), 3u);
+    EXPECT_EQ(weekly.back(), (QuoteRecord{"850111", 7000, 16, 10, 15}));
+    const auto& entry = qt_test::entryOf(qt_test::directoryOn(m), "IBM", "W");
+    EXPECT_EQ(entry.quoteCount, 3);
+    EXPECT_EQ(entry.firstDate, "841228");
+    EXPECT_EQ(entry.lastDate, "850111");
+    EXPECT_EQ(qt_test::quotesOf(m, "IBM", "D").back(),
+              (QuoteRecord{"850111", 3000, 16, 13.5f, 15}));
+    EXPECT_FALSE(m.exists(m.driveC, "XONW.DAT"));
+}
+
+TEST_F(QtWeekly, MondayAfterAThursdayGivesTheWeekThatEndedOnThursday) {
+    m.clock.dateText = "01-14-1985";
+    QtDatabase(m).add("IBM", "D", dailyToThursday()).add("IBM", "W", quotes({"850104"})).save();
+    m.write(m.driveC, "QUOTES.PRN", transferLine("IBM", 16, 13.5f, 15, 3000));
+    // Four days, less the weekend: the warning shows 2.
+    const auto run = update({"Y", " "});
+    EXPECT_EQ(run.frames.at(1).screen.trimmedRow(1),
+              "WARNING -  2  weekdays since last database update");
+    EXPECT_EQ(rows(run.frames.at(2).screen, 1, 6),
+              (Rows{kHeading, "", "", "UPDATING IBM, D", "", "UPDATING IBM, W"}));
+    EXPECT_EQ(qt_test::quotesOf(m, "IBM", "W").back(), (QuoteRecord{"850110", 4000, 15, 10, 14}));
+}
+
+TEST_F(QtWeekly, OtherWeekdaysGiveNoWeeklyQuote) {
+    struct Case {
+        const char* today;
+        std::vector<QuoteRecord> daily;
+    };
+    const Case cases[] = {
+        {"01-10-1985", {quote("850107"), quote("850108"), quote("850109")}},         // Thursday
+        {"01-14-1985", quotes({"850107", "850108", "850109", "850110", "850111"})},  // Monday
+    };
+    for (const auto& c : cases) {
+        TestMachine machine;
+        machine.clock.dateText = c.today;
+        machine.writeConfig();
+        QtDatabase(machine).add("IBM", "D", c.daily).add("IBM", "W", quotes({"850104"})).save();
+        machine.write(machine.driveC, "QUOTES.PRN", transferLine("IBM", 16, 13.5f, 15, 3000));
+        const std::string weeklyBefore = machine.read(machine.driveC, "IBMW.DAT");
+        const auto run = machine.run(bvlQtMain, {"1", " "});
+        EXPECT_EQ(
+            rows(run.frames.at(1).screen, 3, 7),
+            (Rows{"", "UPDATING IBM, D", "", "", "UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE"}))
+            << c.today;
+        EXPECT_EQ(machine.read(machine.driveC, "IBMW.DAT"), weeklyBefore) << c.today;
+    }
+}
+
+TEST_F(QtWeekly, WeeklyDatablockThatHoldsTheWeekAlreadyIsLeftAsItWas) {
+    m.clock.dateText = "01-11-1985";
+    QtDatabase(m).add("IBM", "D", dailyToThursday()).add("IBM", "W", quotes({"850111"})).save();
+    m.write(m.driveC, "QUOTES.PRN", transferLine("IBM", 16, 13.5f, 15, 3000));
+    const std::string weeklyBefore = m.read(m.driveC, "IBMW.DAT");
+    const auto run = update({" "});
+    EXPECT_EQ(rows(run.frames.at(1).screen, 3, 6),
+              (Rows{"", "UPDATING IBM, D", "",
+                    "QUOTES IN DATABLOCK ARE MORE RECENT THAN UPDATE QUOTES FOR IBM, W"}));
+    EXPECT_EQ(m.read(m.driveC, "IBMW.DAT"), weeklyBefore);
+    EXPECT_EQ(qt_test::entryOf(qt_test::directoryOn(m), "IBM", "D").lastDate, "850111");
+}
+
+TEST_F(QtWeekly, WeeklyDatablockThatCannotBeReadIsReported) {
+    m.clock.dateText = "01-11-1985";
+    QtDatabase(m).add("IBM", "D", dailyToThursday()).addWithoutFile("IBM", "W", "850104").save();
+    m.write(m.driveC, "QUOTES.PRN", transferLine("IBM", 16, 13.5f, 15, 3000));
+    const auto run = update({" "});
+    EXPECT_EQ(rows(run.frames.at(1).screen, 3, 6),
+              (Rows{"", "UPDATING IBM, D", "", "IBM, W FILE ACCESS ERROR - CANNOT UPDATE"}));
+    EXPECT_EQ(run.frames.at(1).beeps, 1);
+    EXPECT_FALSE(m.exists(m.driveC, "IBMW.DAT"));
+    EXPECT_EQ(qt_test::entryOf(qt_test::directoryOn(m), "IBM", "D").lastDate, "850111");
+}
+
+TEST_F(QtWeekly, DailyQuotesThatCannotBeReadLeaveTheWeekOutWithAMessage) {
+    m.clock.dateText = "01-11-1985";
+    QtDatabase(m).add("IBM", "D", dailyToThursday()).add("IBM", "W", quotes({"850104"})).save();
+    // A damaged quote line: the daily quote cannot be added, and the week
+    // cannot be built from it.
+    std::string daily = m.read(m.driveC, "IBMD.DAT");
+    daily.replace(daily.find("850108"), 6, "850108,x");
+    m.write(m.driveC, "IBMD.DAT", daily);
+    m.write(m.driveC, "QUOTES.PRN", transferLine("IBM", 16, 13.5f, 15, 3000));
+    const std::string weeklyBefore = m.read(m.driveC, "IBMW.DAT");
+    const auto run = update({" "});
+    EXPECT_EQ(rows(run.frames.at(1).screen, 3, 8),
+              (Rows{"", "UPDATING IBM, D", "", "ERROR IN ACCESSING IBM, D", "",
+                    "IBM, D FILE ACCESS ERROR - CANNOT UPDATE"}));
+    EXPECT_EQ(m.read(m.driveC, "IBMW.DAT"), weeklyBefore);
+    EXPECT_EQ(m.read(m.driveC, "IBMD.DAT"), daily);
+}
+
+}  // namespace
+}  // namespace bvl
