@@ -49,127 +49,115 @@ bool isCandidate(const DirectoryEntry& entry, const std::string& period) {
     return entry.period == period && entry.lastDate != kNoQuotesDate;
 }
 
-class Selection {
-  public:
-    Selection(Console& console, Files& files, XptState& state)
-        : console_(console), files_(files), state_(state), list_(state.selection) {}
-
-    OptionEnd allOfPeriod();
-    OptionEnd byTicker();
-    OptionEnd fromDirectoryList();
-
-  private:
-    // Sets the reference date when none is set, then qualifies the entry
-    // and appends it when it is accepted.
-    Qualification offer(const DirectoryEntry& entry) {
-        if (!list_.referenceDate) list_.referenceDate = entry.lastDate;
-        const auto q =
-            qualifyDatablock(console_, entry, state_.range, *list_.referenceDate, state_.period);
-        if (q == Qualification::Accept) list_.entries.push_back({entry.ticker, entry.quoteCount});
-        return q;
-    }
-    OptionEnd collect() {
-        return collectQuotes(console_, files_, list_, state_.range, state_.period, state_.prefix,
-                             state_.table) == Collection::Done
-                   ? OptionEnd::Collected
-                   : OptionEnd::NoFile;
-    }
-
-    Console& console_;
-    Files& files_;
-    XptState& state_;
-    SelectionList& list_;
-};
-
-OptionEnd Selection::allOfPeriod() {
-    console_.clear();
-    console_.writeAt(25, 23, "SEARCHING DIRECTORY - PLEASE WAIT ");
-    console_.locate(1, 1, true);
-    list_.clear();
-    for (const DirectoryEntry& entry : state_.directory.entries) {
-        if (!isCandidate(entry, state_.period)) continue;
-        if (list_.full()) {
-            console_.beep();
-            limitMessage(console_, "MORE THAN 50 DATABLOCKS FOUND - FIRST 50 WILL BE USED");
-            break;
-        }
-        if (offer(entry) == Qualification::Abort) return OptionEnd::NoFile;
-    }
-    return collect();
+// Sets the reference date when none is set, then qualifies the entry and
+// appends it to the selection when it is accepted.
+Qualification offer(Console& console, XptState& state, const DirectoryEntry& entry) {
+    SelectionList& list = state.selection;
+    if (!list.referenceDate) list.referenceDate = entry.lastDate;
+    const auto q = qualifyDatablock(console, entry, state.range, *list.referenceDate, state.period);
+    if (q == Qualification::Accept) list.entries.push_back({entry.ticker, entry.quoteCount});
+    return q;
 }
 
-OptionEnd Selection::byTicker() {
+OptionEnd collect(Console& console, Files& files, XptState& state) {
+    return collectQuotes(console, files, state.selection, state.range, state.period, state.prefix,
+                         state.table) == Collection::Done
+               ? OptionEnd::Collected
+               : OptionEnd::NoFile;
+}
+
+OptionEnd allOfPeriod(Console& console, Files& files, XptState& state) {
+    SelectionList& list = state.selection;
+    console.clear();
+    console.writeAt(25, 23, "SEARCHING DIRECTORY - PLEASE WAIT ");
+    console.locate(1, 1, true);
+    list.clear();
+    for (const DirectoryEntry& entry : state.directory.entries) {
+        if (!isCandidate(entry, state.period)) continue;
+        if (list.full()) {
+            console.beep();
+            limitMessage(console, "MORE THAN 50 DATABLOCKS FOUND - FIRST 50 WILL BE USED");
+            break;
+        }
+        if (offer(console, state, entry) == Qualification::Abort) return OptionEnd::NoFile;
+    }
+    return collect(console, files, state);
+}
+
+OptionEnd byTicker(Console& console, Files& files, XptState& state) {
+    SelectionList& list = state.selection;
     for (;;) {
-        list_.clear();
-        console_.clear();
-        console_.writeAt(25, 18, "PRESS ENTER ALONE AFTER LAST TICKER SYMBOL");
-        console_.locate(1, 1);
+        list.clear();
+        console.clear();
+        console.writeAt(25, 18, "PRESS ENTER ALONE AFTER LAST TICKER SYMBOL");
+        console.locate(1, 1);
         bool restart = false;
         while (!restart) {
-            console_.print("ENTER TICKER SYMBOL ");
-            const auto answer = enterTicker(console_);
+            console.print("ENTER TICKER SYMBOL ");
+            const auto answer = enterTicker(console);
             if (!answer) return OptionEnd::Menu;
-            if (answer->empty()) return collect();
+            if (answer->empty()) return collect(console, files, state);
             // H shows the directory; the ticker H can therefore not be named.
             if (*answer == "H") {
-                showStockDirectory(console_, state_.directory);
+                showStockDirectory(console, state.directory);
                 restart = true;
                 continue;
             }
-            const auto position = findEntry(state_.directory, *answer, state_.period);
+            const auto position = findEntry(state.directory, *answer, state.period);
             if (!position) {
-                console_.beep();
-                console_.printLine(*answer + ", " + state_.period + " IS NOT IN THE DIRECTORY" +
-                                   "PRESS ANY KEY TO CONTINUE ");
-                waitAnyKey(console_);
+                console.beep();
+                console.printLine(*answer + ", " + state.period + " IS NOT IN THE DIRECTORY" +
+                                  "PRESS ANY KEY TO CONTINUE ");
+                waitAnyKey(console);
                 continue;
             }
-            const DirectoryEntry& entry = state_.directory.entries[*position];
-            if (list_.full()) {
-                console_.clear();
-                console_.beep();
-                limitMessage(console_, "DIF FILE LIMIT OF 50 DATABLOCKS HAS BEEN REACHED");
-                return collect();
+            const DirectoryEntry& entry = state.directory.entries[*position];
+            if (list.full()) {
+                console.clear();
+                console.beep();
+                limitMessage(console, "DIF FILE LIMIT OF 50 DATABLOCKS HAS BEEN REACHED");
+                return collect(console, files, state);
             }
-            if (offer(entry) == Qualification::Abort) return OptionEnd::NoFile;
+            if (offer(console, state, entry) == Qualification::Abort) return OptionEnd::NoFile;
         }
     }
 }
 
-OptionEnd Selection::fromDirectoryList() {
-    console_.clear();
-    console_.writeAt(25, 16, "Y - SELECT  ENTER - SKIP  E - EXIT  Esc - ABORT");
-    console_.locate(1, 1, true);
-    list_.clear();
-    for (const char* line : kDirectoryListHelp) console_.printLine(line);
-    for (const DirectoryEntry& entry : state_.directory.entries) {
-        if (!isCandidate(entry, state_.period)) continue;
-        console_.locate(std::nullopt, 15, true);
-        console_.print(entry.ticker + " ");
+OptionEnd fromDirectoryList(Console& console, Files& files, XptState& state) {
+    SelectionList& list = state.selection;
+    console.clear();
+    console.writeAt(25, 16, "Y - SELECT  ENTER - SKIP  E - EXIT  Esc - ABORT");
+    console.locate(1, 1, true);
+    list.clear();
+    for (const char* line : kDirectoryListHelp) console.printLine(line);
+    for (const DirectoryEntry& entry : state.directory.entries) {
+        if (!isCandidate(entry, state.period)) continue;
+        console.locate(std::nullopt, 15, true);
+        console.print(entry.ticker + " ");
         bool next = false;
         while (!next) {
-            const Key key = waitAnyKey(console_);
+            const Key key = waitAnyKey(console);
             if (key == kEsc) return OptionEnd::Menu;
             if (key == kEnter) {
-                console_.printLine();
+                console.printLine();
                 next = true;
             } else if (key == "E" || key == "e") {
-                return list_.entries.empty() ? OptionEnd::NoFile : collect();
+                return list.entries.empty() ? OptionEnd::NoFile : collect(console, files, state);
             } else if (key == "Y" || key == "y") {
-                console_.printLine(key);
-                if (list_.full()) {
-                    console_.beep();
-                    limitMessage(console_, "LIMIT IS 50 DATABLOCKS - THESE 50 WILL BE USED");
-                    return collect();
+                console.printLine(key);
+                if (list.full()) {
+                    console.beep();
+                    limitMessage(console, "LIMIT IS 50 DATABLOCKS - THESE 50 WILL BE USED");
+                    return collect(console, files, state);
                 }
-                if (offer(entry) == Qualification::Abort) return OptionEnd::NoFile;
+                if (offer(console, state, entry) == Qualification::Abort) return OptionEnd::NoFile;
                 next = true;
             } else {
-                console_.beep();
+                console.beep();
             }
         }
     }
-    return list_.entries.empty() ? OptionEnd::NoFile : collect();
+    return list.entries.empty() ? OptionEnd::NoFile : collect(console, files, state);
 }
 
 void drawMenu(Console& console, const std::string& period) {
@@ -222,7 +210,6 @@ SelectionEnd selectAndCollect(Console& console, Files& files, XptState& state) {
     const auto period = choosePeriod(console);
     if (!period) return SelectionEnd::NoFile;
     state.period = *period;
-    Selection selection(console, files, state);
     // The menu is drawn below the period prompt the first time.
     bool first = true;
     for (;;) {
@@ -240,11 +227,11 @@ SelectionEnd selectAndCollect(Console& console, Files& files, XptState& state) {
         console.print(key);
         OptionEnd end = OptionEnd::Menu;
         if (key == "1") {
-            end = selection.allOfPeriod();
+            end = allOfPeriod(console, files, state);
         } else if (key == "2") {
-            end = selection.byTicker();
+            end = byTicker(console, files, state);
         } else if (key == "3") {
-            end = selection.fromDirectoryList();
+            end = fromDirectoryList(console, files, state);
         } else {
             showStockDirectory(console, state.directory);
         }
