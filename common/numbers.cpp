@@ -1,5 +1,7 @@
 #include "numbers.h"
 
+#include <locale.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -10,9 +12,28 @@ namespace bvl {
 
 namespace {
 
+// Data files always use a decimal point, whatever locale the terminal set:
+// printf and strtod run under the "C" numbers while one of these lives.
+class CNumbers {
+  public:
+    CNumbers() {
+        static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+        previous_ = c ? uselocale(c) : static_cast<locale_t>(0);
+    }
+    ~CNumbers() {
+        if (previous_) uselocale(previous_);
+    }
+    CNumbers(const CNumbers&) = delete;
+    CNumbers& operator=(const CNumbers&) = delete;
+
+  private:
+    locale_t previous_;
+};
+
 // The shortest decimal text, with 1 to 7 significant digits, that reads back
 // as the same single-precision value; 7 digits when none does.
 std::string shortestDigits(float value) {
+    const CNumbers numbers;
     char buf[64];
     for (int precision = 1; precision <= 7; ++precision) {
         std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value));
@@ -25,6 +46,7 @@ std::string shortestDigits(float value) {
 // Rewrites printf's %g output of a non-negative value as plain decimals, or
 // as an exponent form with a capital E and a two-digit signed exponent.
 std::string decimalForm(float magnitude) {
+    const CNumbers numbers;
     std::string g = shortestDigits(magnitude);
     double parsed = std::strtod(g.c_str(), nullptr);
     if (parsed == 0.0) return "0";
@@ -79,10 +101,29 @@ long long scaledRound(double value, int decimals) {
     return std::llround(value * std::pow(10.0, decimals));
 }
 
+// Infinities as the largest single value, as a single-precision program
+// would hold them.
+double finiteOrLargest(double value) {
+    constexpr double kLargestSingle = 3.4028234663852886e38;
+    if (std::isinf(value) || std::fabs(value) > kLargestSingle)
+        return std::copysign(kLargestSingle, value);
+    return value;
+}
+
+// A value written in full with this many decimals, for magnitudes where the
+// scaled integer would not fit: such values have no fraction to round.
+std::string fullDecimals(double value, int decimals) {
+    const CNumbers numbers;
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    return buf;
+}
+
 }  // namespace
 
 std::string numberText(double value) {
     if (std::isnan(value)) return " 0";
+    value = finiteOrLargest(value);
     const bool negative = value < 0;
     const double magnitude = std::fabs(value);
     std::string digits;
@@ -96,6 +137,8 @@ std::string numberText(double value) {
 
 std::string pictureWhole6(double value) {
     if (std::isnan(value)) value = 0;
+    value = finiteOrLargest(value);
+    if (std::fabs(value) >= 1e18) return fullDecimals(value, 0);
     const long long whole = scaledRound(value, 0);
     std::string text = std::to_string(whole);
     if (text.size() < 6) text.insert(0, 6 - text.size(), ' ');
@@ -104,11 +147,14 @@ std::string pictureWhole6(double value) {
 
 std::string picture5dot3(double value) {
     if (std::isnan(value)) value = 0;
+    value = finiteOrLargest(value);
+    if (std::fabs(value) >= 1e15) return fullDecimals(value, 3);
     const long long scaled = scaledRound(value, 3);
     const bool negative = scaled < 0;
-    const unsigned long long magnitude =
-        negative ? static_cast<unsigned long long>(-scaled) : static_cast<unsigned long long>(scaled);
+    const unsigned long long magnitude = negative ? static_cast<unsigned long long>(-scaled)
+                                                  : static_cast<unsigned long long>(scaled);
     char fraction[8];
+    const CNumbers numbers;
     std::snprintf(fraction, sizeof fraction, "%03llu", magnitude % 1000);
     std::string text = (negative ? "-" : "") + std::to_string(magnitude / 1000) + "." + fraction;
     if (text.size() < 9) text.insert(0, 9 - text.size(), ' ');
@@ -172,6 +218,7 @@ std::optional<std::string> cleanNumber(std::string_view text) {
 std::optional<double> parseNumber(std::string_view text) {
     auto clean = cleanNumber(text);
     if (!clean) return std::nullopt;
+    const CNumbers numbers;
     const double value = std::strtod(clean->c_str(), nullptr);
     if (!std::isfinite(value)) return std::nullopt;
     return value;
@@ -181,6 +228,7 @@ std::optional<float> parseSingle(std::string_view text) {
     // strtof rounds the decimal text straight to the nearest single value.
     auto clean = cleanNumber(text);
     if (!clean) return std::nullopt;
+    const CNumbers numbers;
     const float value = std::strtof(clean->c_str(), nullptr);
     if (!std::isfinite(value)) return std::nullopt;
     return value;

@@ -15,7 +15,9 @@ std::string withoutTrailingBlanks(std::string_view text) {
     return out;
 }
 
-char foldCase(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch; }
+char foldCase(char ch) {
+    return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
+}
 
 // Whether a new entry of this name goes in front of an entry named `existing`.
 bool goesBefore(std::string_view newName, std::string_view existing) {
@@ -228,7 +230,8 @@ std::optional<size_t> insertEntry(StockDirectory& directory, const DirectoryEntr
             }
         }
     }
-    directory.entries.insert(directory.entries.begin() + static_cast<std::ptrdiff_t>(position), entry);
+    directory.entries.insert(directory.entries.begin() + static_cast<std::ptrdiff_t>(position),
+                             entry);
     return position;
 }
 
@@ -269,6 +272,8 @@ bool writeDatablock(Files& files, std::string_view prefix, std::string_view tick
                     std::string_view period, const Datablock& datablock) {
     const auto name = datablockFileName(prefix, ticker, period);
     if (!name) return false;
+    // More quotes than any reader takes would make the datablock unreadable.
+    if (datablock.quotes.size() > static_cast<size_t>(kMaxQuotes)) return false;
     try {
         files.replace(*name, datablockText(datablock));
         return true;
@@ -277,8 +282,8 @@ bool writeDatablock(Files& files, std::string_view prefix, std::string_view tick
     }
 }
 
-bool appendQuotes(Files& files, std::string_view prefix, StockDirectory& directory,
-                  size_t position, const std::vector<QuoteRecord>& quotes) {
+bool appendQuotes(Files& files, std::string_view prefix, StockDirectory& directory, size_t position,
+                  const std::vector<QuoteRecord>& quotes) {
     if (position >= directory.entries.size()) return false;
     if (quotes.empty()) return true;
     DirectoryEntry& entry = directory.entries[position];
@@ -299,10 +304,13 @@ bool appendQuotes(Files& files, std::string_view prefix, StockDirectory& directo
             // anything after them, then add the new lines.
             std::string added;
             const size_t keep = parsed->end;
-            if (keep > 0 && (*bytes)[keep - 1] != '\n' && (*bytes)[keep - 1] != '\r') added = "\r\n";
+            if (keep > 0 && (*bytes)[keep - 1] != '\n' && (*bytes)[keep - 1] != '\r')
+                added = "\r\n";
             for (const auto& quote : quotes) added += quoteLine(quote);
             files.truncateAndAppend(*name, keep, added);
-            if (entry.lastDate == kNoQuotesDate) entry.firstDate = quotes.front().date;
+            // Without quotes before, the first new quote is the oldest one,
+            // whatever the entry's dates said.
+            if (entry.lastDate == kNoQuotesDate || n == 0) entry.firstDate = quotes.front().date;
             entry.quoteCount = n + m;
             entry.lastDate = quotes.back().date;
             return true;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +36,9 @@ FileFault faultOf(int err) {
     throw FileError(faultOf(err), what + ": " + std::strerror(err));
 }
 
-char upper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch; }
+char upper(char ch) {
+    return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
+}
 
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -59,16 +62,16 @@ std::optional<std::string> eightCharacterForm(const std::string& name) {
 std::optional<fs::path> findInDirectory(const fs::path& dir, const std::string& name) {
     std::error_code ec;
     if (fs::exists(dir / name, ec)) return dir / name;
-    fs::directory_iterator it(dir, ec);
-    if (ec) return std::nullopt;
-    for (const auto& entry : it) {
-        if (sameName(entry.path().filename().string(), name)) return entry.path();
+    // Stepping with an error code: a directory that fails part-way through the
+    // walk is a name not found, never an exception of another kind.
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (sameName(it->path().filename().string(), name)) return it->path();
     }
     return std::nullopt;
 }
 
 class Fd {
-public:
+  public:
     explicit Fd(int fd) : fd_(fd) {}
     ~Fd() {
         if (fd_ >= 0) ::close(fd_);
@@ -82,20 +85,38 @@ public:
         return fd;
     }
 
-private:
+  private:
     int fd_;
 };
 
-void writeAll(int fd, std::string_view bytes, const std::string& what) {
+// Writes all the bytes at `offset`, or at the file position when it is negative.
+void writeAll(int fd, std::string_view bytes, const std::string& what, off_t offset = -1) {
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = offset < 0 ? ::write(fd, bytes.data() + done, bytes.size() - done)
+                                     : ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                                                offset + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             fail(what);
         }
         done += static_cast<size_t>(n);
     }
+}
+
+// The write of an operation. `counted` counts it as an operation and throws
+// when it is the one a test made fail; such a failure first writes half of
+// the bytes, as a disk that fills up part-way does.
+template <class Counted>
+void writeStep(Counted&& counted, int fd, std::string_view bytes, const std::string& what,
+               off_t offset = -1) {
+    try {
+        counted();
+    } catch (const FileError&) {
+        writeAll(fd, bytes.substr(0, bytes.size() / 2), what, offset);
+        throw;
+    }
+    writeAll(fd, bytes, what, offset);
 }
 
 void syncDirectory(const fs::path& dir) {
@@ -205,8 +226,7 @@ fs::path Files::pathForWriting(std::string_view dosName) const {
     fs::path dir = loc.root;
     if (!loc.parts.empty()) {
         auto found = findExisting(loc);
-        if (!found)
-            throw FileError(FileFault::NotFound, std::string(dosName) + ": path not found");
+        if (!found) throw FileError(FileFault::NotFound, std::string(dosName) + ": path not found");
         dir = *found;
     }
     return dir / name;
@@ -258,8 +278,10 @@ void Files::replace(std::string_view dosName, std::string_view bytes) {
     const fs::path target = pathForWriting(dosName);
     const std::string what(dosName);
     std::error_code ec;
-    if (fs::is_directory(target, ec)) throw FileError(FileFault::IoError, what + ": is a directory");
-    std::string tmpl = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    if (fs::is_directory(target, ec))
+        throw FileError(FileFault::IoError, what + ": is a directory");
+    std::string tmpl =
+        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     step(FileOp::Open, what);
     Fd fd(::mkstemp(tmpl.data()));
     if (fd.get() < 0) fail(what);
@@ -275,8 +297,7 @@ void Files::replace(std::string_view dosName, std::string_view bytes) {
             mode = 0666 & ~mask;
         }
         ::fchmod(fd.get(), mode);
-        step(FileOp::Write, what);
-        writeAll(fd.get(), bytes, what);
+        writeStep([&] { step(FileOp::Write, what); }, fd.get(), bytes, what);
         step(FileOp::Flush, what);
         if (::fsync(fd.get()) != 0) fail(what);
         step(FileOp::Close, what);
@@ -290,20 +311,35 @@ void Files::replace(std::string_view dosName, std::string_view bytes) {
     syncDirectory(target.parent_path());
 }
 
-void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep, std::string_view bytes) {
+void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep,
+                              std::string_view bytes) {
     const fs::path path = resolveExisting(dosName);
     const std::string what(dosName);
     step(FileOp::Open, what);
     Fd fd(::open(path.c_str(), O_WRONLY));
     if (fd.get() < 0) fail(what);
-    step(FileOp::Write, what);
-    if (::ftruncate(fd.get(), static_cast<off_t>(keep)) != 0) fail(what);
-    if (::lseek(fd.get(), static_cast<off_t>(keep), SEEK_SET) < 0) fail(what);
-    writeAll(fd.get(), bytes, what);
-    step(FileOp::Flush, what);
-    if (::fsync(fd.get()) != 0) fail(what);
-    step(FileOp::Close, what);
-    if (::close(fd.release()) != 0) fail(what);
+    bool cut = false;
+    try {
+        if (::ftruncate(fd.get(), static_cast<off_t>(keep)) != 0) fail(what);
+        cut = true;
+        if (::lseek(fd.get(), static_cast<off_t>(keep), SEEK_SET) < 0) fail(what);
+        writeStep([&] { step(FileOp::Write, what); }, fd.get(), bytes, what);
+        step(FileOp::Flush, what);
+        if (::fsync(fd.get()) != 0) fail(what);
+        step(FileOp::Close, what);
+        if (::close(fd.release()) != 0) fail(what);
+    } catch (const FileError&) {
+        // The caller counts only the first `keep` bytes after a failure, so
+        // they are all the file keeps: no half line stays behind.
+        if (cut && ::truncate(path.c_str(), static_cast<off_t>(keep)) == 0) {
+            const int again = ::open(path.c_str(), O_WRONLY);
+            if (again >= 0) {
+                ::fsync(again);
+                ::close(again);
+            }
+        }
+        throw;
+    }
 }
 
 std::string Files::readRecord(std::string_view dosName, int n) {
@@ -317,8 +353,8 @@ std::string Files::readRecord(std::string_view dosName, int n) {
     const off_t offset = static_cast<off_t>(n - 1) * 128;
     size_t done = 0;
     while (done < record.size()) {
-        const ssize_t got =
-            ::pread(fd.get(), record.data() + done, record.size() - done, offset + static_cast<off_t>(done));
+        const ssize_t got = ::pread(fd.get(), record.data() + done, record.size() - done,
+                                    offset + static_cast<off_t>(done));
         if (got < 0) {
             if (errno == EINTR) continue;
             fail(what);
@@ -335,24 +371,36 @@ void Files::writeRecord(std::string_view dosName, int n, std::string_view record
     const fs::path path = resolveExisting(dosName);
     const std::string what(dosName);
     step(FileOp::Open, what);
-    Fd fd(::open(path.c_str(), O_WRONLY));
+    Fd fd(::open(path.c_str(), O_RDWR));
     if (fd.get() < 0) fail(what);
-    step(FileOp::Write, what);
     const off_t offset = static_cast<off_t>(n - 1) * 128;
-    size_t done = 0;
-    while (done < record128.size()) {
-        const ssize_t put = ::pwrite(fd.get(), record128.data() + done, record128.size() - done,
-                                     offset + static_cast<off_t>(done));
-        if (put < 0) {
-            if (errno == EINTR) continue;
+    // The bytes that the record replaces, put back when the write fails, so
+    // that a failed write never leaves a record that is half old, half new.
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) fail(what);
+    std::string old;
+    if (st.st_size > offset) {
+        old.resize(static_cast<size_t>(std::min<off_t>(st.st_size - offset, 128)));
+        if (::pread(fd.get(), old.data(), old.size(), offset) != static_cast<ssize_t>(old.size()))
             fail(what);
-        }
-        done += static_cast<size_t>(put);
     }
-    step(FileOp::Flush, what);
-    if (::fsync(fd.get()) != 0) fail(what);
-    step(FileOp::Close, what);
-    if (::close(fd.release()) != 0) fail(what);
+    try {
+        writeStep([&] { step(FileOp::Write, what); }, fd.get(), record128, what, offset);
+        step(FileOp::Flush, what);
+        if (::fsync(fd.get()) != 0) fail(what);
+        step(FileOp::Close, what);
+        if (::close(fd.release()) != 0) fail(what);
+    } catch (const FileError&) {
+        const int again = ::open(path.c_str(), O_WRONLY);
+        if (again >= 0) {
+            if (::pwrite(again, old.data(), old.size(), offset) ==
+                    static_cast<ssize_t>(old.size()) &&
+                ::ftruncate(again, st.st_size) == 0)
+                ::fsync(again);
+            ::close(again);
+        }
+        throw;
+    }
 }
 
 }  // namespace bvl

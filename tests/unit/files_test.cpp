@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "database_fixture.h"
+
+namespace bvl {
+namespace {
+
+using test::datablockBytes;
+using test::entryOf;
+using test::fileNames;
+using test::headerOf;
+using test::quotesOf;
+using test::TestMachine;
+
+FileFault faultOf(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const FileError& error) {
+        return error.fault();
+    }
+    ADD_FAILURE() << "no FileError";
+    return FileFault::IoError;
+}
+
+TEST(Files, NamesAreMatchedWithoutRegardToCaseAndWritesKeepTheNameFound) {
+    TestMachine m;
+    m.write(m.driveC, "stocks/stock.dir", "LABEL, 0 \r\n");
+    m.write(m.driveC, "stocks/IbmD.dat", datablockBytes(headerOf(265, 20), quotesOf(0, 2)));
+    auto directory = loadDirectory(m.files, "C:\\STOCKS\\");
+    ASSERT_TRUE(directory);
+    EXPECT_EQ(directory->label, "LABEL");
+    EXPECT_TRUE(readDatablock(m.files, "c:\\Stocks\\", entryOf("IBM", "IBM", "D", 0, 2)));
+    directory->label = "NEW";
+    ASSERT_TRUE(saveDirectory(m.files, "C:\\STOCKS\\", *directory));
+    StockDirectory d{"L", {entryOf("IBM", "IBM", "D", 0, 2)}};
+    ASSERT_TRUE(appendQuotes(m.files, "C:\\STOCKS\\", d, 0, quotesOf(2, 1)));
+    // The files found are the files written: no second file by another case.
+    EXPECT_EQ(fileNames(m.driveC / "stocks"), (std::vector<std::string>{"IbmD.dat", "stock.dir"}));
+    EXPECT_EQ(m.read(m.driveC, "stocks/stock.dir"), "NEW, 0 \r\n");
+}
+
+TEST(Files, NewFilesAreCreatedWithTheNameAsSpelled) {
+    TestMachine m;
+    std::filesystem::create_directories(m.driveC / "stocks");
+    ASSERT_TRUE(saveDirectory(m.files, "C:\\STOCKS\\", StockDirectory{"L", {}}));
+    ASSERT_TRUE(writeDatablock(m.files, "C:\\STOCKS\\", "XRX", "W", {headerOf(265, 20), {}}));
+    EXPECT_EQ(fileNames(m.driveC / "stocks"), (std::vector<std::string>{"STOCK.DIR", "XRXW.DAT"}));
+    // A directory that does not exist is not created.
+    EXPECT_FALSE(saveDirectory(m.files, "C:\\NOWHERE\\", StockDirectory{"L", {}}));
+    EXPECT_FALSE(m.exists(m.driveC, "NOWHERE"));
+}
+
+TEST(Files, ALongDatablockNameIsAlsoLookedForUnderItsFirstEightCharacters) {
+    TestMachine m;
+    const std::string bytes = datablockBytes(headerOf(265, 20), quotesOf(0, 3));
+    m.write(m.driveB, "ABCDEFGH.DAT", bytes);
+    const DirectoryEntry entry = entryOf("LONG", "ABCDEFGH", "D", 0, 3);
+    const auto read = readDatablock(m.files, "B:", entry);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->quotes, quotesOf(0, 3));
+    // Writes go to the file found there.
+    StockDirectory d{"L", {entry}};
+    ASSERT_TRUE(appendQuotes(m.files, "B:", d, 0, quotesOf(3, 1)));
+    ASSERT_TRUE(writeDatablock(m.files, "B:", "ABCDEFGH", "D", *read));
+    EXPECT_EQ(fileNames(m.driveB), (std::vector<std::string>{"ABCDEFGH.DAT"}));
+    // The long name, when it is there, comes first; without either, the
+    // new file gets the long name.
+    m.write(m.driveB, "ABCDEFGHD.DAT", datablockBytes(headerOf(100, 5), {}));
+    EXPECT_EQ(readDatablockHeader(m.files, "B:", "ABCDEFGH", "D"), headerOf(100, 5));
+    ASSERT_TRUE(writeDatablock(m.files, "B:", "XYZXYZXY", "M", *read));
+    EXPECT_TRUE(m.exists(m.driveB, "XYZXYZXYM.DAT"));
+}
+
+TEST(Files, ADriveThatIsNotMappedIsNotReady) {
+    TestMachine m;
+    EXPECT_EQ(faultOf([&] { m.files.readAll("E:\\STOCK.DIR"); }), FileFault::NotReady);
+    EXPECT_EQ(faultOf([&] { m.files.replace("A:STOCK.DIR", "x"); }), FileFault::NotReady);
+    EXPECT_FALSE(m.files.exists("Q:CONFIG.DAT"));
+    EXPECT_FALSE(saveDirectory(m.files, "E:\\", StockDirectory{"L", {}}));
+}
+
+TEST(Files, DotDotNeverClimbsAboveTheRootOfADrive) {
+    TestMachine m;
+    m.write(m.root, "SECRET.DAT", "outside");
+    m.write(m.driveC, "SECRET.DAT", "inside");
+    EXPECT_EQ(m.files.readAll("C:\\..\\SECRET.DAT"), "inside");
+    EXPECT_EQ(m.files.readAll("C:..\\..\\..\\SECRET.DAT"), "inside");
+    // From B:'s root, ..\SECRET.DAT would be the file above it.
+    EXPECT_EQ(faultOf([&] { m.files.readAll("B:\\..\\SECRET.DAT"); }), FileFault::NotFound);
+    m.files.replace("C:\\..\\..\\OUT.DAT", "new");
+    EXPECT_TRUE(m.exists(m.driveC, "OUT.DAT"));
+    EXPECT_FALSE(m.exists(m.root, "OUT.DAT"));
+}
+
+TEST(Files, NamesThatAreNotDosNamesAreRefused) {
+    TestMachine m;
+    const std::string bad[] = {"", "C:", "C:\\", "C:A/B", "C:A:B", std::string("C:A\0B", 5), "1:X"};
+    for (const auto& name : bad)
+        EXPECT_EQ(faultOf([&] { m.files.replace(name, "x"); }), FileFault::BadName) << name;
+    EXPECT_TRUE(fileNames(m.driveC).empty());
+}
+
+TEST(Files, TheCurrentDirectoryOfCHoldsNamesWithoutALeadingBackslash) {
+    TestMachine m;
+    m.write(m.driveC, "BVL/CONFIG.DAT", "in the current directory");
+    m.write(m.driveC, "CONFIG.DAT", "in the root");
+    m.files.setCurrentDirectoryOfC({"BVL"});
+    EXPECT_EQ(m.files.readAll("CONFIG.DAT"), "in the current directory");
+    EXPECT_EQ(m.files.readAll("C:CONFIG.DAT"), "in the current directory");
+    EXPECT_EQ(m.files.readAll("C:\\CONFIG.DAT"), "in the root");
+    EXPECT_EQ(m.files.readAll("C:..\\CONFIG.DAT"), "in the root");
+}
+
+TEST(Files, RecordsAreReadAndWrittenInPlace) {
+    TestMachine m;
+    m.write(m.driveC, "R.DAT", std::string(128, 'a') + std::string(128, 'b'));
+    EXPECT_EQ(m.files.readRecord("R.DAT", 2), std::string(128, 'b'));
+    EXPECT_THROW(m.files.readRecord("R.DAT", 3), FileError);
+    EXPECT_THROW(m.files.readRecord("NONE.DAT", 1), FileError);
+    m.files.writeRecord("R.DAT", 1, std::string(128, 'c'));
+    EXPECT_EQ(m.read(m.driveC, "R.DAT"), std::string(128, 'c') + std::string(128, 'b'));
+    EXPECT_EQ(faultOf([&] { m.files.writeRecord("NONE.DAT", 1, std::string(128, 'c')); }),
+              FileFault::NotFound);
+    EXPECT_FALSE(m.exists(m.driveC, "NONE.DAT"));
+}
+
+}  // namespace
+}  // namespace bvl
