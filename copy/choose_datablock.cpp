@@ -49,10 +49,12 @@ std::optional<std::string> readSymbol(Console& console) {
     }
 }
 
-// A message on row 25 over the previous one. It is cut at the end of the row:
-// writing past column 80 there would wrap onto the start of the same row.
+// A message on row 25 in place of the previous one. The row is blanked to its
+// end, as a message naming a long path reaches past 50 columns. The message
+// is cut at the end of the row: writing past column 80 there would wrap onto
+// the start of the same row.
 void rowMessage(Console& console, const std::string& message) {
-    console.blankAt(25, 10, 50);
+    console.blankAt(25, 10, kCols - 9);
     console.writeAt(25, 10, message.substr(0, kCols - 9));
 }
 
@@ -157,10 +159,8 @@ std::optional<CopyInHand> chooseDatablock(Services& services, const ConfigRecord
             }
             auto datablock = readQuotes(services, config, prefix, entry);
             if (!datablock) {
-                console.writeAt(25, 10,
-                                ("FILE FOR STOCK DATABLOCK " + named + " IS NOT ON DRIVE " +
-                                 std::string(prefix))
-                                    .substr(0, kCols - 9));
+                rowMessage(console, "FILE FOR STOCK DATABLOCK " + named + " IS NOT ON DRIVE " +
+                                        std::string(prefix));
                 askAgain(console);
                 continue;
             }

@@ -163,6 +163,20 @@ TEST(ChooseDatablock, RefusedSymbolsAreToldOnRow25AndANewSymbolIsAskedFor) {
     }
 }
 
+TEST(ChooseDatablock, AMessageNamingALongPathEndsAtTheRowsEndAndLeavesNothingBehind) {
+    TestMachine m;
+    const std::string path = "\\BROKERAGE\\PORTFOLIO\\ARCHIVE87";  // 30 characters
+    m.writeConfig("C:", path);
+    putDatabase(m, "C:" + path + "\\", currentDirectory());
+    std::filesystem::remove(m.driveC / "BROKERAGE/PORTFOLIO/ARCHIVE87/HOUD.DAT");
+    const auto run = m.run(bvlXferMain, typed("1HOU\rXYZ\r"));
+    const std::string missing = "FILE FOR STOCK DATABLOCK HOU,D IS NOT ON DRIVE C:" + path + "\\";
+    const Screen& first = run.frames.at(5).screen;
+    EXPECT_EQ(first.rowText(25), std::string(9, ' ') + missing.substr(0, 71));
+    EXPECT_EQ(run.last.trimmedRow(25),
+              std::string(9, ' ') + "TICKER SYMBOL XYZ IS NOT IN THE DIRECTORY");
+}
+
 TEST(ChooseDatablock, HShowsTheDirectoryBeingChosenFromUnlessADatablockHExists) {
     struct Case {
         std::string keys;
