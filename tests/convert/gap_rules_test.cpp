@@ -92,7 +92,7 @@ TEST(QtGapRules, OnlyDatablocksInStepWithTheFirstOneBehindAreUpdated) {
         .add("DDD", "D", quotes({"850104", "850105"}))  // a Saturday counts as the Friday
         .add("EEE", "D", quotes({"850107", "850108"}))  // ahead
         .save();
-    m.write(m.driveC, "QUOTES.PRN", transfer({"AAA", "BBB", "CCC", "DDD", "EEE"}));
+    m.write(m.driveC, "QUOTES.PRN", transfer({"AAA", "EEE", "BBB", "CCC", "DDD"}));
     const auto before = qt_test::snapshot(m.driveC);
     const auto run = m.run(bvlQtMain, {"1", " "});
     const Rows expected = runScreen({"UPDATING BBB, D", "UPDATING DDD, D"});

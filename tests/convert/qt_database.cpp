@@ -99,12 +99,11 @@ StockDirectory directoryOn(test::TestMachine& m, const std::string& prefix) {
     return directory.value_or(StockDirectory{});
 }
 
-const DirectoryEntry& entryOf(const StockDirectory& directory, const std::string& ticker,
-                              const std::string& period) {
-    static const DirectoryEntry none;
+DirectoryEntry entryOf(const StockDirectory& directory, const std::string& ticker,
+                       const std::string& period) {
     const auto at = findEntry(directory, ticker, period);
     EXPECT_TRUE(at) << ticker << period << " not in the directory";
-    return at ? directory.entries[*at] : none;
+    return at ? directory.entries[*at] : DirectoryEntry{};
 }
 
 std::vector<QuoteRecord> quotesOf(test::TestMachine& m, const std::string& ticker,

@@ -46,8 +46,8 @@ std::string transferLine(const std::string& ticker, float high, float low, float
 
 // What the files of a drive hold afterwards.
 StockDirectory directoryOn(test::TestMachine& m, const std::string& prefix = "C:");
-const DirectoryEntry& entryOf(const StockDirectory& directory, const std::string& ticker,
-                              const std::string& period);
+DirectoryEntry entryOf(const StockDirectory& directory, const std::string& ticker,
+                       const std::string& period);
 std::vector<QuoteRecord> quotesOf(test::TestMachine& m, const std::string& ticker,
                                   const std::string& period, const std::string& prefix = "C:");
 // Every file under a drive's root with its bytes.
