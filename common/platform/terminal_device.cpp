@@ -392,7 +392,7 @@ void TerminalDevice::showPicture(const Picture& picture) {
                 Cell cell;
                 cell.fg = kPictureDosColors[upper];
                 cell.bg = kPictureDosColors[lower];
-                if (unicode_) {
+                if (unicode_ && upper != lower) {
                     cell.ch = 0xDF;  // the upper half block, U+2580
                 } else {
                     cell.ch = ' ';
