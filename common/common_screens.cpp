@@ -16,8 +16,12 @@ struct DrivePrompt {
 DrivePrompt drivePromptOf(ProgramId program) {
     switch (program) {
         case ProgramId::Dif:
-            return {"TYPE LETTER OF DRIVE ON WHICH DIF FILE IS TO BE CREATED (A-F) ", 10, 10, 'F',
-                    true, false};
+            return {"TYPE LETTER OF DRIVE ON WHICH DIF FILE IS TO BE CREATED (A-F) ",
+                    10,
+                    10,
+                    'F',
+                    true,
+                    false};
         case ProgramId::Copy:
             return {"TYPE LETTER OF ALTERNATE DATABASE DRIVE (A-F) ", 10, 1, 'F', true, true};
         default:
@@ -57,20 +61,29 @@ std::optional<std::string> askDriveLetter(Console& console, ProgramId program) {
     }
 }
 
-std::optional<std::string> askPathName(Console& console, ProgramId program,
-                                       std::string& remembered, std::string_view prompt) {
+std::optional<std::string> askPathName(Console& console, ProgramId program, std::string& remembered,
+                                       std::string_view prompt) {
     int row = 10;
     int col = 5;
     if (program == ProgramId::Home) {
         prompt = "ENTER PATH NAME (30 CHAR MAX) ";
     } else {
         col = 1;
-        if (program == ProgramId::Copy) prompt = "ENTER PATH NAME FOR ALTERNATE DATABASE (0 IF NONE) ";
+        if (program == ProgramId::Copy)
+            prompt = "ENTER PATH NAME FOR ALTERNATE DATABASE (0 IF NONE) ";
     }
     console.clear();
     std::string entry;
     console.locate(row, col, true);
     console.print(prompt);
+    // The screen cell of the entry's character i: the entry follows the
+    // prompt and runs on into the next row past column 80.
+    const size_t firstCell =
+        static_cast<size_t>(row - 1) * kCols + static_cast<size_t>(col - 1) + prompt.size();
+    auto locateCharacter = [&](size_t i) {
+        const size_t cell = firstCell + i;
+        console.locate(static_cast<int>(cell / kCols) + 1, static_cast<int>(cell % kCols) + 1);
+    };
     for (;;) {
         const Key key = waitAnyKey(console);
         if (key == kEsc) return std::nullopt;
@@ -96,10 +109,12 @@ std::optional<std::string> askPathName(Console& console, ProgramId program,
                 console.beep();
                 continue;
             }
-            console.locate(std::nullopt, console.column() - 1);
-            console.print(" ");
-            console.locate(std::nullopt, console.column() - 1);
+            // Back over the last character, also when it stands in column
+            // 80 or at the start of the next row.
             entry.pop_back();
+            locateCharacter(entry.size());
+            console.print(" ");
+            locateCharacter(entry.size());
             continue;
         }
         const int code = firstCode(key);
