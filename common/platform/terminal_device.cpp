@@ -141,8 +141,9 @@ TerminalDevice::TerminalDevice() {
         start_color();
         colors_ = COLORS;
     }
-    curs_set(0);
     stayOnMainScreen();
+    // After the switch: some terminals restore the cursor's visibility with it.
+    curs_set(0);
 }
 
 // The screen is drawn on the terminal's main screen, not its alternate one,

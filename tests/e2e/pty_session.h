@@ -55,6 +55,8 @@ class PtySession {
 
     // Keys as the terminal sends them ("1", "\r", "\x1b", "\x1b[D", ...).
     void send(std::string_view bytes);
+    // The terminal changes its size; the program is told (SIGWINCH).
+    void resize(int rows, int cols);
 
     // The screen, rows and columns counted from 1; text in UTF-8.
     std::string text(int row, int col, int length) const;
