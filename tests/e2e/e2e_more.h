@@ -70,6 +70,23 @@ inline std::map<std::string, std::string> filesIn(const std::filesystem::path& d
     return files;
 }
 
+// Two sets of files equal by name and bytes; a failure names the files that differ.
+inline ::testing::AssertionResult sameFiles(const std::map<std::string, std::string>& got,
+                                            const std::map<std::string, std::string>& expected) {
+    std::string differ;
+    for (const auto& [name, bytes] : expected) {
+        const auto found = got.find(name);
+        if (found == got.end())
+            differ += " " + name + " (missing)";
+        else if (found->second != bytes)
+            differ += " " + name + " (changed)";
+    }
+    for (const auto& [name, bytes] : got)
+        if (!expected.count(name)) differ += " " + name + " (added)";
+    if (differ.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "files differ:" << differ;
+}
+
 // A copy of the sample as on the disk of a user: <dir>/c is the root of C:,
 // <dir>/c/STOCKS the working directory (C:\STOCKS, where CONFIG.DAT points).
 class SampleCopy {
