@@ -103,7 +103,7 @@ struct ParsedDatablock {
     size_t end = 0;
 };
 
-std::optional<ParsedDatablock> parseDatablock(std::string_view bytes, int count) {
+std::optional<ParsedDatablock> parseDatablockBytes(std::string_view bytes, int count) {
     if (count < 0 || count > kMaxQuotes) return std::nullopt;
     const auto lines = splitLines(bytes);
     if (lines.size() < static_cast<size_t>(count) + 1) return std::nullopt;
@@ -173,10 +173,8 @@ std::string quoteLine(const QuoteRecord& q) {
     return out.bytes();
 }
 
-std::optional<StockDirectory> loadDirectory(Files& files, std::string_view prefix) {
-    const auto bytes = readText(files, std::string(prefix) + "STOCK.DIR");
-    if (!bytes) return std::nullopt;
-    const auto lines = splitLines(*bytes);
+std::optional<StockDirectory> parseDirectory(std::string_view bytes) {
+    const auto lines = splitLines(bytes);
     if (lines.empty()) return std::nullopt;
     const auto first = splitItems(lines[0].text);
     if (first.size() < 2) return std::nullopt;
@@ -185,7 +183,7 @@ std::optional<StockDirectory> loadDirectory(Files& files, std::string_view prefi
     // writing back only the first 75 would lose the rest.
     if (!count || *count < 0 || *count > kMaxEntries) return std::nullopt;
     if (lines.size() < static_cast<size_t>(*count) + 1) return std::nullopt;
-    if (hasNul(*bytes, lines[static_cast<size_t>(*count)].end)) return std::nullopt;
+    if (hasNul(bytes, lines[static_cast<size_t>(*count)].end)) return std::nullopt;
     StockDirectory directory;
     directory.label = textItem(first[0]);
     for (int i = 1; i <= *count; ++i) {
@@ -194,6 +192,18 @@ std::optional<StockDirectory> loadDirectory(Files& files, std::string_view prefi
         directory.entries.push_back(*entry);
     }
     return directory;
+}
+
+std::optional<StockDirectory> loadDirectory(Files& files, std::string_view prefix) {
+    const auto bytes = readText(files, std::string(prefix) + "STOCK.DIR");
+    if (!bytes) return std::nullopt;
+    return parseDirectory(*bytes);
+}
+
+std::optional<Datablock> parseDatablock(std::string_view bytes, int quoteCount) {
+    auto parsed = parseDatablockBytes(bytes, quoteCount);
+    if (!parsed) return std::nullopt;
+    return parsed->datablock;
 }
 
 bool saveDirectory(Files& files, std::string_view prefix, const StockDirectory& directory) {
@@ -252,7 +262,7 @@ std::optional<DatablockHeader> readDatablockHeader(Files& files, std::string_vie
     if (!name) return std::nullopt;
     const auto bytes = readText(files, *name);
     if (!bytes) return std::nullopt;
-    auto parsed = parseDatablock(*bytes, 0);
+    auto parsed = parseDatablockBytes(*bytes, 0);
     if (!parsed) return std::nullopt;
     return parsed->datablock.header;
 }
@@ -263,7 +273,7 @@ std::optional<Datablock> readDatablock(Files& files, std::string_view prefix,
     if (!name) return std::nullopt;
     const auto bytes = readText(files, *name);
     if (!bytes) return std::nullopt;
-    auto parsed = parseDatablock(*bytes, entry.quoteCount);
+    auto parsed = parseDatablockBytes(*bytes, entry.quoteCount);
     if (!parsed) return std::nullopt;
     return parsed->datablock;
 }
@@ -291,7 +301,7 @@ bool appendQuotes(Files& files, std::string_view prefix, StockDirectory& directo
     if (!name) return false;
     const auto bytes = readText(files, *name);
     if (!bytes) return false;
-    auto parsed = parseDatablock(*bytes, entry.quoteCount);
+    auto parsed = parseDatablockBytes(*bytes, entry.quoteCount);
     if (!parsed) return false;
     DatablockHeader header = parsed->datablock.header;
     header.capacity = std::clamp(header.capacity, 50, kMaxQuotes);

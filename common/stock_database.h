@@ -120,8 +120,13 @@ bool writeDatablock(Files& files, std::string_view prefix, std::string_view tick
 // when capacity would be exceeded, the newest capacity - headroom quotes are
 // kept and the file is replaced crash-safely. On failure the entry and the
 // file are as they were (an append cut short leaves only uncounted lines).
-bool appendQuotes(Files& files, std::string_view prefix, StockDirectory& directory,
-                  size_t position, const std::vector<QuoteRecord>& quotes);
+bool appendQuotes(Files& files, std::string_view prefix, StockDirectory& directory, size_t position,
+                  const std::vector<QuoteRecord>& quotes);
+
+// The same readers over a file's bytes, without the file: STOCK.DIR, and a
+// datablock file with the quoteCount of its entry.
+std::optional<StockDirectory> parseDirectory(std::string_view bytes);
+std::optional<Datablock> parseDatablock(std::string_view bytes, int quoteCount);
 
 // Text forms, for tests and tools.
 std::string directoryText(const StockDirectory& directory);
