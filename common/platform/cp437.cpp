@@ -78,12 +78,13 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t ch) {
 }
 
 AsciiGlyph cp437ToAscii(std::uint8_t code) {
+    char plain = '^';  // 127, the house
+    if (code < 32) plain = kAsciiLow[code];
+    if (code >= 32 && code < 127) plain = static_cast<char>(code);
+    if (code >= 128) plain = kAsciiHigh[code - 128];
     for (const auto& [c, letter] : kLineDrawing)
-        if (c == code) return {letter, true};
-    if (code < 32) return {kAsciiLow[code], false};
-    if (code < 127) return {static_cast<char>(code), false};
-    if (code == 127) return {'^', false};
-    return {kAsciiHigh[code - 128], false};
+        if (c == code) return {plain, letter};
+    return {plain, 0};
 }
 
 }  // namespace bvl

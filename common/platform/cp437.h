@@ -15,10 +15,11 @@ char32_t cp437ToUnicode(std::uint8_t code);
 std::optional<std::uint8_t> unicodeToCp437(char32_t ch);
 
 // How a code is shown on a terminal without Unicode: a printable ASCII
-// character, or the letter of a VT100 line-drawing character (curses' ACS).
+// look-alike, and the letter of the VT100 line-drawing character (curses'
+// ACS) that shows it better, 0 when there is none.
 struct AsciiGlyph {
-    char ch;
-    bool lineDrawing;
+    char plain;
+    char lineDrawing;
 };
 AsciiGlyph cp437ToAscii(std::uint8_t code);
 

@@ -102,6 +102,7 @@ class TerminalDevice final : public Device {
 
     bool taken_ = false;
     bool unicode_ = true;
+    std::string lineDrawing_;  // the VT100 line-drawing letters that the terminal has
     int colors_ = 0;
     std::array<short, 256> pairs_{};
     short nextPair_ = 1;
@@ -131,6 +132,9 @@ TerminalDevice::TerminalDevice() {
     taken_ = true;
     setTerminalTaken(true);
     unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    // acsc pairs each VT100 letter with the terminal's character for it.
+    if (const char* acsc = tigetstr("acsc"); hasCapability(acsc))
+        for (size_t i = 0; acsc[i] != '\0' && acsc[i + 1] != '\0'; i += 2) lineDrawing_ += acsc[i];
     cbreak();
     noecho();
     nonl();
@@ -199,9 +203,10 @@ void TerminalDevice::putCell(int y, int x, const Cell& cell) {
         mvwadd_wch(stdscr, y, x, &cc);
     } else {
         const AsciiGlyph glyph = cp437ToAscii(cell.ch);
-        const chtype ch = glyph.lineDrawing
-                              ? NCURSES_ACS(glyph.ch)
-                              : static_cast<chtype>(static_cast<unsigned char>(glyph.ch));
+        const bool drawn =
+            glyph.lineDrawing != 0 && lineDrawing_.find(glyph.lineDrawing) != std::string::npos;
+        const chtype ch = drawn ? NCURSES_ACS(glyph.lineDrawing)
+                                : static_cast<chtype>(static_cast<unsigned char>(glyph.plain));
         mvwaddch(stdscr, y, x, ch | attr | COLOR_PAIR(pair));
     }
 }

@@ -202,5 +202,33 @@ TEST_F(HomeE2e, HandsOverToTheCopyProgramAndBack) {
     EXPECT_TRUE(s->running());
 }
 
+// A hand-over whose exec fails (a BVLXFER that is no program) takes the
+// terminal back: the failure message, a key, the menu, and a normal end.
+TEST_F(HomeE2e, FailedHandOverTakesTheTerminalBack) {
+    const auto bin = dir.path() / "bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file(installDir() / "BVLHOME", bin / "BVLHOME");
+    dir.write("bin/BVLXFER", "not a program\n");
+    std::filesystem::permissions(bin / "BVLXFER", std::filesystem::perms::owner_all);
+    SessionOptions options = programIn("BVLHOME", dir);
+    options.program = bin / "BVLHOME";
+    PtySession s(options);
+    ASSERT_TRUE(s.waitForText(22, 20, "TYPE NUMBER OF YOUR SELECTION =>"));
+
+    s.send("7");
+    ASSERT_TRUE(s.waitForText(24, 10, "FILE BVLXFER.EXE IS NOT ON THE PROGRAM DRIVE"));
+    EXPECT_TRUE(s.waitForText(25, 10, "PRESS ANY KEY TO CONTINUE"));
+    EXPECT_FALSE(s.modes().c_lflag & ICANON);
+    EXPECT_TRUE(s.waitForText(7, 35, "MAIN MENU"));
+    s.send("\x1b[D");
+    ASSERT_TRUE(s.waitUntil([&] { return s.row(24).empty(); })) << s.dump();
+    EXPECT_TRUE(mainMenuShown(s));
+    s.send("9");
+    const auto status = s.waitForExit();
+    ASSERT_TRUE(status.has_value()) << s.dump();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_EQ(s.row(1), "BVL TERMINATED");
+}
+
 }  // namespace
 }  // namespace bvl::e2e

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +76,12 @@ struct VTermCallbacks {
         // The terminal's answers (to a device attributes query, say) go back
         // to the program, as a real terminal's do.
         auto* self = static_cast<PtySession*>(user);
+        const std::string_view answer(bytes, length);
+        if (self->deviceAttributes_ && answer.size() > 3 && answer.substr(0, 3) == "\x1b[?" &&
+            answer.back() == 'c') {
+            bytes = self->deviceAttributes_->data();
+            length = self->deviceAttributes_->size();
+        }
         while (length > 0 && self->master_ >= 0) {
             const ssize_t n = ::write(self->master_, bytes, length);
             if (n < 0 && errno == EINTR) continue;
@@ -116,7 +123,8 @@ const VTermScreenCallbacks kScreenCallbacks = {
 
 }  // namespace
 
-PtySession::PtySession(const SessionOptions& options) : rows_(options.rows), cols_(options.cols) {
+PtySession::PtySession(const SessionOptions& options)
+    : rows_(options.rows), cols_(options.cols), deviceAttributes_(options.deviceAttributes) {
     vt_ = vterm_new(rows_, cols_);
     vterm_set_utf8(vt_, 1);
     vterm_output_set_callback(vt_, VTermCallbacks::output, this);
@@ -184,6 +192,44 @@ void PtySession::resize(int rows, int cols) {
     ::ioctl(master_, TIOCSWINSZ, &size);
 }
 
+// libvterm 0.1.4 loses the character after a repeat (REP, "ESC [ n b") that
+// ends next to the right margin; curses uses REP for runs of one character.
+// Repeats of a printable ASCII character are written out here instead.
+void PtySession::feed(std::string_view bytes) {
+    std::string data = held_;
+    data.append(bytes);
+    held_.clear();
+    std::string out;
+    size_t i = 0;
+    while (i < data.size()) {
+        const size_t esc = data.find('\x1b', i);
+        if (esc == std::string::npos) {
+            out.append(data, i, std::string::npos);
+            break;
+        }
+        out.append(data, i, esc - i);
+        size_t end = esc + 1;
+        if (end < data.size() && data[end] == '[') {
+            ++end;
+            while (end < data.size() && std::isdigit(static_cast<unsigned char>(data[end]))) ++end;
+        }
+        if (end >= data.size()) {  // a sequence not all here yet
+            held_ = data.substr(esc);
+            break;
+        }
+        const char before = out.empty() ? '\0' : out.back();
+        if (data[end] == 'b' && end > esc + 2 && before >= 0x20 && before < 0x7f) {
+            const int count = std::stoi(data.substr(esc + 2, end - esc - 2));
+            out.append(static_cast<size_t>(std::min(count, 1000)), before);
+            i = end + 1;
+        } else {
+            out += data[esc];
+            i = esc + 1;
+        }
+    }
+    vterm_input_write(vt_, out.data(), out.size());
+}
+
 void PtySession::reap(bool wait) {
     if (status_ || pid_ <= 0) return;
     int status = 0;
@@ -204,7 +250,8 @@ bool PtySession::pump(std::chrono::milliseconds timeout) {
         for (;;) {
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
             if (n > 0) {
-                vterm_input_write(vt_, buffer, static_cast<size_t>(n));
+                output_.append(buffer, static_cast<size_t>(n));
+                feed(std::string_view(buffer, static_cast<size_t>(n)));
                 got = true;
                 continue;
             }

@@ -44,6 +44,9 @@ struct SessionOptions {
     std::vector<std::string> env;
     int rows = 25;
     int cols = 80;
+    // The terminal's answer to a device attributes query (ESC [ c) in place
+    // of libvterm's own "ESC [ ? 1 ; 2 c"; empty: the terminal does not answer.
+    std::optional<std::string> deviceAttributes;
 };
 
 class PtySession {
@@ -69,6 +72,8 @@ class PtySession {
     bool cursorVisible() const { return cursorVisible_; }
     bool altScreen() const { return altScreen_; }
     int bells() const { return bells_; }
+    // Everything the program has written to the terminal.
+    const std::string& output() const { return output_; }
     int rows() const { return rows_; }
     int cols() const { return cols_; }
 
@@ -95,6 +100,7 @@ class PtySession {
   private:
     // Reads what arrives within `timeout`; false when nothing came.
     bool pump(std::chrono::milliseconds timeout);
+    void feed(std::string_view bytes);
     void reap(bool wait);
     friend struct VTermCallbacks;
 
@@ -111,6 +117,9 @@ class PtySession {
     bool cursorVisible_ = true;
     bool altScreen_ = false;
     int bells_ = 0;
+    std::optional<std::string> deviceAttributes_;
+    std::string output_;
+    std::string held_;  // the start of an escape sequence that came in two reads
 };
 
 }  // namespace bvl::e2e

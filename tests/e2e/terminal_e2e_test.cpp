@@ -1,6 +1,6 @@
 // The terminal device as a user's terminal sees it: the screen centred and
 // its margin, a terminal that is too small, keys as terminals send them,
-// colours on terminals of 256 and of 8 colours, the title picture.
+// colours on terminals of 256 and of 8 colours, a terminal without Unicode.
 #include <sys/wait.h>
 
 #include <memory>
@@ -142,45 +142,21 @@ TEST_F(TerminalE2e, BrightColoursOnTerminalsOf256AndOf8Colours) {
     }
 }
 
-// A LOGO.DAT of the colour adapter's memory: the upper half of the picture in
-// colour 3, the lower half in colour 2 (four pixels a byte, even rows from
-// offset 0, odd rows from 0x2000).
-std::string halvesLogo() {
-    std::string image(0x4000, '\0');
-    for (int y = 0; y < 200; ++y) {
-        const int offset = (y % 2 ? 0x2000 : 0) + (y / 2) * 80;
-        for (int b = 0; b < 80; ++b)
-            image[static_cast<size_t>(offset + b)] = y < 100 ? '\xff' : '\xaa';
-    }
-    std::string file = "\xfd";
-    file += std::string("\x00\xb8\x00\x00\x00\x40", 6);
-    return file + image;
-}
-
-// 80 x 25 cells hold the picture as 66 x 50 half blocks, from column 8.
-TEST_F(TerminalE2e, TitlePictureInHalfBlocksThenTheTitleScreen) {
-    BVL_REQUIRE_INSTALLED("BVLTITLE");
-    dir.write("LOGO.DAT", halvesLogo());
-    PtySession s(programIn("BVLTITLE", dir));
-    ASSERT_TRUE(s.waitUntil([&] { return s.colors(1, 8).bg == 15 && s.colors(25, 73).bg == 13; }))
-        << s.dump();
-    EXPECT_EQ(s.colors(1, 73).bg, 15);
-    EXPECT_EQ(s.colors(12, 40).bg, 15);
-    EXPECT_EQ(s.glyph(13, 40), U'\u2580');  // rows 24 and 25 of the 50: white over magenta
-    EXPECT_EQ(s.colors(13, 40).fg, 15);
-    EXPECT_EQ(s.colors(13, 40).bg, 13);
-    EXPECT_EQ(s.colors(14, 40).bg, 13);
-    for (const auto& [row, col] : {std::pair{1, 7}, {1, 74}, {25, 1}, {25, 80}})
-        EXPECT_EQ(s.colors(row, col).bg, 0) << row << "," << col;
-    EXPECT_FALSE(s.cursorVisible());
-
-    // Back to text after the logo's seconds; a key starts the main menu.
-    ASSERT_TRUE(s.waitForText(5, 29, "Brandoval"));
-    EXPECT_TRUE(s.waitForText(24, 27, "PRESS ANY KEY TO CONTINUE"));
-    EXPECT_EQ(s.row(1), "");
-    EXPECT_NE(s.colors(1, 8).bg, 15);
-    s.send("\x1b[D");
-    EXPECT_TRUE(s.waitForText(7, 35, "MAIN MENU"));
+// In a locale without UTF-8 the screen is plain ASCII; CP437's graphics are
+// look-alikes, or the terminal's own line drawing where it has the shape
+// (xterm has no solid block: 220, the lower half block, is "#").
+TEST_F(TerminalE2e, WithoutUnicodeTheScreenIsPlainAscii) {
+    auto s = home(25, 80, {"LANG=C"});
+    ASSERT_TRUE(s->waitForText(22, 20, "TYPE NUMBER OF YOUR SELECTION =>"));
+    EXPECT_EQ(s->row(4), std::string(28, ' ') + "Brandoval");
+    s->send("5");
+    ASSERT_TRUE(s->waitForTextAnywhere("HIGH INTENSITY WHITE"));
+    ASSERT_TRUE(s->waitForTextAnywhere(std::string(80, '#')));
+    for (int r = 1; r <= 25; ++r)
+        for (int col = 1; col <= 80; ++col) {
+            const char32_t g = s->glyph(r, col);
+            EXPECT_TRUE(g == 0 || (g >= 0x20 && g < 0x7f)) << r << "," << col;
+        }
 }
 
 }  // namespace

@@ -69,19 +69,21 @@ TEST(Cp437, TypedCharactersComeBackAsTheirCodes) {
 TEST(Cp437, AsciiLookAlikesForTerminalsWithoutUnicode) {
     for (int code = 0; code < 256; ++code) {
         const AsciiGlyph g = cp437ToAscii(static_cast<std::uint8_t>(code));
-        EXPECT_TRUE(g.ch >= 0x20 && g.ch < 0x7f) << code;
+        EXPECT_TRUE(g.plain >= 0x20 && g.plain < 0x7f) << code;
+        EXPECT_TRUE(g.lineDrawing == 0 || (g.lineDrawing > 0x20 && g.lineDrawing < 0x7f)) << code;
     }
     const struct {
         int code;
-        char ch;
-        bool lineDrawing;
+        char plain;
+        char lineDrawing;
     } cases[] = {
-        {'A', 'A', false}, {205, 'q', true}, {186, 'x', true},  {201, 'l', true},  {188, 'j', true},
-        {220, '0', true},  {176, 'a', true}, {130, 'e', false}, {142, 'A', false}, {0, ' ', false},
+        {'A', 'A', 0},   {205, '-', 'q'}, {186, '|', 'x'}, {201, '+', 'l'}, {188, '+', 'j'},
+        {220, '#', '0'}, {176, '#', 'a'}, {130, 'e', 0},   {142, 'A', 0},   {0, ' ', 0},
+        {24, '^', '-'},  {127, '^', 0},   {255, ' ', 0},
     };
     for (const auto& c : cases) {
         const AsciiGlyph g = cp437ToAscii(static_cast<std::uint8_t>(c.code));
-        EXPECT_EQ(g.ch, c.ch) << c.code;
+        EXPECT_EQ(g.plain, c.plain) << c.code;
         EXPECT_EQ(g.lineDrawing, c.lineDrawing) << c.code;
     }
 }
