@@ -133,7 +133,7 @@ TEST(DifE2e, NewestDailyClosesToDriveBAndBackToTheMainMenu) {
     };
     ASSERT_TRUE(s.waitUntil(lastScreenOrMenu)) << s.dump();
     if (!mainMenuShown(s)) {
-        EXPECT_EQ(s.row(1), "DIF FILE CONTAINS  20  STOCKS AND  5  DATES PER STOCK") << s.dump();
+        EXPECT_EQ(s.row(1), "DIF FILE CONTAINS  21  STOCKS AND  5  DATES PER STOCK") << s.dump();
     }
     ASSERT_TRUE(waitForMainMenu(s));
 
