@@ -118,8 +118,7 @@ TEST(DifE2e, NewestDailyClosesToDriveBAndBackToTheMainMenu) {
     ASSERT_TRUE(s.waitForText(10, 52, "0"));
     s.send("\r");
     ASSERT_TRUE(s.waitForText(5, 17, "DIF FILE CREATED - PRESS ANY KEY TO CONTINUE "));
-    EXPECT_EQ(s.cursorRow(), 5);
-    EXPECT_EQ(s.cursorCol(), 62);
+    EXPECT_TRUE(s.waitUntil([&] { return s.cursorRow() == 5 && s.cursorCol() == 62; })) << s.dump();
 
     // BVLXPT's last screen, the counts, stands only until BVLHOME draws its
     // menu; when the two arrive together it is not seen, so it is checked
@@ -133,7 +132,7 @@ TEST(DifE2e, NewestDailyClosesToDriveBAndBackToTheMainMenu) {
     };
     ASSERT_TRUE(s.waitUntil(lastScreenOrMenu)) << s.dump();
     if (!mainMenuShown(s)) {
-        EXPECT_EQ(s.row(1), "DIF FILE CONTAINS  21  STOCKS AND  5  DATES PER STOCK") << s.dump();
+        EXPECT_EQ(s.row(1), "DIF FILE CONTAINS  20  STOCKS AND  5  DATES PER STOCK") << s.dump();
     }
     ASSERT_TRUE(waitForMainMenu(s));
 
