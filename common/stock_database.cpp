@@ -121,6 +121,27 @@ std::optional<ParsedDatablock> parseDatablockBytes(std::string_view bytes, int c
     return parsed;
 }
 
+// Whether a text item reads back as one item: no comma, no line end, no
+// end-of-file mark and no NUL in it.
+bool oneItem(std::string_view text) {
+    return text.find_first_of(std::string_view(",\r\n\x1a\0", 5)) == std::string_view::npos;
+}
+
+bool itemsOf(const DirectoryEntry& e) {
+    return oneItem(e.name) && oneItem(e.ticker) && oneItem(e.period) && oneItem(e.firstDate) &&
+           oneItem(e.lastDate) && oneItem(e.auxText);
+}
+
+bool itemsOf(const QuoteRecord& q) {
+    return oneItem(q.date);
+}
+
+bool itemsOf(const Datablock& d) {
+    if (!oneItem(d.header.auxText1) || !oneItem(d.header.auxText2)) return false;
+    return std::all_of(d.quotes.begin(), d.quotes.end(),
+                       [](const QuoteRecord& q) { return itemsOf(q); });
+}
+
 std::string datablockText(const Datablock& datablock) {
     std::string bytes = headerLine(datablock.header);
     for (const auto& quote : datablock.quotes) bytes += quoteLine(quote);
@@ -208,6 +229,11 @@ std::optional<Datablock> parseDatablock(std::string_view bytes, int quoteCount) 
 
 bool saveDirectory(Files& files, std::string_view prefix, const StockDirectory& directory) {
     if (directory.entries.size() > static_cast<size_t>(kMaxEntries)) return false;
+    // A text that would split into two items would shift every item after
+    // it: such a directory is never written over a readable one.
+    if (!oneItem(directory.label)) return false;
+    for (const auto& e : directory.entries)
+        if (!itemsOf(e)) return false;
     try {
         files.replace(std::string(prefix) + "STOCK.DIR", directoryText(directory));
         return true;
@@ -284,6 +310,7 @@ bool writeDatablock(Files& files, std::string_view prefix, std::string_view tick
     if (!name) return false;
     // More quotes than any reader takes would make the datablock unreadable.
     if (datablock.quotes.size() > static_cast<size_t>(kMaxQuotes)) return false;
+    if (!itemsOf(datablock)) return false;
     try {
         files.replace(*name, datablockText(datablock));
         return true;
@@ -296,6 +323,8 @@ bool appendQuotes(Files& files, std::string_view prefix, StockDirectory& directo
                   const std::vector<QuoteRecord>& quotes) {
     if (position >= directory.entries.size()) return false;
     if (quotes.empty()) return true;
+    for (const auto& q : quotes)
+        if (!itemsOf(q)) return false;
     DirectoryEntry& entry = directory.entries[position];
     const auto name = datablockFileName(prefix, entry.ticker, entry.period);
     if (!name) return false;

@@ -82,7 +82,9 @@ std::string alternatePrefix(char driveLetter, std::string_view typedPath);
 // has fewer than eight items, or a number item is not a number. Items beyond
 // the eighth on a line are ignored.
 std::optional<StockDirectory> loadDirectory(Files& files, std::string_view prefix);
-// Replaces STOCK.DIR crash-safely; false on any file error (or more than 75 entries).
+// Replaces STOCK.DIR crash-safely; false on any file error, and without
+// writing when it holds more than 75 entries or a text item with a comma, a
+// line end, a Ctrl-Z or a NUL (it would not read back).
 bool saveDirectory(Files& files, std::string_view prefix, const StockDirectory& directory);
 
 // The position of the first entry with this ticker and period (exact texts).
@@ -110,6 +112,8 @@ std::optional<DatablockHeader> readDatablockHeader(Files& files, std::string_vie
 std::optional<Datablock> readDatablock(Files& files, std::string_view prefix,
                                        const DirectoryEntry& entry);
 // Replaces the whole file crash-safely: header line as held, quotes in order.
+// False, without writing, for more than 265 quotes or a text item that would
+// not read back (as saveDirectory).
 bool writeDatablock(Files& files, std::string_view prefix, std::string_view ticker,
                     std::string_view period, const Datablock& datablock);
 
@@ -118,8 +122,8 @@ bool writeDatablock(Files& files, std::string_view prefix, std::string_view tick
 // the caller saves the directory. The file is first cut back to exactly the
 // quotes the entry counts, so lines left by an earlier failed run never stay;
 // when capacity would be exceeded, the newest capacity - headroom quotes are
-// kept and the file is replaced crash-safely. On failure the entry and the
-// file are as they were (an append cut short leaves only uncounted lines).
+// kept and the file is replaced crash-safely. On failure the entry is as it
+// was and the file holds its counted quotes as they were.
 bool appendQuotes(Files& files, std::string_view prefix, StockDirectory& directory, size_t position,
                   const std::vector<QuoteRecord>& quotes);
 
