@@ -109,7 +109,7 @@ void defaultsEditor(Services& services, HomeState& state) {
                 break;
             }
             case '3':
-                config.printerType = config.printerType == "1" ? "2" : "1";
+                config.printerType.assign(1, config.printerType == "1" ? '2' : '1');
                 break;
             default:
                 colourMenu(services, state, static_cast<ColourField>(key[0] - '0'));
