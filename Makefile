@@ -28,9 +28,10 @@ test-asan: deps
 	cmake --build $(ASAN) -j $(JOBS)
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -L 'unit|screen|fuzz'
 
-# Starts the suite on a fresh copy of the sample database.
+# Starts the suite on a fresh copy of the sample database; DAY=1987-07-10
+# starts it on that day (with faketime, the clock running from 09:30).
 run: install
-	@tools/run-sample.sh $(PREFIX) $(CURDIR)/$(BUILD)/run
+	@$(if $(DAY),faketime -f '@$(DAY) 09:30:00') tools/run-sample.sh $(PREFIX) $(CURDIR)/$(BUILD)/run
 
 bench: build
 	@if [ -x $(BUILD)/tests/bench/benchmarks ]; then $(BUILD)/tests/bench/benchmarks; \
