@@ -6,6 +6,7 @@
 #include "conversion.h"
 #include "database_update.h"
 #include "dates.h"
+#include "reconcile_entry.h"
 #include "transfer_file.h"
 #include "weekly_quotes.h"
 
@@ -107,8 +108,8 @@ void weeklyStep(Run& run, size_t dailyPosition) {
     const auto weeks =
         weeklyQuotes({quotes.begin() + static_cast<std::ptrdiff_t>(from), quotes.end()});
     if (weeks.empty()) return;
-    const DirectoryEntry& weekly = run.state.directory.entries[*weeklyPosition];
-    if (!readDatablockHeader(files, run.state.drive, weekly.ticker, weekly.period)) {
+    DirectoryEntry& weekly = run.state.directory.entries[*weeklyPosition];
+    if (!reconcileEntry(files, run.state.drive, weekly)) {
         fileAccessError(console, weekly.ticker, kWeekly);
         return;
     }
@@ -122,12 +123,18 @@ Next recordSteps(Run& run, const TransferRecord& record) {
     // is formed from the directory's own entry.
     const auto position = findEntry(directory, withoutBlanks(record.ticker), kDaily);
     if (!position) return Next::Record;
-    const DirectoryEntry& entry = directory.entries[*position];
-    if (!readDatablockHeader(run.services.files, run.state.drive, entry.ticker, entry.period)) {
+    DirectoryEntry& entry = directory.entries[*position];
+    const auto read = reconcileEntry(run.services.files, run.state.drive, entry);
+    if (!read) {
         fileAccessError(console, entry.ticker, kDaily);
         return Next::Record;
     }
-    const TradingDay last = tradingDay(entry.lastDate);
+    // A rewrite that an earlier run of this quotes date made but could not
+    // record: the record goes on from the entry as STOCK.DIR held it, as it
+    // did in that run, so that its weekly step is taken again; the daily
+    // quote is found already there.
+    const bool resumed = read->rebuilt && entry.lastDate == run.state.quotesDate;
+    const TradingDay last = tradingDay(resumed ? read->saved.lastDate : entry.lastDate);
     const long gap = run.quotesDay - last.dayNumber;
     if (run.referenceGap == 0) {
         // A datablock that already holds the quotes date (or a later one)

@@ -1,0 +1,65 @@
+// What the fault tests share: the file work of a program's run as a plan of
+// steps (a read is three counted operations, an append four, a replace
+// five), the fault each point gets, quotes on chosen days, and a tally of
+// what survived that each flow prints at its end.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "stock_database.h"
+#include "test_machine.h"
+
+namespace bvl::faults {
+
+inline constexpr int kRead = 3;     // open, read, close
+inline constexpr int kAppend = 4;   // open, write, flush, close
+inline constexpr int kReplace = 5;  // open, write, flush, close, rename
+
+struct Step {
+    std::string kind;  // the test's own name for the work ("header", "append", ...)
+    std::string ticker;
+    std::string period;
+    int operations = kRead;
+};
+
+class Plan {
+  public:
+    Plan& add(const std::string& kind, int operations, const std::string& ticker = "",
+              const std::string& period = "");
+    int total() const;
+    // The step that counted operation k (from 1) belongs to.
+    const Step& stepOf(int k) const;
+
+  private:
+    std::vector<Step> steps_;
+};
+
+// Disk full, I/O error and drive not ready in turn.
+FileFault faultFor(int k);
+
+// Counts fault points and those that came out whole; prints itself.
+struct Tally {
+    std::string flow;
+    int tried = 0;
+    int whole = 0;
+    std::map<std::string, int> notWhole;  // why, and how many points
+    void print() const;
+};
+
+// `count` dates ending on `last` (YYMMDD), oldest first: weekdays when
+// `stepDays` is 1, otherwise every stepDays-th day.
+std::vector<std::string> datesEndingOn(const std::string& last, int count, int stepDays = 1);
+// A quote on each date; closes rise from `base` by 0.25.
+std::vector<QuoteRecord> quotesOn(const std::vector<std::string>& dates, float base = 20);
+
+// The first key wait (or the last screen, at frames.size()) whose screen shows
+// `text` at (row, col); -1 when none does.
+int frameWith(const test::RunResult& run, int row, int col, const std::string& text);
+
+// Every row of a screen that is not blank, numbered, for failure messages.
+std::string shown(const Screen& screen);
+
+}  // namespace bvl::faults
