@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -125,6 +126,30 @@ void syncDirectory(const fs::path& dir) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// Whether `name` in `dir` is the temporary file of a replace (".NAME.XXXXXX"
+// beside the file NAME) that was cut short by a crash.
+bool isLeftTemporary(const fs::path& dir, const std::string& name) {
+    constexpr size_t kRandom = 6;  // the characters mkstemp puts in
+    if (name.size() < kRandom + 4 || name[0] != '.') return false;
+    const size_t dot = name.size() - kRandom - 1;
+    if (name[dot] != '.') return false;
+    for (size_t i = dot + 1; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    std::error_code ec;
+    return fs::is_regular_file(dir / name.substr(1, dot - 1), ec);
+}
+
+// Removes what replaces cut short by a crash left in the folder, so that
+// crashes never pile up files there. One program works on a folder at a
+// time, so no such file belongs to a replace still under way.
+void removeLeftTemporaries(const fs::path& dir) {
+    std::error_code ec;
+    std::vector<fs::path> left;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (isLeftTemporary(dir, it->path().filename().string())) left.push_back(it->path());
+    for (const auto& path : left) fs::remove(path, ec);
 }
 
 }  // namespace
@@ -309,6 +334,7 @@ void Files::replace(std::string_view dosName, std::string_view bytes) {
         throw;
     }
     syncDirectory(target.parent_path());
+    removeLeftTemporaries(target.parent_path());
 }
 
 void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep,

@@ -1,0 +1,38 @@
+// Looks at a database folder after a run of the crash test.
+//
+//   crash_check FOLDER [--after-kill]
+//
+// STOCK.DIR must load and every entry read its datablock with its counts and
+// dates. After a kill an entry may also be one whose file is the trace of a
+// rewrite that STOCK.DIR missed (the next update takes it from the file).
+// Temporary files that a replace left behind are listed. Exits 1 when the
+// database does not hold together.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "database_check.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: crash_check FOLDER [--after-kill]\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    const bool afterKill = argc > 2 && std::strcmp(argv[2], "--after-kill") == 0;
+    bvl::Files files(std::map<char, std::filesystem::path>{{'C', folder}});
+    const auto state = bvl::check::checkDatabase(files, "C:");
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.empty() && name[0] == '.') std::printf("left behind: %s\n", name.c_str());
+    }
+    const bool holds = afterKill ? state.soundOrRebuildable() : state.sound();
+    if (!state.rebuildable.empty())
+        std::printf("rebuilt by the next update: %zu\n", state.rebuildable.size());
+    if (!holds) {
+        std::printf("DATABASE DOES NOT HOLD TOGETHER: %s\n", state.describe().c_str());
+        return 1;
+    }
+    return 0;
+}
