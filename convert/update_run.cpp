@@ -26,6 +26,11 @@ struct Run {
     // 0 until the first datablock that is behind sets it; then the calendar
     // days between last update and quotes date of every datablock updated.
     long referenceGap = 0;
+    // The daily entries whose datablock header this run has read. Only this
+    // run writes the file after that, and never its header, so a ticker that
+    // stands again in the transfer file is not read again: a file of many
+    // thousand such records takes no longer than reading it.
+    std::vector<bool> headerRead;
 };
 
 enum class Next { Record, StopRun };
@@ -116,25 +121,9 @@ void weeklyStep(Run& run, size_t dailyPosition) {
     updateDatablock(run.services, run.state, *weeklyPosition, weeks);
 }
 
-Next recordSteps(Run& run, const TransferRecord& record) {
-    Console& console = run.services.console;
-    StockDirectory& directory = run.state.directory;
-    // The ticker of the transfer file only looks up an entry; every file name
-    // is formed from the directory's own entry.
-    const auto position = findEntry(directory, withoutBlanks(record.ticker), kDaily);
-    if (!position) return Next::Record;
-    DirectoryEntry& entry = directory.entries[*position];
-    const auto read = reconcileEntry(run.services.files, run.state.drive, entry);
-    if (!read) {
-        fileAccessError(console, entry.ticker, kDaily);
-        return Next::Record;
-    }
-    // A rewrite that an earlier run of this quotes date made but could not
-    // record: the record goes on from the entry as STOCK.DIR held it, as it
-    // did in that run, so that its weekly step is taken again; the daily
-    // quote is found already there.
-    const bool resumed = read->rebuilt && entry.lastDate == run.state.quotesDate;
-    const TradingDay last = tradingDay(resumed ? read->saved.lastDate : entry.lastDate);
+// The gap of the datablock at `position`, last updated on `last`, and its
+// quotes when it is in step.
+Next gapSteps(Run& run, const TransferRecord& record, size_t position, const TradingDay& last) {
     const long gap = run.quotesDay - last.dayNumber;
     if (run.referenceGap == 0) {
         // A datablock that already holds the quotes date (or a later one)
@@ -142,18 +131,43 @@ Next recordSteps(Run& run, const TransferRecord& record) {
         if (gap <= 0) return Next::Record;
         const long adjustment = (run.quotesWeekday == kMonday && gap > 1) ? 2 : 0;
         run.referenceGap = gap;
-        if (gap != 1 && gap - adjustment != 1 && !confirmGap(console, gap - adjustment))
+        if (gap != 1 && gap - adjustment != 1 &&
+            !confirmGap(run.services.console, gap - adjustment))
             return Next::StopRun;
     }
     if (gap != run.referenceGap) return Next::Record;
 
     const QuoteRecord quote{run.state.quotesDate, record.volume, record.high, record.low,
                             record.close};
-    updateDatablock(run.services, run.state, *position, {quote});
+    updateDatablock(run.services, run.state, position, {quote});
     const bool weekEnd =
         run.quotesWeekday == kFriday || (run.quotesWeekday == kMonday && last.weekday == kThursday);
-    if (weekEnd) weeklyStep(run, *position);
+    if (weekEnd) weeklyStep(run, position);
     return Next::Record;
+}
+
+Next recordSteps(Run& run, const TransferRecord& record) {
+    StockDirectory& directory = run.state.directory;
+    // The ticker of the transfer file only looks up an entry; every file name
+    // is formed from the directory's own entry.
+    const auto position = findEntry(directory, withoutBlanks(record.ticker), kDaily);
+    if (!position) return Next::Record;
+    DirectoryEntry& entry = directory.entries[*position];
+    if (!run.headerRead[*position]) {
+        const auto read = reconcileEntry(run.services.files, run.state.drive, entry);
+        if (!read) {
+            fileAccessError(run.services.console, entry.ticker, kDaily);
+            return Next::Record;
+        }
+        run.headerRead[*position] = true;
+        // A rewrite that an earlier run of this quotes date made but could
+        // not record: the record goes on from the entry as STOCK.DIR held it,
+        // as it did in that run, so that its weekly step is taken again; the
+        // daily quote is found already there.
+        if (read->rebuilt && entry.lastDate == run.state.quotesDate)
+            return gapSteps(run, record, *position, tradingDay(read->saved.lastDate));
+    }
+    return gapSteps(run, record, *position, tradingDay(entry.lastDate));
 }
 
 }  // namespace
@@ -173,7 +187,8 @@ void processTransferFile(Services& services, QuotesState& state) {
     }
     if (!weekdayQuotesDate(console, state.quotesDate)) return;
     const TradingDay quotes = tradingDay(state.quotesDate);
-    Run run{services, state, quotes.dayNumber, quotes.weekday};
+    Run run{services,       state, quotes.dayNumber,
+            quotes.weekday, 0,     std::vector<bool>(state.directory.entries.size(), false)};
 
     if (records->empty()) {
         console.clear();
