@@ -1,12 +1,11 @@
 #include "period_quotes.h"
 
-#include "dates.h"
 
 namespace bvl::sample {
 
 namespace {
 
-// The running quote of a week or a month.
+// The running quote of a month.
 struct Running {
     float volume = 0;
     float high = -99999;
@@ -24,37 +23,7 @@ struct Running {
     }
 };
 
-int weekdayOfDate(const std::string& date) {
-    const DateParts parts = dateParts(date);
-    return weekdayOf(dayNumber(parts.year, parts.month, parts.day));
-}
-
 }  // namespace
-
-std::vector<QuoteRecord> weeklyQuotes(const std::vector<QuoteRecord>& daily) {
-    std::vector<QuoteRecord> weeks;
-    Running running;
-    bool begun = false;
-    int previousWeekday = 0;
-    for (size_t k = 0; k < daily.size(); ++k) {
-        const int weekday = weekdayOfDate(daily[k].date);
-        const bool begins =
-            weekday == kMonday || (weekday == kTuesday && previousWeekday == kFriday);
-        if (begun) {
-            if (begins) weeks.push_back(running.closeWith(daily[k - 1]));
-        } else if (begins) {
-            begun = true;
-        } else {
-            previousWeekday = weekday;
-            continue;
-        }
-        running.count(daily[k]);
-        previousWeekday = weekday;
-    }
-    if (!daily.empty() && begun && weekdayOfDate(daily.back().date) == kFriday)
-        weeks.push_back(running.closeWith(daily.back()));
-    return weeks;
-}
 
 std::vector<QuoteRecord> monthlyQuotes(const std::vector<QuoteRecord>& daily) {
     std::vector<QuoteRecord> months;
