@@ -31,6 +31,10 @@ DrivePrompt drivePromptOf(ProgramId program) {
 
 }  // namespace
 
+void writeTexts(Console& console, std::span<const ScreenText> texts) {
+    for (const auto& t : texts) console.writeAt(t.row, t.col, t.text);
+}
+
 Key waitAnyKey(Console& console) {
     Key key;
     while (key.empty()) key = console.waitKey();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,16 @@
 namespace bvl {
 
 enum class ProgramId { Home, Quotes, Dif, Copy };
+
+// A text of a screen at its row and column, for screens laid out as tables.
+struct ScreenText {
+    int row;
+    int col;
+    const char* text;
+};
+
+// Writes each text at its place, in the current colours.
+void writeTexts(Console& console, std::span<const ScreenText> texts);
 
 // Polls until any key arrives, extended keys included; writes nothing.
 Key waitAnyKey(Console& console);

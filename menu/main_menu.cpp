@@ -7,13 +7,7 @@ namespace bvl {
 
 namespace {
 
-struct Text {
-    int row;
-    int col;
-    const char* text;
-};
-
-constexpr Text kMainMenu[] = {
+constexpr ScreenText kMainMenu[] = {
     {7, 35, "MAIN MENU"},
     {10, 20, "1...Data Base Manager"},
     {11, 20, "2...Automatic Database Update"},
@@ -34,7 +28,7 @@ void drawMainMenu(Console& console, const HomeState& state) {
     console.clear();
     console.writeAt(4, 29, "Brandoval");
     console.writeAt(5, 32, "SERIAL # " + pictureWhole6(state.config.serialNumber));
-    for (const auto& t : kMainMenu) console.writeAt(t.row, t.col, t.text);
+    writeTexts(console, kMainMenu);
     console.locate(22, 20, true);
     console.print("TYPE NUMBER OF YOUR SELECTION =>");
 }
