@@ -4,7 +4,8 @@
 #
 #   tools/fuzz.sh [seconds per target, default 30] [target ...]
 #
-# Targets: directory, datablock, items (all when none is named). New inputs
+# Targets: directory, datablock, items (tests/fuzz), transfer and logo
+# (tests/fuzz_programs); all when none is named. New inputs
 # that the fuzzer finds go to build-fuzz/corpus/<target>; a failing input is
 # left as build-fuzz/crash-* and the script ends with a failure.
 set -euo pipefail
@@ -14,7 +15,7 @@ build="$here/build-fuzz"
 seconds="${1:-30}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(directory datablock items)
+[ ${#targets[@]} -eq 0 ] && targets=(directory datablock items transfer logo)
 
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DBVL_E2E=OFF > /dev/null
@@ -25,7 +26,9 @@ for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   echo "== fuzz_$target for ${seconds}s"
-  (cd "$build" && "./tests/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
-    "$corpus" "$here/tests/fuzz/corpus/$target") || status=1
+  folder=fuzz
+  [ -d "$here/tests/fuzz_programs/corpus/$target" ] && folder=fuzz_programs
+  (cd "$build" && "./tests/$folder/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
+    "$corpus" "$here/tests/$folder/corpus/$target") || status=1
 done
 exit $status
