@@ -30,7 +30,7 @@ struct Run {
     // run writes the file after that, and never its header, so a ticker that
     // stands again in the transfer file is not read again: a file of many
     // thousand such records takes no longer than reading it.
-    std::vector<bool> headerRead;
+    std::vector<bool> headerRead{};
 };
 
 enum class Next { Record, StopRun };
@@ -187,8 +187,8 @@ void processTransferFile(Services& services, QuotesState& state) {
     }
     if (!weekdayQuotesDate(console, state.quotesDate)) return;
     const TradingDay quotes = tradingDay(state.quotesDate);
-    Run run{services,       state, quotes.dayNumber,
-            quotes.weekday, 0,     std::vector<bool>(state.directory.entries.size(), false)};
+    Run run{services, state, quotes.dayNumber, quotes.weekday};
+    run.headerRead.assign(state.directory.entries.size(), false);
 
     if (records->empty()) {
         console.clear();
