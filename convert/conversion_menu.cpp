@@ -7,13 +7,7 @@ namespace bvl {
 
 namespace {
 
-struct Text {
-    int row;
-    int col;
-    const char* text;
-};
-
-constexpr Text kMenuItems[] = {
+constexpr ScreenText kMenuItems[] = {
     {9, 24, "Market Link File Conversion Menu"},
     {12, 10, "1...Update BVL Database from Quotes in Market Link File"},
     {14, 10, "2...Set Date for Market Link Quotes"},
@@ -30,7 +24,7 @@ void drawMenu(Console& console, const QuotesState& state) {
     console.writeAt(4, 1, "MARKET LINK QUOTES DATE: ");
     writeValue(console, state.config, state.quotesDate);
     separator(console, 6, 205);
-    for (const auto& t : kMenuItems) console.writeAt(t.row, t.col, t.text);
+    writeTexts(console, kMenuItems);
     console.locate(19, 10, true);
     console.print("Type Number of Your Selection ");
 }

@@ -9,13 +9,7 @@ namespace bvl {
 
 namespace {
 
-struct Text {
-    int row;
-    int col;
-    const char* text;
-};
-
-constexpr Text kMainScreen[] = {
+constexpr ScreenText kMainScreen[] = {
     {1, 32, "BVL COPY UTILITY"},
     {4, 5, "CURRENT DATABASE DRIVE:"},
     {5, 5, "CURRENT PATH NAME:"},
@@ -28,7 +22,7 @@ constexpr Text kMainScreen[] = {
 
 void drawMainScreen(Console& console, const XferState& state) {
     console.clear();
-    for (const auto& t : kMainScreen) console.writeAt(t.row, t.col, t.text);
+    writeTexts(console, kMainScreen);
     console.locate(4, 30);
     writeValue(console, state.config, state.prefix.substr(0, 2));
     console.locate(5, 30);

@@ -11,13 +11,7 @@ namespace {
 constexpr int kEntriesPerPage = 19;
 constexpr const char* kKeyPrompt = "PRESS ANY KEY TO CONTINUE ";
 
-struct Text {
-    int row;
-    int col;
-    const char* text;
-};
-
-constexpr Text kListOptions[] = {
+constexpr ScreenText kListOptions[] = {
     {5, 30, "SELECT LIST OPTION"},
     {7, 25, "1...LIST DIRECTORY ON DISPLAY"},
     {8, 25, "2...LIST DIRECTORY ON PRINTER"},
@@ -132,7 +126,7 @@ void showListOptions(Services& services, const XferState& state) {
             waitAnyKey(console);
             return;
         }
-        for (const auto& t : kListOptions) console.writeAt(t.row, t.col, t.text);
+        writeTexts(console, kListOptions);
         console.locate(12, 25, true);
         console.print("TYPE NUMBER OF YOUR SELECTION ");
         Key key;

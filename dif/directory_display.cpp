@@ -8,20 +8,14 @@ namespace {
 
 constexpr int kEntriesPerPage = 19;
 
-struct Text {
-    int row;
-    int col;
-    const char* text;
-};
-
-constexpr Text kHeading[] = {
+constexpr ScreenText kHeading[] = {
     {1, 40, "TICKER"}, {1, 50, "SAMPLING"}, {1, 60, "NUMBER"}, {1, 71, "LAST"},   {2, 1, "NUMBER"},
     {2, 10, "NAME"},   {2, 40, "SYMBOL"},   {2, 50, "PERIOD"}, {2, 60, "QUOTES"}, {2, 70, "UPDATE"},
 };
 
 void heading(Console& console) {
     console.clear();
-    for (const auto& t : kHeading) console.writeAt(t.row, t.col, t.text);
+    writeTexts(console, kHeading);
     console.locate(4, 1);
 }
 

@@ -9,13 +9,7 @@ namespace bvl {
 
 namespace {
 
-struct Text {
-    int row;
-    int col;
-    const char* text;
-};
-
-constexpr Text kLabels[] = {
+constexpr ScreenText kLabels[] = {
     {3, 30, "CURRENT BVL DEFAULTS"},
     {6, 10, "BVL DATABASE DRIVE:"},
     {7, 10, "PATH NAME:"},
@@ -55,7 +49,7 @@ Key saveFailure(Console& console) {
 void drawDefaultsScreen(Console& console, const HomeState& state) {
     const ConfigRecord& c = state.config;
     console.clear();
-    for (const auto& t : kLabels) console.writeAt(t.row, t.col, t.text);
+    writeTexts(console, kLabels);
     showValue(console, c, 6, c.databaseDrive);
     // "(NONE)" and the printer's description stand in the value's place, so
     // they are shown as values too; a colour outside 0-15 shows its number.
