@@ -36,8 +36,7 @@ std::optional<std::string> askDriveLetter(Console& console, ProgramId program);
 // Esc. `remembered` is the path confirmed earlier in this run (BVLXFER and
 // BVLXPT), used for Enter on an empty entry, and updated as the entry finishes.
 // BVLXPT gives its own prompt text.
-std::optional<std::string> askPathName(Console& console, ProgramId program,
-                                       std::string& remembered,
+std::optional<std::string> askPathName(Console& console, ProgramId program, std::string& remembered,
                                        std::string_view prompt = {});
 
 // Writes a value in textColor2, then switches the foreground back to textColor1.

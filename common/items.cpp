@@ -11,7 +11,9 @@ std::string_view untilEndOfFile(std::string_view bytes) {
     return ctrlZ == std::string_view::npos ? bytes : bytes.substr(0, ctrlZ);
 }
 
-bool isBlankOrLineEnd(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
+bool isBlankOrLineEnd(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
+}
 
 }  // namespace
 

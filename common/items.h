@@ -33,7 +33,7 @@ std::string textItem(std::string_view item);
 // an item ends at a comma or at a line end, and leading blanks and empty lines
 // before an item are skipped.
 class ItemStream {
-public:
+  public:
     explicit ItemStream(std::string_view bytes);
 
     // True when nothing but blanks and line ends is left.
@@ -47,7 +47,7 @@ public:
     std::optional<float> single();
     std::optional<int> int16();
 
-private:
+  private:
     std::string rawItem();
     std::string_view bytes_;
     size_t pos_ = 0;
@@ -55,14 +55,14 @@ private:
 
 // Writes a file's bytes: items joined by commas, lines ended by CR LF.
 class ItemWriter {
-public:
+  public:
     ItemWriter& text(std::string_view item);  // written exactly as held
     ItemWriter& real(float value);            // " 1.5 " / "-2 "
     ItemWriter& integer(int value);           // " 12 "
     ItemWriter& endLine();
     const std::string& bytes() const { return bytes_; }
 
-private:
+  private:
     void separate();
     std::string bytes_;
     bool lineStarted_ = false;

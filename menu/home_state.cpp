@@ -3,8 +3,8 @@
 namespace bvl {
 
 void fillColourNames(HomeState& state) {
-    state.colourNames = {"BLACK", "BLUE", "GREEN", "CYAN", "RED", "MAGENTA", "BROWN", "WHITE",
-                         "GRAY"};
+    state.colourNames = {"BLACK",   "BLUE",  "GREEN", "CYAN", "RED",
+                         "MAGENTA", "BROWN", "WHITE", "GRAY"};
     for (int i = 9; i <= 13; ++i) state.colourNames[i] = "LIGHT " + state.colourNames[i - 8];
     state.colourNames[14] = "YELLOW";
     state.colourNames[15] = "HIGH INTENSITY WHITE";

@@ -1,3 +1,5 @@
 #include "main_menu.h"
 
-int main() { return bvl::hostMain(bvl::bvlHomeMain); }
+int main() {
+    return bvl::hostMain(bvl::bvlHomeMain);
+}

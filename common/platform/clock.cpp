@@ -17,8 +17,12 @@ std::string format(const char* pattern) {
 
 }  // namespace
 
-std::string HostClock::date() { return format("%m-%d-%Y"); }
-std::string HostClock::time() { return format("%H:%M:%S"); }
+std::string HostClock::date() {
+    return format("%m-%d-%Y");
+}
+std::string HostClock::time() {
+    return format("%H:%M:%S");
+}
 
 void HostClock::sleepToNextSecond() {
     timespec now{};

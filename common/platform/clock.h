@@ -6,7 +6,7 @@
 namespace bvl {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::string date() = 0;  // MM-DD-YYYY
     virtual std::string time() = 0;  // HH:MM:SS
@@ -15,7 +15,7 @@ public:
 };
 
 class HostClock : public Clock {
-public:
+  public:
     std::string date() override;
     std::string time() override;
     void sleepToNextSecond() override;

@@ -103,9 +103,13 @@ void Console::blankAt(int row, int col, int count) {
     writeAt(row, col, std::string(static_cast<size_t>(std::max(0, count)), ' '));
 }
 
-void Console::beep() { device_.beep(); }
+void Console::beep() {
+    device_.beep();
+}
 
-Key Console::waitKey() { return device_.waitKey(screen_); }
+Key Console::waitKey() {
+    return device_.waitKey(screen_);
+}
 
 std::string Console::lineInput() {
     std::string line;
@@ -132,8 +136,12 @@ std::string Console::lineInput() {
     return line;
 }
 
-void Console::showPicture(const Picture& picture) { device_.showPicture(picture); }
+void Console::showPicture(const Picture& picture) {
+    device_.showPicture(picture);
+}
 
-void Console::present() { device_.present(screen_); }
+void Console::present() {
+    device_.present(screen_);
+}
 
 }  // namespace bvl

@@ -12,7 +12,7 @@
 namespace bvl {
 
 class Console {
-public:
+  public:
     explicit Console(Device& device);
 
     // Screen
@@ -27,7 +27,7 @@ public:
     void printNumber(double value);              // a blank or minus, the digits, a blank
     void tab(int col);  // moves to column col; to the next line when already past it
     void writeAt(int row, int col, std::string_view text);  // locate, then print
-    void blankAt(int row, int col, int count);  // count blanks from (row, col)
+    void blankAt(int row, int col, int count);              // count blanks from (row, col)
     void beep();
 
     int row() const { return screen_.cursorRow; }
@@ -47,7 +47,7 @@ public:
 
     Device& device() { return device_; }
 
-private:
+  private:
     void put(unsigned char ch);
     void newLine();
     void scrollUp();

@@ -8,7 +8,7 @@
 namespace bvl {
 
 class Device {
-public:
+  public:
     virtual ~Device() = default;
 
     // Show the screen (sending only what changed) and block until a key

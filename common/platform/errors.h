@@ -10,28 +10,28 @@ namespace bvl {
 // around a stretch of work; an error outside every stretch ends the program
 // with its message.
 class RuntimeError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 enum class FileFault { NotFound, DiskFull, IoError, NotReady, BadName, TooLarge };
 
 class FileError : public RuntimeError {
-public:
+  public:
     FileError(FileFault fault, const std::string& what) : RuntimeError(what), fault_(fault) {}
     FileFault fault() const { return fault_; }
 
-private:
+  private:
     FileFault fault_;
 };
 
 class PrinterError : public RuntimeError {
-public:
+  public:
     using RuntimeError::RuntimeError;
 };
 
 class ProgramStartError : public RuntimeError {
-public:
+  public:
     using RuntimeError::RuntimeError;
 };
 

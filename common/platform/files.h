@@ -31,7 +31,7 @@ namespace bvl {
 enum class FileOp { Open, Read, Write, Flush, Close, Rename };
 
 class Files {
-public:
+  public:
     // The drive map from the environment (BVL_DRIVE_A .. BVL_DRIVE_Z).
     static Files fromEnvironment();
     // An explicit drive map; C: is the working directory unless mapped.
@@ -63,7 +63,7 @@ public:
     void failOperation(int k, FileFault fault = FileFault::IoError);
     int operationCount() const { return opCount_; }
 
-private:
+  private:
     struct Location {
         std::filesystem::path root;
         std::vector<std::string> parts;  // directory parts and the file name

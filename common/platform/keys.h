@@ -25,8 +25,12 @@ enum ScanCode : unsigned char {
     kScanDel = 83,
 };
 
-inline Key extendedKey(unsigned char scan) { return Key{'\0', static_cast<char>(scan)}; }
-inline bool isExtended(const Key& key) { return key.size() == 2 && key[0] == '\0'; }
+inline Key extendedKey(unsigned char scan) {
+    return Key{'\0', static_cast<char>(scan)};
+}
+inline bool isExtended(const Key& key) {
+    return key.size() == 2 && key[0] == '\0';
+}
 // The code of the key's first character, 0 for an empty or extended key.
 inline int firstCode(const Key& key) {
     return key.empty() ? 0 : static_cast<unsigned char>(key[0]);

@@ -11,19 +11,19 @@
 namespace bvl {
 
 class Printer {
-public:
+  public:
     virtual ~Printer() = default;
     // Prints the lines, each ended by CR LF; throws PrinterError.
     virtual void printLines(const std::vector<std::string>& lines) = 0;
 };
 
 class HostPrinter : public Printer {
-public:
+  public:
     static HostPrinter fromEnvironment();
     explicit HostPrinter(std::string target) : target_(std::move(target)) {}
     void printLines(const std::vector<std::string>& lines) override;
 
-private:
+  private:
     std::string target_;
 };
 
@@ -31,12 +31,12 @@ private:
 // places its items: a move to a column the line already reaches past goes to
 // that column of a new line.
 class LineBuilder {
-public:
+  public:
     LineBuilder& tab(int column);  // columns count from 1
     LineBuilder& add(const std::string& text);
     std::vector<std::string> finish();  // the lines built, the current one ended
 
-private:
+  private:
     std::vector<std::string> done_;
     std::string line_;
 };

@@ -25,7 +25,8 @@ bool HostProgramStarter::available(const std::string& name) {
     if (!plainName(name)) return false;
     const auto path = directory_ / name;
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
 }
 
 void HostProgramStarter::start(const std::string& name) {

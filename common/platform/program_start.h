@@ -7,7 +7,7 @@
 namespace bvl {
 
 class ProgramStarter {
-public:
+  public:
     virtual ~ProgramStarter() = default;
     // Whether the program can be started at all.
     virtual bool available(const std::string& name) = 0;
@@ -19,13 +19,14 @@ public:
 // Starts executables of the program directory, the directory of the running
 // executable, by exec: the working directory and environment carry over.
 class HostProgramStarter : public ProgramStarter {
-public:
+  public:
     HostProgramStarter();
-    explicit HostProgramStarter(std::filesystem::path directory) : directory_(std::move(directory)) {}
+    explicit HostProgramStarter(std::filesystem::path directory)
+        : directory_(std::move(directory)) {}
     bool available(const std::string& name) override;
     void start(const std::string& name) override;
 
-private:
+  private:
     std::filesystem::path directory_;
 };
 

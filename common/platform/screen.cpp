@@ -2,7 +2,9 @@
 
 namespace bvl {
 
-std::string Screen::rowText(int row) const { return text(row, 1, kCols); }
+std::string Screen::rowText(int row) const {
+    return text(row, 1, kCols);
+}
 
 std::string Screen::text(int row, int col, int length) const {
     std::string out;

@@ -17,7 +17,7 @@ struct Frame {
 };
 
 class ScriptedDevice : public Device {
-public:
+  public:
     explicit ScriptedDevice(std::vector<Key> keys) : keys_(keys.begin(), keys.end()) {}
 
     Key waitKey(const Screen& screen) override;
@@ -34,7 +34,7 @@ public:
     int beepsSinceLastKey() const { return beeps_; }
     size_t keysLeft() const { return keys_.size(); }
 
-private:
+  private:
     std::deque<Key> keys_;
     std::vector<Frame> frames_;
     std::vector<Picture> pictures_;

@@ -15,6 +15,8 @@ void runProgram(Services& services, const std::string& name) {
     throw ProgramStartError("cannot start " + name);
 }
 
-void endToDos() { throw ProgramExit{}; }
+void endToDos() {
+    throw ProgramExit{};
+}
 
 }  // namespace bvl

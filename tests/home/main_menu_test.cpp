@@ -1,6 +1,7 @@
+#include "main_menu.h"
+
 #include <gtest/gtest.h>
 
-#include "main_menu.h"
 #include "test_machine.h"
 
 namespace bvl {
@@ -62,8 +63,8 @@ TEST(MainMenu, ChoicesStartTheirPrograms) {
         const char* program;
     };
     const Case cases[] = {
-        {{"6"}, "BVLXPT"}, {{"7"}, "BVLXFER"}, {{"2", "2"}, "BVLQT"}, {{"2", "1"}, "BVLFETCH"},
-        {{"3"}, "BVLPLOT"}, {{"4"}, "BVLOSC"},
+        {{"6"}, "BVLXPT"},        {{"7"}, "BVLXFER"}, {{"2", "2"}, "BVLQT"},
+        {{"2", "1"}, "BVLFETCH"}, {{"3"}, "BVLPLOT"}, {{"4"}, "BVLOSC"},
     };
     for (const auto& c : cases) {
         TestMachine m;
@@ -81,7 +82,8 @@ TEST(UpdateMenu, EscReturnsWithoutBeepAndAFailedStartComesBackToTheMainMenu) {
     m.programs.installed.erase("BVLQT");
     const auto run = m.run(bvlHomeMain, {"2", "x", kEsc, "2", "2", " "});
     ASSERT_EQ(run.frames.size(), 7u);
-    EXPECT_EQ(run.frames[1].screen.text(8, 16, 48), "1...Automatic Update from DJNS Historical Quotes");
+    EXPECT_EQ(run.frames[1].screen.text(8, 16, 48),
+              "1...Automatic Update from DJNS Historical Quotes");
     EXPECT_EQ(run.frames[1].screen.text(14, 10, 30), "TYPE NUMBER OF YOUR SELECTION ");
     EXPECT_EQ(run.frames[2].beeps, 1);  // x
     EXPECT_EQ(run.frames[3].beeps, 0);  // Esc

@@ -16,7 +16,7 @@
 namespace bvl::test {
 
 class TestClock : public Clock {
-public:
+  public:
     std::string dateText = "07-10-1987";  // MM-DD-YYYY
     long secondsOfDay = 9 * 3600 + 30 * 60;
     int sleeps = 0;
@@ -26,14 +26,14 @@ public:
 };
 
 class MemoryPrinter : public Printer {
-public:
+  public:
     std::vector<std::string> lines;
     bool ready = true;
     void printLines(const std::vector<std::string>& printed) override;
 };
 
 class RecordingStarter : public ProgramStarter {
-public:
+  public:
     std::set<std::string> installed{"BVLHOME", "BVLQT", "BVLXPT", "BVLXFER"};
     bool available(const std::string& name) override { return installed.count(name) > 0; }
     void start(const std::string& name) override { throw ProgramHandover{name}; }
@@ -55,15 +55,15 @@ struct RunResult {
 };
 
 class TestMachine {
-public:
+  public:
     TestMachine();
     ~TestMachine();
     TestMachine(const TestMachine&) = delete;
     TestMachine& operator=(const TestMachine&) = delete;
 
-    std::filesystem::path root;   // temporary directory of this machine
-    std::filesystem::path driveC; // root/c, the working directory's drive
-    std::filesystem::path driveB; // root/b
+    std::filesystem::path root;    // temporary directory of this machine
+    std::filesystem::path driveC;  // root/c, the working directory's drive
+    std::filesystem::path driveB;  // root/b
     Files files;
     TestClock clock;
     MemoryPrinter printer;
@@ -81,9 +81,9 @@ public:
 
     // CONFIG.DAT on C: with record 1 of these values, and record 5 holding
     // the serial number when `withRecord5`.
-    void writeConfig(const std::string& drive = "C:", const std::string& path = "0",
-                     int fg = 7, int highlight = 15, int bg = 1, char printer = '1',
-                     double serial = 3600, bool withRecord5 = true);
+    void writeConfig(const std::string& drive = "C:", const std::string& path = "0", int fg = 7,
+                     int highlight = 15, int bg = 1, char printer = '1', double serial = 3600,
+                     bool withRecord5 = true);
 };
 
 // Keys of a script: plain characters, and extended keys by scan code.

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "items.h"
+
+#include <gtest/gtest.h>
 
 namespace bvl {
 namespace {
@@ -30,7 +30,9 @@ TEST(Items, NumberThatIsNotANumberFails) {
 }
 
 TEST(Items, LinesEndInCrLfLfOrCrAndCtrlZEndsTheFile) {
-    const auto lines = splitLines("a\r\nb\nc\rd\x1a" "ignored");
+    const auto lines = splitLines(
+        "a\r\nb\nc\rd\x1a"
+        "ignored");
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].text, "a");
     EXPECT_EQ(lines[0].end, 3u);

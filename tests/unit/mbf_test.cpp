@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "mbf.h"
+
+#include <gtest/gtest.h>
 
 namespace bvl {
 namespace {
@@ -11,12 +11,9 @@ TEST(Mbf, KnownValues) {
         MbfBytes bytes;
     };
     const Case cases[] = {
-        {3600, {0, 0, 0, 0, 0, 0, 0x61, 0x8C}},
-        {0, {0, 0, 0, 0, 0, 0, 0, 0}},
-        {1, {0, 0, 0, 0, 0, 0, 0x00, 0x81}},
-        {-1, {0, 0, 0, 0, 0, 0, 0x80, 0x81}},
-        {0.5, {0, 0, 0, 0, 0, 0, 0x00, 0x80}},
-        {10, {0, 0, 0, 0, 0, 0, 0x20, 0x84}},
+        {3600, {0, 0, 0, 0, 0, 0, 0x61, 0x8C}}, {0, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {1, {0, 0, 0, 0, 0, 0, 0x00, 0x81}},    {-1, {0, 0, 0, 0, 0, 0, 0x80, 0x81}},
+        {0.5, {0, 0, 0, 0, 0, 0, 0x00, 0x80}},  {10, {0, 0, 0, 0, 0, 0, 0x20, 0x84}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(doubleToMbf(c.value), c.bytes) << c.value;

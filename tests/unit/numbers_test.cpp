@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "numbers.h"
+
+#include <gtest/gtest.h>
 
 namespace bvl {
 namespace {
@@ -19,8 +19,8 @@ TEST(Pictures, WholeSixColumns) {
         const char* text;
     };
     const Case cases[] = {
-        {3600, "  3600"}, {0, "     0"}, {999999, "999999"}, {2.5, "     3"},
-        {-2.5, "    -3"}, {1234567, "1234567"},  // too wide: written in full
+        {3600, "  3600"}, {0, "     0"},    {999999, "999999"},
+        {2.5, "     3"},  {-2.5, "    -3"}, {1234567, "1234567"},  // too wide: written in full
     };
     for (const auto& c : cases) EXPECT_EQ(pictureWhole6(c.value), c.text) << c.value;
 }
@@ -31,16 +31,12 @@ TEST(Pictures, FiveDotThree) {
         const char* text;
     };
     const Case cases[] = {
-        {0.5f, "    0.500"},
-        {1234.5f, " 1234.500"},
-        {0, "    0.000"},
-        {45.125f, "   45.125"},
+        {0.5f, "    0.500"},      {1234.5f, " 1234.500"},
+        {0, "    0.000"},         {45.125f, "   45.125"},
         {99999.99f, "99999.992"},  // the single value nearest 99999.99
-        {-12.5f, "  -12.500"},
-        {-1234.5f, "-1234.500"},
-        {0.0625f, "    0.063"},     // an exact half rounds away from zero
-        {-0.0625f, "   -0.063"},
-        {99999.999f, "100000.000"},  // too wide: written in full
+        {-12.5f, "  -12.500"},    {-1234.5f, "-1234.500"},
+        {0.0625f, "    0.063"},  // an exact half rounds away from zero
+        {-0.0625f, "   -0.063"},  {99999.999f, "100000.000"},  // too wide: written in full
     };
     for (const auto& c : cases) EXPECT_EQ(picture5dot3(c.value), c.text) << c.value;
 }
@@ -66,8 +62,8 @@ TEST(RealItem, SevenSignificantDigitsNoTrailingZeros) {
 }
 
 TEST(RealItem, ReadBackKeepsTheSingleValue) {
-    const char* texts[] = {"45.125", "0.1", "1234.567", "99999.99", "3.402823E+38", "1E-07",
-                           "8765432", ".5", "1.5D+03"};
+    const char* texts[] = {"45.125", "0.1",     "1234.567", "99999.99", "3.402823E+38",
+                           "1E-07",  "8765432", ".5",       "1.5D+03"};
     for (const char* text : texts) {
         const auto value = parseSingle(text);
         ASSERT_TRUE(value) << text;

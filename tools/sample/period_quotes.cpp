@@ -1,6 +1,5 @@
 #include "period_quotes.h"
 
-
 namespace bvl::sample {
 
 namespace {

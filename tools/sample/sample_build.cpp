@@ -3,10 +3,10 @@
 #include <map>
 
 #include "period_quotes.h"
-#include "weekly_quotes.h"
 #include "price_walk.h"
 #include "sample_securities.h"
 #include "trading_calendar.h"
+#include "weekly_quotes.h"
 
 namespace bvl::sample {
 
@@ -90,7 +90,8 @@ std::optional<Sample> buildSample(std::string& error) {
         }
         if (!security.inDatabase) continue;
         if (!addDatablock(sample, security, "D", security.daily, history, error) ||
-            !addDatablock(sample, security, "W", security.weekly, bvl::weeklyQuotes(history), error))
+            !addDatablock(sample, security, "W", security.weekly, bvl::weeklyQuotes(history),
+                          error))
             return std::nullopt;
         if (security.monthly &&
             !addDatablock(sample, security, "M", *security.monthly, monthlyQuotes(history), error))

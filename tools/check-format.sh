@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Fails when a C++ file of the project does not follow .clang-format.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+find common menu convert dif copy title tools tests -name '*.cpp' -o -name '*.h' |
+  sort | xargs clang-format --dry-run --Werror
