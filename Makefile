@@ -34,8 +34,9 @@ run: install
 	@$(if $(DAY),faketime -f '@$(DAY) 09:30:00') tools/run-sample.sh $(PREFIX) $(CURDIR)/$(BUILD)/run
 
 bench: build
-	@if [ -x $(BUILD)/tests/bench/benchmarks ]; then $(BUILD)/tests/bench/benchmarks; \
-	 else echo "no benchmarks built"; fi
+	@found=0; for b in $(BUILD)/tests/bench_*/bench_*; do \
+	  [ -x "$$b" ] || continue; found=1; echo "== $$b"; "$$b" || exit 1; done; \
+	  [ $$found = 1 ] || echo "no benchmarks built (Google Benchmark missing?)"
 
 # Regenerates sample/ (the sample database and its logo) from the generators in tools/.
 sample: build

@@ -3,6 +3,7 @@
 #include <locale.h>
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,24 +32,26 @@ class CNumbers {
 };
 
 // The shortest decimal text, with 1 to 7 significant digits, that reads back
-// as the same single-precision value; 7 digits when none does.
+// as the same single-precision value (scientific form, "1.5e+02"); the value
+// rounded to 7 digits when none does. to_chars never looks at the locale.
 std::string shortestDigits(float value) {
-    const CNumbers numbers;
     char buf[64];
-    for (int precision = 1; precision <= 7; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value));
-        if (std::strtof(buf, nullptr) == value) return buf;
-    }
-    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
-    return buf;
+    auto shortest = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const std::string_view text(buf, static_cast<size_t>(shortest.ptr - buf));
+    const size_t e = text.find('e');
+    const size_t digits = (e == std::string_view::npos ? text.size() : e) -
+                          (text.find('.') == std::string_view::npos ? 0 : 1);
+    if (digits <= 7) return std::string(text);
+    auto seven = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 6);
+    return std::string(buf, static_cast<size_t>(seven.ptr - buf));
 }
 
 // Rewrites printf's %g output of a non-negative value as plain decimals, or
 // as an exponent form with a capital E and a two-digit signed exponent.
 std::string decimalForm(float magnitude) {
-    const CNumbers numbers;
     std::string g = shortestDigits(magnitude);
-    double parsed = std::strtod(g.c_str(), nullptr);
+    double parsed = 0;
+    std::from_chars(g.data(), g.data() + g.size(), parsed);
     if (parsed == 0.0) return "0";
     const bool plain = parsed >= 0.01 && parsed < 1e7;
     std::string mantissa = g;
@@ -173,7 +176,7 @@ std::string integerItem(int value) {
 
 namespace {
 
-// The number item in the form strtod and strtof take, or nothing.
+// The number item in the form from_chars takes, or nothing.
 std::optional<std::string> cleanNumber(std::string_view text) {
     size_t i = 0;
     auto skipBlanks = [&] {
@@ -181,7 +184,8 @@ std::optional<std::string> cleanNumber(std::string_view text) {
     };
     skipBlanks();
     std::string clean;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) clean += text[i++];
+    if (i < text.size() && text[i] == '-') clean += text[i++];
+    if (clean.empty() && i < text.size() && text[i] == '+') ++i;  // from_chars takes no '+'
     bool anyDigit = false;
     while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
         clean += text[i++];
@@ -218,18 +222,31 @@ std::optional<std::string> cleanNumber(std::string_view text) {
 std::optional<double> parseNumber(std::string_view text) {
     auto clean = cleanNumber(text);
     if (!clean) return std::nullopt;
-    const CNumbers numbers;
-    const double value = std::strtod(clean->c_str(), nullptr);
+    double value = 0;
+    const auto result = std::from_chars(clean->data(), clean->data() + clean->size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too small to hold comes out as (nearly) zero, too large is refused.
+        const CNumbers numbers;
+        value = std::strtod(clean->c_str(), nullptr);
+    } else if (result.ec != std::errc{}) {
+        return std::nullopt;
+    }
     if (!std::isfinite(value)) return std::nullopt;
     return value;
 }
 
 std::optional<float> parseSingle(std::string_view text) {
-    // strtof rounds the decimal text straight to the nearest single value.
+    // from_chars rounds the decimal text straight to the nearest single value.
     auto clean = cleanNumber(text);
     if (!clean) return std::nullopt;
-    const CNumbers numbers;
-    const float value = std::strtof(clean->c_str(), nullptr);
+    float value = 0;
+    const auto result = std::from_chars(clean->data(), clean->data() + clean->size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        const CNumbers numbers;
+        value = std::strtof(clean->c_str(), nullptr);
+    } else if (result.ec != std::errc{}) {
+        return std::nullopt;
+    }
     if (!std::isfinite(value)) return std::nullopt;
     return value;
 }
