@@ -80,14 +80,6 @@ std::optional<std::string> askPathName(Console& console, ProgramId program, std:
     std::string entry;
     console.locate(row, col, true);
     console.print(prompt);
-    // The screen cell of the entry's character i: the entry follows the
-    // prompt and runs on into the next row past column 80.
-    const size_t firstCell =
-        static_cast<size_t>(row - 1) * kCols + static_cast<size_t>(col - 1) + prompt.size();
-    auto locateCharacter = [&](size_t i) {
-        const size_t cell = firstCell + i;
-        console.locate(static_cast<int>(cell / kCols) + 1, static_cast<int>(cell % kCols) + 1);
-    };
     for (;;) {
         const Key key = waitAnyKey(console);
         if (key == kEsc) return std::nullopt;
@@ -113,12 +105,9 @@ std::optional<std::string> askPathName(Console& console, ProgramId program, std:
                 console.beep();
                 continue;
             }
-            // Back over the last character, also when it stands in column
-            // 80 or at the start of the next row.
+            // The entry runs on into the next row past column 80.
             entry.pop_back();
-            locateCharacter(entry.size());
-            console.print(" ");
-            locateCharacter(entry.size());
+            console.eraseBack();
             continue;
         }
         const int code = firstCode(key);

@@ -45,9 +45,7 @@ DateEntry enterQuotesDate(Console& console, std::string& quotesDate, DatePrompt 
                     console.beep();
                     continue;
                 }
-                console.locate(std::nullopt, console.column() - 1);
-                console.print(" ");
-                console.locate(std::nullopt, console.column() - 1);
+                console.eraseBack();
                 typed.pop_back();
             } else if (isDigit(key) && typed.size() < 6) {
                 typed += key;

@@ -32,9 +32,7 @@ std::optional<std::string> readSymbol(Console& console) {
                 console.beep();
                 continue;
             }
-            console.locate(std::nullopt, console.column() - 1);
-            console.print(" ");
-            console.locate(std::nullopt, console.column() - 1);
+            console.eraseBack();
             entry.pop_back();
             continue;
         }

@@ -98,9 +98,7 @@ std::optional<std::string> readDigits(Console& console, size_t maxDigits, bool r
                 console.beep();
                 continue;
             }
-            console.locate(std::nullopt, console.column() - 1);
-            console.print(" ");
-            console.locate(std::nullopt, console.column() - 1);
+            console.eraseBack();
             digits.pop_back();
             continue;
         }

@@ -190,9 +190,7 @@ std::optional<std::string> enterTicker(Console& console) {
                 console.beep();
                 continue;
             }
-            console.locate(std::nullopt, console.column() - 1);
-            console.print(" ");
-            console.locate(std::nullopt, console.column() - 1);
+            console.eraseBack();
             answer.pop_back();
             continue;
         }

@@ -49,9 +49,7 @@ std::optional<int> readColourNumber(Console& console, Key& lastKey) {
                 console.beep();
                 continue;
             }
-            console.locate(std::nullopt, console.column() - 1);
-            console.print(" ");
-            console.locate(std::nullopt, console.column() - 1);
+            console.eraseBack();
             entry.pop_back();
             continue;
         }

@@ -107,6 +107,20 @@ void Console::beep() {
     device_.beep();
 }
 
+void Console::eraseBack() {
+    if (pendingWrap_) {
+        pendingWrap_ = false;  // the character stands under the cursor, in column 80
+    } else if (screen_.cursorCol > 1) {
+        --screen_.cursorCol;
+    } else if (screen_.cursorRow > 1) {
+        --screen_.cursorRow;
+        screen_.cursorCol = kCols;
+    } else {
+        return;
+    }
+    screen_.at(screen_.cursorRow, screen_.cursorCol) = blankCell();
+}
+
 Key Console::waitKey() {
     return device_.waitKey(screen_);
 }
@@ -119,11 +133,7 @@ std::string Console::lineInput() {
         if (key == kBackspace) {
             if (!line.empty()) {
                 line.pop_back();
-                if (screen_.cursorCol > 1) {
-                    locate(std::nullopt, screen_.cursorCol - 1);
-                    put(' ');
-                    locate(std::nullopt, screen_.cursorCol - 1);
-                }
+                eraseBack();
             }
             continue;
         }

@@ -29,6 +29,10 @@ class Console {
     void writeAt(int row, int col, std::string_view text);  // locate, then print
     void blankAt(int row, int col, int count);              // count blanks from (row, col)
     void beep();
+    // Backspace in an entry field: the character before the cursor becomes a
+    // blank and the cursor stands on it (also when the character is in column
+    // 80, or at the end of the row above).
+    void eraseBack();
 
     int row() const { return screen_.cursorRow; }
     int column() const { return screen_.cursorCol; }
