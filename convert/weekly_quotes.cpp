@@ -6,24 +6,6 @@ namespace bvl {
 
 namespace {
 
-struct RunningWeek {
-    float volume = 0;
-    float high = -99999;
-    float low = 99999;
-
-    void count(const QuoteRecord& quote) {
-        volume += quote.volume;
-        if (quote.high > high) high = quote.high;
-        if (quote.low < low) low = quote.low;
-    }
-    // The week's quote, ended by `last`; the running values start again.
-    QuoteRecord close(const QuoteRecord& last) {
-        QuoteRecord week{last.date, volume, high, low, last.close};
-        *this = RunningWeek{};
-        return week;
-    }
-};
-
 // Saturdays and Sundays keep their own weekday here.
 int weekdayOfDate(const std::string& date) {
     const DateParts parts = dateParts(date);
@@ -34,7 +16,7 @@ int weekdayOfDate(const std::string& date) {
 
 std::vector<QuoteRecord> weeklyQuotes(const std::vector<QuoteRecord>& daily) {
     std::vector<QuoteRecord> weeks;
-    RunningWeek running;
+    RunningPeriod running;
     bool begun = false;
     int previous = kSunday;
     int weekday = kSunday;
