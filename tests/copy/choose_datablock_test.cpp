@@ -116,15 +116,7 @@ TEST(ChooseDatablock, EscEnterOrOnlyBlanksCancelTheChoice) {
                                       {"1", kEsc},
                                       typed("1IBM\r") + std::vector<Key>{kEsc},
                                       typed("2BSTOCKS\r") + std::vector<Key>{kEsc}};
-    for (const auto& keys : cases) {
-        TestMachine m;
-        standardMachine(m);
-        const std::string before = m.read(m.driveB, "STOCKS/STOCK.DIR");
-        const auto run = m.run(bvlXferMain, keys);
-        EXPECT_TRUE(isMainScreen(run.last)) << shownRows(run.last);
-        EXPECT_EQ(run.totalBeeps(), 0);
-        EXPECT_EQ(m.read(m.driveB, "STOCKS/STOCK.DIR"), before);
-    }
+    for (const auto& keys : cases) expectCancelledToMainScreen(keys);
 }
 
 TEST(ChooseDatablock, RefusedSymbolsAreToldOnRow25AndANewSymbolIsAskedFor) {

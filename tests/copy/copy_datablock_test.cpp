@@ -88,15 +88,7 @@ TEST(AlternatePath, EscAtTheDriveOrPathPromptGoesBackToTheMainScreen) {
     const std::vector<Key> cases[] = {{"2", kEsc},
                                       typed("2B") + std::vector<Key>{kEsc},
                                       typed("1AXP\r") + std::vector<Key>{kEsc}};
-    for (const auto& keys : cases) {
-        TestMachine m;
-        standardMachine(m);
-        const std::string before = m.read(m.driveB, "STOCKS/STOCK.DIR");
-        const auto run = m.run(bvlXferMain, keys);
-        EXPECT_TRUE(isMainScreen(run.last)) << shownRows(run.last);
-        EXPECT_EQ(run.totalBeeps(), 0);
-        EXPECT_EQ(m.read(m.driveB, "STOCKS/STOCK.DIR"), before);
-    }
+    for (const auto& keys : cases) expectCancelledToMainScreen(keys);
 }
 
 // A copy of the alternate IBM D into the current database, failing at one

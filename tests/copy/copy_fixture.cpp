@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "copy_menu.h"
+
 namespace bvl::test {
 
 namespace {
@@ -117,6 +119,16 @@ void expectTexts(const Screen& screen, const std::vector<At>& texts) {
 
 bool isMainScreen(const Screen& screen) {
     return screen.text(1, 32, 16) == "BVL COPY UTILITY";
+}
+
+void expectCancelledToMainScreen(const std::vector<Key>& keys) {
+    TestMachine m;
+    standardMachine(m);
+    const std::string before = m.read(m.driveB, "STOCKS/STOCK.DIR");
+    const auto run = m.run(bvlXferMain, keys);
+    EXPECT_TRUE(isMainScreen(run.last)) << shownRows(run.last);
+    EXPECT_EQ(run.totalBeeps(), 0);
+    EXPECT_EQ(m.read(m.driveB, "STOCKS/STOCK.DIR"), before);
 }
 
 std::vector<Key> copyKeys(const std::string& option, const std::string& symbol,

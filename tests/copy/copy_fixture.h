@@ -46,6 +46,10 @@ bool isMainScreen(const Screen& screen);
 // The rows that are not blank, numbered, for failure messages.
 std::string shownRows(const Screen& screen);
 
+// Runs BVLXFER on the standard machine with these keys and expects it back at
+// its main screen without a beep, the alternate STOCK.DIR unchanged.
+void expectCancelledToMainScreen(const std::vector<Key>& keys);
+
 // The keys of a copy: option, then the symbol and period keys and the alternate
 // drive and path, in the order that option asks for them.
 std::vector<Key> copyKeys(const std::string& option, const std::string& symbol,
