@@ -31,9 +31,10 @@ bool goesBefore(std::string_view newName, std::string_view existing) {
     return false;  // equal over the shorter length: passed over
 }
 
-std::optional<std::string> readText(Files& files, const std::string& name) {
+std::optional<std::string> readText(Files& files, const std::string& name,
+                                    NameLookup lookup = NameLookup::Full) {
     try {
-        std::string bytes = files.readAll(name);
+        std::string bytes = files.readAll(name, lookup);
         return bytes;
     } catch (const FileError&) {
         return std::nullopt;
@@ -90,6 +91,27 @@ std::optional<QuoteRecord> parseQuote(std::string_view line) {
     const auto close = parseSingle(items[4]);
     if (!volume || !high || !low || !close) return std::nullopt;
     return QuoteRecord{textItem(items[0]), *volume, *high, *low, *close};
+}
+
+// The DOS form of a file name: at most eight characters before the extension.
+std::string eightCharacterName(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+    return stem.size() <= 8 ? name : stem.substr(0, 8) + ext;
+}
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (foldCase(a[i]) != foldCase(b[i])) return false;
+    return true;
+}
+
+// The date item of a quote line, as the line holds it.
+std::string quoteDateOf(std::string_view line) {
+    const auto items = splitItems(line);
+    return items.empty() ? std::string() : textItem(items[0]);
 }
 
 bool hasNul(std::string_view bytes, size_t upTo) {
@@ -271,22 +293,39 @@ std::optional<size_t> insertEntry(StockDirectory& directory, const DirectoryEntr
     return position;
 }
 
+bool isPeriod(std::string_view period) {
+    return period == "D" || period == "W" || period == "M";
+}
+
 std::optional<std::string> datablockFileName(std::string_view prefix, std::string_view ticker,
                                              std::string_view period) {
     auto unsafe = [](std::string_view part) {
         return part.find_first_of(std::string_view("\\/:\0", 4)) != std::string_view::npos;
     };
-    if (ticker.empty() || ticker == "." || ticker == ".." || unsafe(ticker) || unsafe(period))
+    if (ticker.empty() || ticker == "." || ticker == ".." || unsafe(ticker) || !isPeriod(period))
         return std::nullopt;
     return std::string(prefix) + std::string(ticker) + std::string(period) + ".DAT";
 }
 
+NameLookup datablockLookup(const StockDirectory& directory, const DirectoryEntry& entry) {
+    const auto own = datablockFileName("", entry.ticker, entry.period);
+    if (!own) return NameLookup::Full;
+    const std::string shortForm = eightCharacterName(*own);
+    if (shortForm == *own) return NameLookup::Full;
+    for (const auto& other : directory.entries) {
+        if (other.ticker == entry.ticker && other.period == entry.period) continue;
+        const auto name = datablockFileName("", other.ticker, other.period);
+        if (name && sameLetters(eightCharacterName(*name), shortForm)) return NameLookup::Full;
+    }
+    return NameLookup::AlsoEightCharacter;
+}
+
 std::optional<DatablockHeader> readDatablockHeader(Files& files, std::string_view prefix,
-                                                   std::string_view ticker,
-                                                   std::string_view period) {
+                                                   std::string_view ticker, std::string_view period,
+                                                   NameLookup lookup) {
     const auto name = datablockFileName(prefix, ticker, period);
     if (!name) return std::nullopt;
-    const auto bytes = readText(files, *name);
+    const auto bytes = readText(files, *name, lookup);
     if (!bytes) return std::nullopt;
     auto parsed = parseDatablockBytes(*bytes, 0);
     if (!parsed) return std::nullopt;
@@ -294,10 +333,10 @@ std::optional<DatablockHeader> readDatablockHeader(Files& files, std::string_vie
 }
 
 std::optional<Datablock> readDatablock(Files& files, std::string_view prefix,
-                                       const DirectoryEntry& entry) {
+                                       const DirectoryEntry& entry, NameLookup lookup) {
     const auto name = datablockFileName(prefix, entry.ticker, entry.period);
     if (!name) return std::nullopt;
-    const auto bytes = readText(files, *name);
+    const auto bytes = readText(files, *name, lookup);
     if (!bytes) return std::nullopt;
     auto parsed = parseDatablockBytes(*bytes, entry.quoteCount);
     if (!parsed) return std::nullopt;
@@ -305,14 +344,14 @@ std::optional<Datablock> readDatablock(Files& files, std::string_view prefix,
 }
 
 bool writeDatablock(Files& files, std::string_view prefix, std::string_view ticker,
-                    std::string_view period, const Datablock& datablock) {
+                    std::string_view period, const Datablock& datablock, NameLookup lookup) {
     const auto name = datablockFileName(prefix, ticker, period);
     if (!name) return false;
     // More quotes than any reader takes would make the datablock unreadable.
     if (datablock.quotes.size() > static_cast<size_t>(kMaxQuotes)) return false;
     if (!itemsOf(datablock)) return false;
     try {
-        files.replace(*name, datablockText(datablock));
+        files.replace(*name, datablockText(datablock), lookup);
         return true;
     } catch (const FileError&) {
         return false;
@@ -328,25 +367,34 @@ bool appendQuotes(Files& files, std::string_view prefix, StockDirectory& directo
     DirectoryEntry& entry = directory.entries[position];
     const auto name = datablockFileName(prefix, entry.ticker, entry.period);
     if (!name) return false;
-    const auto bytes = readText(files, *name);
+    const NameLookup lookup = datablockLookup(directory, entry);
+    const auto bytes = readText(files, *name, lookup);
     if (!bytes) return false;
-    auto parsed = parseDatablockBytes(*bytes, entry.quoteCount);
-    if (!parsed) return false;
-    DatablockHeader header = parsed->datablock.header;
-    header.capacity = std::clamp(header.capacity, 50, kMaxQuotes);
-    header.headroom = std::clamp(header.headroom, 0, 20);
     const int n = entry.quoteCount;
+    if (n < 0 || n > kMaxQuotes) return false;
+    const auto lines = splitLines(*bytes);
+    if (lines.size() < static_cast<size_t>(n) + 1) return false;
+    const size_t keepEnd = lines[static_cast<size_t>(n)].end;
+    if (hasNul(*bytes, keepEnd)) return false;
+    // Line 1 gives the capacity and the headroom; its other items, and the
+    // old quote lines, are kept as they stand, whoever wrote them.
+    const auto first = splitItems(lines[0].text);
+    if (first.size() < 2) return false;
+    const auto capacityItem = parseInt16(first[0]);
+    const auto headroomItem = parseInt16(first[1]);
+    if (!capacityItem || !headroomItem) return false;
+    const int capacity = std::clamp(*capacityItem, 50, kMaxQuotes);
+    const int headroom = std::clamp(*headroomItem, 0, 20);
     const int m = static_cast<int>(quotes.size());
     try {
-        if (n + m <= header.capacity) {
+        if (n + m <= capacity) {
             // Keep line 1 and the counted quotes byte for byte; cut off
             // anything after them, then add the new lines.
             std::string added;
-            const size_t keep = parsed->end;
-            if (keep > 0 && (*bytes)[keep - 1] != '\n' && (*bytes)[keep - 1] != '\r')
+            if (keepEnd > 0 && (*bytes)[keepEnd - 1] != '\n' && (*bytes)[keepEnd - 1] != '\r')
                 added = "\r\n";
             for (const auto& quote : quotes) added += quoteLine(quote);
-            files.truncateAndAppend(*name, keep, added);
+            files.truncateAndAppend(*name, keepEnd, added, lookup);
             // Without quotes before, the first new quote is the oldest one,
             // whatever the entry's dates said.
             if (entry.lastDate == kNoQuotesDate || n == 0) entry.firstDate = quotes.front().date;
@@ -354,14 +402,29 @@ bool appendQuotes(Files& files, std::string_view prefix, StockDirectory& directo
             entry.lastDate = quotes.back().date;
             return true;
         }
-        std::vector<QuoteRecord> all = parsed->datablock.quotes;
-        all.insert(all.end(), quotes.begin(), quotes.end());
-        const size_t keep = static_cast<size_t>(header.capacity - header.headroom);
-        Datablock rewritten{header, {all.end() - static_cast<std::ptrdiff_t>(keep), all.end()}};
-        files.replace(*name, datablockText(rewritten));
-        entry.quoteCount = static_cast<int>(keep);
-        entry.firstDate = rewritten.quotes.front().date;
-        entry.lastDate = rewritten.quotes.back().date;
+        const int kept = capacity - headroom;
+        std::vector<std::string> newLines;
+        for (int i = 1; i <= n; ++i) newLines.emplace_back(lines[static_cast<size_t>(i)].text);
+        for (const auto& quote : quotes) {
+            std::string line = quoteLine(quote);
+            line.resize(line.size() - 2);  // without its CR LF
+            newLines.push_back(std::move(line));
+        }
+        newLines.erase(newLines.begin(), newLines.end() - kept);
+        ItemWriter head;
+        head.integer(capacity).integer(headroom);
+        std::string rewritten = head.bytes();
+        // The six other items of line 1 follow as they were read.
+        const std::string_view rest = lines[0].text;
+        size_t comma = rest.find(',');
+        if (comma != std::string_view::npos) comma = rest.find(',', comma + 1);
+        if (comma != std::string_view::npos) rewritten += rest.substr(comma);
+        rewritten += "\r\n";
+        for (const auto& line : newLines) rewritten += line + "\r\n";
+        files.replace(*name, rewritten, lookup);
+        entry.quoteCount = kept;
+        entry.firstDate = quoteDateOf(newLines.front());
+        entry.lastDate = quoteDateOf(newLines.back());
         return true;
     } catch (const FileError&) {
         return false;

@@ -95,33 +95,46 @@ std::optional<size_t> findEntry(const StockDirectory& directory, std::string_vie
 // directory unchanged, when a new entry would be the 76th.
 std::optional<size_t> insertEntry(StockDirectory& directory, const DirectoryEntry& entry);
 
+// Whether a period is one of a datablock's: "D", "W" or "M", in capitals.
+bool isPeriod(std::string_view period);
+
 // prefix + ticker + period + ".DAT"; nothing when the ticker could address a
 // file outside the database directory (a "\", "/", ":" or NUL in it, or a
-// ticker that is empty, "." or "..").
+// ticker that is empty, "." or "..") or the period is not D, W or M (so that
+// no entry ever names another kind of file, such as CONFIG.DAT).
 std::optional<std::string> datablockFileName(std::string_view prefix, std::string_view ticker,
                                              std::string_view period);
 
+// How the datablock file of `entry` is looked up in its directory: under the
+// eight-character form DOS stored a long name as only when no other entry of
+// the directory has a file of the same short form (so that, say, the weekly
+// datablock of an eight-letter ticker never takes its daily file).
+NameLookup datablockLookup(const StockDirectory& directory, const DirectoryEntry& entry);
+
 // The header line alone.
 std::optional<DatablockHeader> readDatablockHeader(Files& files, std::string_view prefix,
-                                                   std::string_view ticker,
-                                                   std::string_view period);
+                                                   std::string_view ticker, std::string_view period,
+                                                   NameLookup lookup = NameLookup::Full);
 // The header and the entry's quoteCount quotes. Fails when the file cannot be
 // read, the count lies outside 0-265, or the file ends before that many quote
 // lines (or a line has fewer than five items, or a number is not a number).
 // Whatever follows the counted quotes is ignored.
 std::optional<Datablock> readDatablock(Files& files, std::string_view prefix,
-                                       const DirectoryEntry& entry);
+                                       const DirectoryEntry& entry,
+                                       NameLookup lookup = NameLookup::Full);
 // Replaces the whole file crash-safely: header line as held, quotes in order.
 // False, without writing, for more than 265 quotes or a text item that would
 // not read back (as saveDirectory).
 bool writeDatablock(Files& files, std::string_view prefix, std::string_view ticker,
-                    std::string_view period, const Datablock& datablock);
+                    std::string_view period, const Datablock& datablock,
+                    NameLookup lookup = NameLookup::Full);
 
 // Adds new quotes (in date order, all later than the entry's lastDate) to the
 // datablock of the entry at `position` and updates the entry in `directory`;
-// the caller saves the directory. The file is first cut back to exactly the
-// quotes the entry counts, so lines left by an earlier failed run never stay;
-// when capacity would be exceeded, the newest capacity - headroom quotes are
+// the caller saves the directory. Only line 1 is read as items (its capacity
+// and headroom); the old quote lines are counted, and kept byte for byte.
+// The file is first cut back to exactly the lines the entry counts; when
+// capacity would be exceeded, the newest capacity - headroom quotes are
 // kept and the file is replaced crash-safely. On failure the entry is as it
 // was and the file holds its counted quotes as they were.
 bool appendQuotes(Files& files, std::string_view prefix, StockDirectory& directory, size_t position,

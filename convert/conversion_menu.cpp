@@ -1,6 +1,7 @@
 // Start-up and the conversion menu.
 #include "common_screens.h"
 #include "conversion.h"
+#include "database.h"
 #include "dates.h"
 
 namespace bvl {
@@ -33,7 +34,7 @@ void drawMenu(Console& console, const QuotesState& state) {
 // empty directory shows why, waits for a key and returns to the main menu.
 StockDirectory loadOrLeave(Services& services, const QuotesState& state) {
     Console& console = services.console;
-    auto directory = loadDirectory(services.files, state.drive);
+    auto directory = readDirectory(services.files, state.drive);
     if (directory && !directory->entries.empty()) return std::move(*directory);
     const char* why = directory ? "NO DATA IN DATABASE ON DRIVE " : "DATABASE FILE ERROR ON DRIVE ";
     console.writeAt(10, 1, why + state.drive);

@@ -15,10 +15,9 @@ void fileAccessError(Console& console, std::string_view ticker, std::string_view
                             " FILE ACCESS ERROR - CANNOT UPDATE");
 }
 
-void updateDatablock(Services& services, QuotesState& state, size_t position,
+void updateDatablock(Console& console, DatabaseChange& change, size_t position,
                      const std::vector<QuoteRecord>& quotes) {
-    Console& console = services.console;
-    const DirectoryEntry& entry = state.directory.entries[position];
+    const DirectoryEntry& entry = change.directory().entries[position];
     const std::string named = entry.ticker + ", " + entry.period;
     auto later = quotes.begin();
     while (later != quotes.end() && later->date <= entry.lastDate) ++later;
@@ -29,18 +28,19 @@ void updateDatablock(Services& services, QuotesState& state, size_t position,
     runMessage(console, "UPDATING " + named);
     // The datablock file is written first; the directory that describes it
     // afterwards. appendQuotes leaves the entry as it was when it fails.
-    if (!appendQuotes(services.files, state.drive, state.directory, position,
-                      {later, quotes.end()})) {
+    if (!change.appendQuotes(position, {later, quotes.end()})) {
         runMessage(console, "ERROR IN ACCESSING " + named);
-        saveDirectoryReported(services, state);
+        saveDirectoryReported(console, change);
     }
 }
 
-void saveDirectoryReported(Services& services, const QuotesState& state) {
-    if (saveDirectory(services.files, state.drive, state.directory)) return;
-    Console& console = services.console;
+void saveDirectoryReported(Console& console, DatabaseChange& change) {
+    if (!change.saveDirectory()) databaseFileError(console, change.prefix());
+}
+
+void databaseFileError(Console& console, const std::string& prefix) {
     console.clear();
-    console.writeAt(10, 1, "DATABASE FILE ERROR ON DRIVE " + state.drive);
+    console.writeAt(10, 1, "DATABASE FILE ERROR ON DRIVE " + prefix);
     console.writeAt(12, 1, "PRESS ANY KEY TO CONTINUE");
     waitAnyKey(console);
 }

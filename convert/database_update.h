@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "conversion.h"
+#include "database.h"
 
 namespace bvl {
 
@@ -20,11 +21,14 @@ void fileAccessError(Console& console, std::string_view ticker, std::string_view
 // (in date order) that are later than the entry's lastDate, and reports on the
 // screen. When the file work fails the entry keeps its values and the
 // directory is saved at once.
-void updateDatablock(Services& services, QuotesState& state, size_t position,
+void updateDatablock(Console& console, DatabaseChange& change, size_t position,
                      const std::vector<QuoteRecord>& quotes);
 
-// Writes STOCK.DIR; a failure is reported with a key wait, and the caller
-// then goes on as if the save had succeeded.
-void saveDirectoryReported(Services& services, const QuotesState& state);
+// Writes STOCK.DIR within the change; a failure is reported with a key wait,
+// and the caller then goes on as if the save had succeeded.
+void saveDirectoryReported(Console& console, DatabaseChange& change);
+
+// "DATABASE FILE ERROR ON DRIVE <prefix>" at row 10, the key prompt at row 12.
+void databaseFileError(Console& console, const std::string& prefix);
 
 }  // namespace bvl

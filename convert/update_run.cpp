@@ -6,7 +6,6 @@
 #include "conversion.h"
 #include "database_update.h"
 #include "dates.h"
-#include "reconcile_entry.h"
 #include "transfer_file.h"
 #include "weekly_quotes.h"
 
@@ -21,17 +20,26 @@ constexpr size_t kWeeklyInput = 6;  // newest daily quotes a weekly quote is bui
 struct Run {
     Services& services;
     QuotesState& state;
+    DatabaseChange& change;
     long quotesDay = 0;
     int quotesWeekday = 0;
     // 0 until the first datablock that is behind sets it; then the calendar
     // days between last update and quotes date of every datablock updated.
     long referenceGap = 0;
     // The daily entries whose datablock header this run has read. Only this
-    // run writes the file after that, and never its header, so a ticker that
-    // stands again in the transfer file is not read again: a file of many
-    // thousand such records takes no longer than reading it.
+    // run writes the file after that (it holds the database's lock), and
+    // never its header, so a ticker that stands again in the transfer file is
+    // not read again: a file of many thousand such records takes no longer
+    // than reading it.
     std::vector<bool> headerRead{};
 };
+
+// The entry's datablock header can be read.
+bool headerReads(DatabaseChange& change, const DirectoryEntry& entry) {
+    return readDatablockHeader(change.files(), change.prefix(), entry.ticker, entry.period,
+                               datablockLookup(change.directory(), entry))
+        .has_value();
+}
 
 enum class Next { Record, StopRun };
 
@@ -96,14 +104,15 @@ std::string withoutBlanks(std::string_view text) {
 // at `dailyPosition`, added to the weekly datablock of the same ticker.
 void weeklyStep(Run& run, size_t dailyPosition) {
     Console& console = run.services.console;
-    Files& files = run.services.files;
-    const DirectoryEntry daily = run.state.directory.entries[dailyPosition];
-    const auto weeklyPosition = findEntry(run.state.directory, daily.ticker, kWeekly);
+    StockDirectory& directory = run.change.directory();
+    const DirectoryEntry daily = directory.entries[dailyPosition];
+    const auto weeklyPosition = findEntry(directory, daily.ticker, kWeekly);
     if (!weeklyPosition) return;
     // A daily file that cannot be read whole (its header or one of its quote
     // lines) gets the daily file's message, so that the missing weekly quote
     // does not pass unnoticed.
-    const auto block = readDatablock(files, run.state.drive, daily);
+    const auto block = readDatablock(run.change.files(), run.change.prefix(), daily,
+                                     datablockLookup(directory, daily));
     if (!block) {
         fileAccessError(console, daily.ticker, kDaily);
         return;
@@ -113,12 +122,12 @@ void weeklyStep(Run& run, size_t dailyPosition) {
     const auto weeks =
         weeklyQuotes({quotes.begin() + static_cast<std::ptrdiff_t>(from), quotes.end()});
     if (weeks.empty()) return;
-    DirectoryEntry& weekly = run.state.directory.entries[*weeklyPosition];
-    if (!reconcileEntry(files, run.state.drive, weekly)) {
+    const DirectoryEntry& weekly = directory.entries[*weeklyPosition];
+    if (!headerReads(run.change, weekly)) {
         fileAccessError(console, weekly.ticker, kWeekly);
         return;
     }
-    updateDatablock(run.services, run.state, *weeklyPosition, weeks);
+    updateDatablock(console, run.change, *weeklyPosition, weeks);
 }
 
 // The gap of the datablock at `position`, last updated on `last`, and its
@@ -139,7 +148,7 @@ Next gapSteps(Run& run, const TransferRecord& record, size_t position, const Tra
 
     const QuoteRecord quote{run.state.quotesDate, record.volume, record.high, record.low,
                             record.close};
-    updateDatablock(run.services, run.state, position, {quote});
+    updateDatablock(run.services.console, run.change, position, {quote});
     const bool weekEnd =
         run.quotesWeekday == kFriday || (run.quotesWeekday == kMonday && last.weekday == kThursday);
     if (weekEnd) weeklyStep(run, position);
@@ -147,27 +156,37 @@ Next gapSteps(Run& run, const TransferRecord& record, size_t position, const Tra
 }
 
 Next recordSteps(Run& run, const TransferRecord& record) {
-    StockDirectory& directory = run.state.directory;
+    StockDirectory& directory = run.change.directory();
     // The ticker of the transfer file only looks up an entry; every file name
     // is formed from the directory's own entry.
     const auto position = findEntry(directory, withoutBlanks(record.ticker), kDaily);
     if (!position) return Next::Record;
-    DirectoryEntry& entry = directory.entries[*position];
+    const DirectoryEntry& entry = directory.entries[*position];
     if (!run.headerRead[*position]) {
-        const auto read = reconcileEntry(run.services.files, run.state.drive, entry);
-        if (!read) {
+        if (!headerReads(run.change, entry)) {
             fileAccessError(run.services.console, entry.ticker, kDaily);
             return Next::Record;
         }
         run.headerRead[*position] = true;
-        // A rewrite that an earlier run of this quotes date made but could
-        // not record: the record goes on from the entry as STOCK.DIR held it,
-        // as it did in that run, so that its weekly step is taken again; the
-        // daily quote is found already there.
-        if (read->rebuilt && entry.lastDate == run.state.quotesDate)
-            return gapSteps(run, record, *position, tradingDay(read->saved.lastDate));
     }
     return gapSteps(run, record, *position, tradingDay(entry.lastDate));
+}
+
+// The database's lock and journal for the run. Nothing when another program
+// holds the database or it cannot be opened, after saying so.
+std::optional<DatabaseChange> beginRun(Services& services, const QuotesState& state) {
+    auto change = DatabaseChange::begin(services.files, state.drive, "BVLQT");
+    if (change) return std::move(*change);
+    Console& console = services.console;
+    if (change.error() == DatabaseFault::InUse) {
+        console.clear();
+        console.locate(10, 8, true);
+        console.print("DATABASE IN USE BY ANOTHER PROGRAM - PRESS ANY KEY TO CONTINUE ");
+        waitAnyKey(console);
+    } else {
+        databaseFileError(console, state.drive);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -187,15 +206,19 @@ void processTransferFile(Services& services, QuotesState& state) {
     }
     if (!weekdayQuotesDate(console, state.quotesDate)) return;
     const TradingDay quotes = tradingDay(state.quotesDate);
-    Run run{services, state, quotes.dayNumber, quotes.weekday};
-    run.headerRead.assign(state.directory.entries.size(), false);
+    // The run works on STOCK.DIR as it is on disk under the lock, not on the
+    // directory read when BVLQT started: another program may have changed it.
+    auto change = beginRun(services, state);
+    if (!change) return;
+    Run run{services, state, *change, quotes.dayNumber, quotes.weekday};
+    run.headerRead.assign(change->directory().entries.size(), false);
 
     if (records->empty()) {
         console.clear();
         console.locate(1, 1);
         console.printLine("NO QUOTES IN MARKET LINK FILE - PRESS ANY KEY TO CONTINUE ");
         waitAnyKey(console);
-        saveDirectoryReported(services, state);
+        if (!change->commit()) databaseFileError(console, state.drive);
         return;
     }
     updatingHeading(console);
@@ -203,11 +226,18 @@ void processTransferFile(Services& services, QuotesState& state) {
         // N at the warning: nothing has been written yet, and nothing is saved.
         if (recordSteps(run, record) == Next::StopRun) return;
     }
+    // The directory is saved before the completion is shown, so that what
+    // the screen says is true however the program ends after it. A save that
+    // fails puts every datablock back as it was before the run.
+    if (!change->commit()) {
+        databaseFileError(console, state.drive);
+        return;
+    }
+    state.directory = change->directory();
     console.printLine();
     console.printLine();
     console.print("UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE ");
     waitAnyKey(console);
-    saveDirectoryReported(services, state);
 }
 
 }  // namespace bvl

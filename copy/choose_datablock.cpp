@@ -1,6 +1,7 @@
 #include "choose_datablock.h"
 
 #include "common_screens.h"
+#include "database.h"
 #include "directory_listing.h"
 
 namespace bvl {
@@ -96,9 +97,11 @@ std::optional<size_t> choosePeriod(Console& console, const StockDirectory& direc
     }
 }
 
-// Reads the chosen datablock with "READING QUOTES" blinking on row 25.
-std::optional<Datablock> readQuotes(Services& services, const ConfigRecord& config,
-                                    std::string_view prefix, const DirectoryEntry& entry) {
+// Reads the chosen datablock with "READING QUOTES" blinking on row 25, with
+// its entry as STOCK.DIR holds it now, under the database's shared lock so
+// that no other program changes the two in between.
+std::optional<CopyInHand> readQuotes(Services& services, const ConfigRecord& config,
+                                     std::string_view prefix, const DirectoryEntry& chosen) {
     Console& console = services.console;
     console.blankAt(25, 1, 78);
     console.locate(std::nullopt, std::nullopt, false);
@@ -106,7 +109,17 @@ std::optional<Datablock> readQuotes(Services& services, const ConfigRecord& conf
     console.writeAt(25, 32, "READING QUOTES");
     console.color(config.textColor1);
     console.present();
-    return readDatablock(services.files, prefix, entry);
+    const auto reading = DatabaseReading::open(services.files, std::string(prefix));
+    if (!reading) return std::nullopt;
+    const auto directory = reading->directory();
+    if (!directory) return std::nullopt;
+    const auto at = findEntry(*directory, chosen.ticker, chosen.period);
+    if (!at) return std::nullopt;
+    const DirectoryEntry& entry = directory->entries[*at];
+    auto datablock =
+        readDatablock(services.files, prefix, entry, datablockLookup(*directory, entry));
+    if (!datablock) return std::nullopt;
+    return CopyInHand{entry, std::move(*datablock)};
 }
 
 }  // namespace
@@ -155,14 +168,14 @@ std::optional<CopyInHand> chooseDatablock(Services& services, const ConfigRecord
                 askAgain(console);
                 continue;
             }
-            auto datablock = readQuotes(services, config, prefix, entry);
-            if (!datablock) {
+            auto copy = readQuotes(services, config, prefix, entry);
+            if (!copy) {
                 rowMessage(console, "FILE FOR STOCK DATABLOCK " + named + " IS NOT ON DRIVE " +
                                         std::string(prefix));
                 askAgain(console);
                 continue;
             }
-            return CopyInHand{entry, std::move(*datablock)};
+            return copy;
         }
     }
 }

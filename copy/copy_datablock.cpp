@@ -3,6 +3,7 @@
 #include "choose_datablock.h"
 #include "common_screens.h"
 #include "copy_write.h"
+#include "database.h"
 
 namespace bvl {
 
@@ -28,17 +29,22 @@ void reportOutcome(Console& console, CopyOutcome outcome) {
     if (outcome == CopyOutcome::Copied) return;
     // A full target directory is refused before anything is written; it is
     // told apart from a disk error so that the user knows what to do.
-    console.writeAt(14, 1,
-                    outcome == CopyOutcome::DirectoryFull
-                        ? "DIRECTORY FULL - CANNOT COPY DATABLOCK"
-                        : "DISK ACCESS ERROR - CANNOT COPY DATABLOCK");
+    // Another program's change, and a file name that another entry's file
+    // already has, are told apart too: nothing was written for either.
+    const char* why = "DISK ACCESS ERROR - CANNOT COPY DATABLOCK";
+    if (outcome == CopyOutcome::DirectoryFull) why = "DIRECTORY FULL - CANNOT COPY DATABLOCK";
+    if (outcome == CopyOutcome::InUse)
+        why = "DATABASE IN USE BY ANOTHER PROGRAM - CANNOT COPY DATABLOCK";
+    if (outcome == CopyOutcome::NameTaken)
+        why = "DATABLOCK FILE NAME IN USE - CANNOT COPY DATABLOCK";
+    console.writeAt(14, 1, why);
     console.writeAt(16, 1, "PRESS ANY KEY TO CONTINUE ");
     waitAnyKey(console);
 }
 
 std::optional<StockDirectory> loadAlternate(Console& console, Files& files,
                                             const std::string& prefix) {
-    auto directory = loadDirectory(files, prefix);
+    auto directory = readDirectory(files, prefix);
     if (!directory) lineOneMessage(console, "CANNOT ACCESS ALTERNATE DATABASE ON DRIVE " + prefix);
     return directory;
 }
@@ -64,9 +70,8 @@ void copyToAlternate(Services& services, XferState& state) {
     const auto prefix = askAlternateDatabase(console, state.rememberedPath);
     if (!prefix) return;
     showCopying(console);
-    auto alternate = loadAlternate(console, services.files, *prefix);
-    if (!alternate) return;
-    reportOutcome(console, writeCopy(services.files, *prefix, *alternate, *copy));
+    if (!loadAlternate(console, services.files, *prefix)) return;
+    reportOutcome(console, writeCopy(services.files, *prefix, *copy));
 }
 
 void copyFromAlternate(Services& services, XferState& state) {
@@ -82,9 +87,9 @@ void copyFromAlternate(Services& services, XferState& state) {
     const auto copy = chooseDatablock(services, state.config, *alternate, *prefix);
     if (!copy) return;
     showCopying(console);
-    // writeCopy works on a copy of the current directory and hands it back
-    // only once STOCK.DIR is saved.
-    reportOutcome(console, writeCopy(services.files, state.prefix, state.current, *copy));
+    // writeCopy works on the current STOCK.DIR as it is on disk under the
+    // lock, and hands it back once it is saved.
+    reportOutcome(console, writeCopy(services.files, state.prefix, *copy, &state.current));
 }
 
 }  // namespace bvl

@@ -2,6 +2,7 @@
 
 #include "common_screens.h"
 #include "copy_datablock.h"
+#include "database.h"
 #include "directory_listing.h"
 #include "xfer_state.h"
 
@@ -64,7 +65,7 @@ void bvlXferMain(Services& services) {
     if (!loadConfig(services.files, state.config)) configLoadFailure(console, ProgramId::Copy);
     setColours(console, state.config);
     state.prefix = databasePrefix(state.config.databaseDrive, state.config.pathName);
-    auto directory = loadDirectory(services.files, state.prefix);
+    auto directory = readDirectory(services.files, state.prefix);
     if (!directory) currentDatabaseFailure(services, state);
     state.current = std::move(*directory);
     for (;;) {

@@ -1,58 +1,47 @@
 #include "copy_write.h"
 
-#include <optional>
 #include <string>
+
+#include "database.h"
 
 namespace bvl {
 
 namespace {
 
-// The bytes of the datablock file that the target's entry describes, kept to
-// be put back. Nothing when the entry names no file (it is missing). A file
-// that is there but cannot be read cannot be put back: that is a failure.
-struct Backup {
-    bool ok = true;
-    std::optional<std::string> bytes;
-};
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    auto upper = [](char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch; };
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
 
-Backup backupOf(Files& files, const std::string& name) {
-    try {
-        return {true, files.readAll(name)};
-    } catch (const FileError& error) {
-        if (error.fault() == FileFault::NotFound) return {true, std::nullopt};
-        return {false, std::nullopt};
+// Another entry of the directory whose datablock file has this name.
+bool nameTaken(const StockDirectory& directory, const DirectoryEntry& entry) {
+    const std::string own = datablockFileName("", entry.ticker, entry.period).value();
+    for (const auto& other : directory.entries) {
+        if (other.ticker == entry.ticker && other.period == entry.period) continue;
+        const auto name = datablockFileName("", other.ticker, other.period);
+        if (name && sameName(*name, own)) return true;
     }
+    return false;
 }
 
 }  // namespace
 
-CopyOutcome writeCopy(Files& files, std::string_view prefix, StockDirectory& target,
-                      const CopyInHand& copy) {
+CopyOutcome writeCopy(Files& files, std::string_view prefix, const CopyInHand& copy,
+                      StockDirectory* saved) {
     const DirectoryEntry& entry = copy.entry;
-    const auto name = datablockFileName(prefix, entry.ticker, entry.period);
-    if (!name) return CopyOutcome::DiskError;
-    StockDirectory working = target;
-    const bool replacing = findEntry(target, entry.ticker, entry.period).has_value();
-    if (!insertEntry(working, entry)) return CopyOutcome::DirectoryFull;
-
-    Backup backup;
-    if (replacing) {
-        backup = backupOf(files, *name);
-        if (!backup.ok) return CopyOutcome::DiskError;
-    }
-    if (!writeDatablock(files, prefix, entry.ticker, entry.period, copy.datablock))
-        return CopyOutcome::DiskError;
-    if (!saveDirectory(files, prefix, working)) {
-        if (backup.bytes) {
-            try {
-                files.replace(*name, *backup.bytes);
-            } catch (const FileError&) {
-                // Nothing more can be done here; the failure is reported.
-            }
-        }
-        return CopyOutcome::DiskError;
-    }
-    target = std::move(working);
+    if (!datablockFileName(prefix, entry.ticker, entry.period)) return CopyOutcome::DiskError;
+    auto change = DatabaseChange::begin(files, std::string(prefix), "BVLXFER");
+    if (!change)
+        return change.error() == DatabaseFault::InUse ? CopyOutcome::InUse : CopyOutcome::DiskError;
+    StockDirectory& target = change->directory();
+    if (nameTaken(target, entry)) return CopyOutcome::NameTaken;
+    if (!insertEntry(target, entry)) return CopyOutcome::DirectoryFull;
+    if (!change->writeDatablock(entry, copy.datablock)) return CopyOutcome::DiskError;
+    if (!change->commit()) return CopyOutcome::DiskError;
+    if (saved) *saved = change->directory();
     return CopyOutcome::Copied;
 }
 

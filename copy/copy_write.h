@@ -1,5 +1,5 @@
-// Puts a copy in hand into a target database: its datablock file, then the
-// target's STOCK.DIR, so that a failure leaves the target as it was.
+// Puts a copy in hand into a target database: its datablock file and the
+// target's STOCK.DIR change together, under the target's lock, or not at all.
 #pragma once
 
 #include <string_view>
@@ -10,15 +10,14 @@
 
 namespace bvl {
 
-enum class CopyOutcome { Copied, DirectoryFull, DiskError };
+enum class CopyOutcome { Copied, DirectoryFull, DiskError, InUse, NameTaken };
 
-// Inserts the entry into a copy of `target` and writes the datablock and
-// STOCK.DIR under `prefix`. Only when both are written does `target` become
-// the saved directory. A full directory writes nothing. When STOCK.DIR fails
-// after the datablock was written, a datablock that the target already had is
-// put back, so its entry still describes its file; a new file that no entry
-// names is left where it is.
-CopyOutcome writeCopy(Files& files, std::string_view prefix, StockDirectory& target,
-                      const CopyInHand& copy);
+// Inserts the entry into the target's STOCK.DIR as it is on disk under the
+// lock and writes the datablock and STOCK.DIR under `prefix`, as one change.
+// A full directory, or a datablock whose file name another entry's file
+// already has (names match without regard to case), writes nothing. On
+// success `saved`, when given, becomes the target's directory as saved.
+CopyOutcome writeCopy(Files& files, std::string_view prefix, const CopyInHand& copy,
+                      StockDirectory* saved = nullptr);
 
 }  // namespace bvl

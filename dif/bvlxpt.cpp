@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common_screens.h"
+#include "database.h"
 #include "date_range.h"
 #include "dif_stage.h"
 #include "endings.h"
@@ -33,7 +34,7 @@ void bvlXptMain(Services& services) {
     console.clear();
 
     state->prefix = databasePrefix(state->config.databaseDrive, state->config.pathName);
-    auto directory = loadDirectory(services.files, state->prefix);
+    auto directory = readDirectory(services.files, state->prefix);
     if (!directory || directory->entries.empty()) databaseFailure(services, state->prefix);
     state->directory = std::move(*directory);
 

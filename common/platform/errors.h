@@ -14,7 +14,20 @@ class RuntimeError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-enum class FileFault { NotFound, DiskFull, IoError, NotReady, BadName, TooLarge };
+// InUse: another program holds the database's lock. ReadOnly: the file's
+// permission forbids writing. NotRegular: a link, FIFO, device or directory
+// where a plain file was expected.
+enum class FileFault {
+    NotFound,
+    DiskFull,
+    IoError,
+    NotReady,
+    BadName,
+    TooLarge,
+    InUse,
+    ReadOnly,
+    NotRegular
+};
 
 class FileError : public RuntimeError {
   public:

@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace bvl {
@@ -27,6 +30,12 @@ FileFault faultOf(int err) {
         case ENOSPC:
         case EDQUOT:
             return FileFault::DiskFull;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return FileFault::ReadOnly;
+        case ELOOP:
+            return FileFault::NotRegular;
         default:
             return FileFault::IoError;
     }
@@ -105,21 +114,6 @@ void writeAll(int fd, std::string_view bytes, const std::string& what, off_t off
     }
 }
 
-// The write of an operation. `counted` counts it as an operation and throws
-// when it is the one a test made fail; such a failure first writes half of
-// the bytes, as a disk that fills up part-way does.
-template <class Counted>
-void writeStep(Counted&& counted, int fd, std::string_view bytes, const std::string& what,
-               off_t offset = -1) {
-    try {
-        counted();
-    } catch (const FileError&) {
-        writeAll(fd, bytes.substr(0, bytes.size() / 2), what, offset);
-        throw;
-    }
-    writeAll(fd, bytes, what, offset);
-}
-
 void syncDirectory(const fs::path& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
@@ -128,28 +122,104 @@ void syncDirectory(const fs::path& dir) {
     }
 }
 
-// Whether `name` in `dir` is the temporary file of a replace (".NAME.XXXXXX"
-// beside the file NAME) that was cut short by a crash.
-bool isLeftTemporary(const fs::path& dir, const std::string& name) {
-    constexpr size_t kRandom = 6;  // the characters mkstemp puts in
-    if (name.size() < kRandom + 4 || name[0] != '.') return false;
-    const size_t dot = name.size() - kRandom - 1;
-    if (name[dot] != '.') return false;
-    for (size_t i = dot + 1; i < name.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
-    std::error_code ec;
-    return fs::is_regular_file(dir / name.substr(1, dot - 1), ec);
+// A replace writes to ".NAME.bvl-tmp-PID-XXXXXX" beside NAME: the mark of
+// this system and the process that writes it.
+constexpr std::string_view kTemporaryMark = ".bvl-tmp-";
+
+std::string temporaryTemplate(const std::string& name) {
+    return "." + name + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-XXXXXX";
 }
 
-// Removes what replaces cut short by a crash left in the folder, so that
-// crashes never pile up files there. One program works on a folder at a
-// time, so no such file belongs to a replace still under way.
+// The process that wrote a temporary file of a replace, from its name;
+// nothing when the name is not one.
+std::optional<pid_t> writerOfTemporary(const std::string& name) {
+    constexpr size_t kRandom = 6;  // the characters mkstemp puts in
+    if (name.size() < 2 || name[0] != '.') return std::nullopt;
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark < 2) return std::nullopt;
+    const std::string_view rest = std::string_view(name).substr(mark + kTemporaryMark.size());
+    const size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || rest.size() - dash - 1 != kRandom)
+        return std::nullopt;
+    pid_t pid = 0;
+    for (char ch : rest.substr(0, dash)) {
+        if (ch < '0' || ch > '9' || pid > 10000000) return std::nullopt;
+        pid = pid * 10 + (ch - '0');
+    }
+    for (char ch : rest.substr(dash + 1))
+        if (!std::isalnum(static_cast<unsigned char>(ch))) return std::nullopt;
+    return pid;
+}
+
+bool processIsGone(pid_t pid) {
+    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Removes the temporary files of replaces that a crash cut short: only files
+// of this system's mark whose writing process is gone, and only plain files.
 void removeLeftTemporaries(const fs::path& dir) {
     std::error_code ec;
     std::vector<fs::path> left;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (isLeftTemporary(dir, it->path().filename().string())) left.push_back(it->path());
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto writer = writerOfTemporary(it->path().filename().string());
+        if (!writer || *writer == ::getpid() || !processIsGone(*writer)) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            left.push_back(it->path());
+    }
     for (const auto& path : left) fs::remove(path, ec);
+}
+
+// Whether this process may write the file: its permission, and for the
+// superuser (whom the system lets write anything) at least one write bit,
+// as a read-only file stayed read-only on DOS.
+bool writable(const fs::path& path, const struct stat& st) {
+    if (::geteuid() == 0) return (st.st_mode & 0222) != 0;
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
+// Opens an existing file for writing without following a link and without
+// blocking, and makes sure it is a regular file that may be written.
+int openForWriting(const fs::path& path, int flags, const std::string& what) {
+    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP) throw FileError(FileFault::NotRegular, what + ": is a symbolic link");
+        fail(what);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        fail(what);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw FileError(FileFault::NotRegular, what + ": not a regular file");
+    }
+    if (!writable(path, st)) {
+        ::close(fd);
+        throw FileError(FileFault::ReadOnly, what + ": read-only file");
+    }
+    return fd;
+}
+
+// Opens a file for reading without blocking on a FIFO or a device; only a
+// regular file is read.
+int openForReading(const fs::path& path, const std::string& what, struct stat& st) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fail(what);
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        fail(what);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw FileError(FileFault::IoError, what + ": is a directory");
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw FileError(FileFault::NotRegular, what + ": not a regular file");
+    }
+    return fd;
 }
 
 }  // namespace
@@ -175,6 +245,23 @@ Files Files::fromEnvironment() {
         }
     }
     return files;
+}
+
+DirectoryLock& DirectoryLock::operator=(DirectoryLock&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+DirectoryLock::~DirectoryLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void DirectoryLock::share() {
+    if (fd_ >= 0) ::flock(fd_, LOCK_SH);
 }
 
 Files::Files(std::map<char, fs::path> drives) : drives_(std::move(drives)) {
@@ -215,11 +302,11 @@ Files::Location Files::locate(std::string_view dosName) const {
     return loc;
 }
 
-std::optional<fs::path> Files::findExisting(const Location& loc) const {
+std::optional<fs::path> Files::findExisting(const Location& loc, NameLookup lookup) const {
     fs::path at = loc.root;
     for (size_t i = 0; i < loc.parts.size(); ++i) {
         auto found = findInDirectory(at, loc.parts[i]);
-        if (!found && i + 1 == loc.parts.size()) {
+        if (!found && i + 1 == loc.parts.size() && lookup == NameLookup::AlsoEightCharacter) {
             if (auto shortName = eightCharacterForm(loc.parts[i]))
                 found = findInDirectory(at, *shortName);
         }
@@ -229,28 +316,41 @@ std::optional<fs::path> Files::findExisting(const Location& loc) const {
     return at;
 }
 
-fs::path Files::resolveExisting(std::string_view dosName) const {
-    auto found = findExisting(locate(dosName));
+fs::path Files::resolveExisting(std::string_view dosName, NameLookup lookup) const {
+    auto found = findExisting(locate(dosName), lookup);
     if (!found) throw FileError(FileFault::NotFound, std::string(dosName) + ": file not found");
     return *found;
 }
 
-bool Files::exists(std::string_view dosName) const {
+bool Files::exists(std::string_view dosName, NameLookup lookup) const {
     try {
-        return findExisting(locate(dosName)).has_value();
+        return findExisting(locate(dosName), lookup).has_value();
     } catch (const FileError&) {
         return false;
     }
 }
 
-fs::path Files::pathForWriting(std::string_view dosName) const {
+std::string Files::storedName(std::string_view dosName, NameLookup lookup) const {
+    return resolveExisting(dosName, lookup).filename().string();
+}
+
+fs::path Files::directoryOf(std::string_view prefix) const {
+    Location loc = locate(std::string(prefix) + "STOCK.DIR");
+    loc.parts.pop_back();
+    if (loc.parts.empty()) return loc.root;
+    auto found = findExisting(loc, NameLookup::Full);
+    if (!found) throw FileError(FileFault::NotFound, std::string(prefix) + ": path not found");
+    return *found;
+}
+
+fs::path Files::pathForWriting(std::string_view dosName, NameLookup lookup) const {
     Location loc = locate(dosName);
-    if (auto found = findExisting(loc)) return *found;
+    if (auto found = findExisting(loc, lookup)) return *found;
     const std::string name = loc.parts.back();
     loc.parts.pop_back();
     fs::path dir = loc.root;
     if (!loc.parts.empty()) {
-        auto found = findExisting(loc);
+        auto found = findExisting(loc, NameLookup::Full);
         if (!found) throw FileError(FileFault::NotFound, std::string(dosName) + ": path not found");
         dir = *found;
     }
@@ -259,25 +359,48 @@ fs::path Files::pathForWriting(std::string_view dosName) const {
 
 void Files::failOperation(int k, FileFault fault) {
     opCount_ = 0;
+    log_.clear();
     failAt_ = k;
     failFault_ = fault;
 }
 
-void Files::step(FileOp, const std::string& what) {
+void Files::crashAtOperation(int k) {
+    opCount_ = 0;
+    log_.clear();
+    crashAt_ = k;
+}
+
+void Files::step(FileOp op, const std::string& what) {
+    if (beforeWork_) beforeWork_();
     ++opCount_;
+    log_.push_back({op, what});
+    if (crashAt_ != 0 && opCount_ == crashAt_ && op != FileOp::Write) ::raise(SIGKILL);
     if (failAt_ != 0 && opCount_ == failAt_)
         throw FileError(failFault_, what + ": injected failure");
 }
 
-std::string Files::readAll(std::string_view dosName) {
-    const fs::path path = resolveExisting(dosName);
+void Files::countedWrite(int fd, std::string_view bytes, const std::string& what,
+                         std::int64_t offset) {
+    const bool crash = crashAt_ != 0 && opCount_ + 1 == crashAt_;
+    try {
+        step(FileOp::Write, what);
+    } catch (const FileError&) {
+        writeAll(fd, bytes.substr(0, bytes.size() / 2), what, static_cast<off_t>(offset));
+        throw;
+    }
+    if (crash) {
+        writeAll(fd, bytes.substr(0, bytes.size() / 2), what, static_cast<off_t>(offset));
+        ::raise(SIGKILL);
+    }
+    writeAll(fd, bytes, what, static_cast<off_t>(offset));
+}
+
+std::string Files::readAll(std::string_view dosName, NameLookup lookup) {
+    const fs::path path = resolveExisting(dosName, lookup);
     const std::string what(dosName);
     step(FileOp::Open, what);
-    Fd fd(::open(path.c_str(), O_RDONLY));
-    if (fd.get() < 0) fail(what);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) fail(what);
-    if (S_ISDIR(st.st_mode)) throw FileError(FileFault::IoError, what + ": is a directory");
+    Fd fd(openForReading(path, what, st));
     if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes)
         throw FileError(FileFault::TooLarge, what + ": file too large");
     step(FileOp::Read, what);
@@ -299,30 +422,36 @@ std::string Files::readAll(std::string_view dosName) {
     return bytes;
 }
 
-void Files::replace(std::string_view dosName, std::string_view bytes) {
-    const fs::path target = pathForWriting(dosName);
+void Files::replace(std::string_view dosName, std::string_view bytes, NameLookup lookup) {
+    const fs::path target = pathForWriting(dosName, lookup);
     const std::string what(dosName);
-    std::error_code ec;
-    if (fs::is_directory(target, ec))
-        throw FileError(FileFault::IoError, what + ": is a directory");
+    // The file replaced must be one that may be written: a link is never
+    // replaced by a file (nor written through), and a read-only file stays.
+    struct stat old {};
+    const bool existed = ::lstat(target.c_str(), &old) == 0;
+    if (existed) {
+        if (S_ISDIR(old.st_mode)) throw FileError(FileFault::IoError, what + ": is a directory");
+        if (!S_ISREG(old.st_mode))
+            throw FileError(FileFault::NotRegular, what + ": not a regular file");
+        if (!writable(target, old)) throw FileError(FileFault::ReadOnly, what + ": read-only file");
+    }
     std::string tmpl =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+        (target.parent_path() / temporaryTemplate(target.filename().string())).string();
     step(FileOp::Open, what);
-    Fd fd(::mkstemp(tmpl.data()));
+    Fd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
     if (fd.get() < 0) fail(what);
     const fs::path tmp = tmpl;
     try {
-        struct stat st {};
         mode_t mode = 0644;
-        if (::stat(target.c_str(), &st) == 0) {
-            mode = st.st_mode & 07777;
+        if (existed) {
+            mode = old.st_mode & 07777;
         } else {
             const mode_t mask = ::umask(0);
             ::umask(mask);
             mode = 0666 & ~mask;
         }
-        ::fchmod(fd.get(), mode);
-        writeStep([&] { step(FileOp::Write, what); }, fd.get(), bytes, what);
+        if (::fchmod(fd.get(), mode) != 0) fail(what);
+        countedWrite(fd.get(), bytes, what);
         step(FileOp::Flush, what);
         if (::fsync(fd.get()) != 0) fail(what);
         step(FileOp::Close, what);
@@ -337,19 +466,18 @@ void Files::replace(std::string_view dosName, std::string_view bytes) {
     removeLeftTemporaries(target.parent_path());
 }
 
-void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep,
-                              std::string_view bytes) {
-    const fs::path path = resolveExisting(dosName);
+void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep, std::string_view bytes,
+                              NameLookup lookup) {
+    const fs::path path = resolveExisting(dosName, lookup);
     const std::string what(dosName);
     step(FileOp::Open, what);
-    Fd fd(::open(path.c_str(), O_WRONLY));
-    if (fd.get() < 0) fail(what);
+    Fd fd(openForWriting(path, O_WRONLY, what));
     bool cut = false;
     try {
         if (::ftruncate(fd.get(), static_cast<off_t>(keep)) != 0) fail(what);
         cut = true;
         if (::lseek(fd.get(), static_cast<off_t>(keep), SEEK_SET) < 0) fail(what);
-        writeStep([&] { step(FileOp::Write, what); }, fd.get(), bytes, what);
+        countedWrite(fd.get(), bytes, what);
         step(FileOp::Flush, what);
         if (::fsync(fd.get()) != 0) fail(what);
         step(FileOp::Close, what);
@@ -357,10 +485,10 @@ void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep,
     } catch (const FileError&) {
         // The caller counts only the first `keep` bytes after a failure, so
         // they are all the file keeps: no half line stays behind.
-        if (cut && ::truncate(path.c_str(), static_cast<off_t>(keep)) == 0) {
-            const int again = ::open(path.c_str(), O_WRONLY);
+        if (cut) {
+            const int again = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             if (again >= 0) {
-                ::fsync(again);
+                if (::ftruncate(again, static_cast<off_t>(keep)) == 0) ::fsync(again);
                 ::close(again);
             }
         }
@@ -372,8 +500,8 @@ std::string Files::readRecord(std::string_view dosName, int n) {
     const fs::path path = resolveExisting(dosName);
     const std::string what(dosName);
     step(FileOp::Open, what);
-    Fd fd(::open(path.c_str(), O_RDONLY));
-    if (fd.get() < 0) fail(what);
+    struct stat info {};
+    Fd fd(openForReading(path, what, info));
     step(FileOp::Read, what);
     std::string record(128, '\0');
     const off_t offset = static_cast<off_t>(n - 1) * 128;
@@ -397,8 +525,7 @@ void Files::writeRecord(std::string_view dosName, int n, std::string_view record
     const fs::path path = resolveExisting(dosName);
     const std::string what(dosName);
     step(FileOp::Open, what);
-    Fd fd(::open(path.c_str(), O_RDWR));
-    if (fd.get() < 0) fail(what);
+    Fd fd(openForWriting(path, O_RDWR, what));
     const off_t offset = static_cast<off_t>(n - 1) * 128;
     // The bytes that the record replaces, put back when the write fails, so
     // that a failed write never leaves a record that is half old, half new.
@@ -411,13 +538,13 @@ void Files::writeRecord(std::string_view dosName, int n, std::string_view record
             fail(what);
     }
     try {
-        writeStep([&] { step(FileOp::Write, what); }, fd.get(), record128, what, offset);
+        countedWrite(fd.get(), record128, what, offset);
         step(FileOp::Flush, what);
         if (::fsync(fd.get()) != 0) fail(what);
         step(FileOp::Close, what);
         if (::close(fd.release()) != 0) fail(what);
     } catch (const FileError&) {
-        const int again = ::open(path.c_str(), O_WRONLY);
+        const int again = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (again >= 0) {
             if (::pwrite(again, old.data(), old.size(), offset) ==
                     static_cast<ssize_t>(old.size()) &&
@@ -426,6 +553,56 @@ void Files::writeRecord(std::string_view dosName, int n, std::string_view record
             ::close(again);
         }
         throw;
+    }
+}
+
+void Files::append(std::string_view dosName, std::string_view bytes) {
+    const fs::path path = pathForWriting(dosName, NameLookup::Full);
+    const std::string what(dosName);
+    step(FileOp::Open, what);
+    const bool created = !fs::exists(fs::symlink_status(path));
+    Fd fd(created ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644)
+                  : openForWriting(path, O_WRONLY | O_APPEND, what));
+    if (fd.get() < 0) fail(what);
+    countedWrite(fd.get(), bytes, what);
+    step(FileOp::Flush, what);
+    if (::fsync(fd.get()) != 0) fail(what);
+    step(FileOp::Close, what);
+    if (::close(fd.release()) != 0) fail(what);
+    if (created) syncDirectory(path.parent_path());
+}
+
+bool Files::remove(std::string_view dosName) {
+    const Location loc = locate(dosName);
+    const auto found = findExisting(loc, NameLookup::Full);
+    if (!found) return false;
+    const std::string what(dosName);
+    step(FileOp::Remove, what);
+    if (::unlink(found->c_str()) != 0) {
+        if (errno == ENOENT) return false;
+        fail(what);
+    }
+    syncDirectory(found->parent_path());
+    return true;
+}
+
+DirectoryLock Files::lock(std::string_view prefix, LockKind kind, std::chrono::milliseconds wait) {
+    const fs::path dir = directoryOf(prefix);
+    const std::string what(prefix);
+    step(FileOp::Lock, what);
+    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) fail(what);
+    // Another program's change is short: try again a few times a second
+    // until the wait is over, sleeping in between.
+    const int how = kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (::flock(fd.get(), how | LOCK_NB) == 0) return DirectoryLock(fd.release());
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) fail(what);
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw FileError(FileFault::InUse, what + ": in use by another program");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
 

@@ -6,18 +6,23 @@
 // `B:IBMD.DAT` is in the drive's current directory: its root, except for C:
 // when BVL_DRIVE_C is set and the working directory lies inside that root,
 // where the working directory is C:'s current directory (as after CD \STOCKS
-// on DOS). Names are
-// matched without regard to case; a name longer than eight characters before
-// its extension is also looked for under its first eight, as DOS stored it.
-// New files get the name as the system spells it.
+// on DOS). Names are matched without regard to case; a caller that knows the
+// name cannot be another file's may also ask for the first eight characters
+// before the extension, as DOS stored a long name. New files get the name as
+// the system spells it.
 //
 // Every operation opens its file, does its work and closes it again. Writes
 // that replace a file go to a temporary file in the same directory, flushed
 // and renamed over the old one, so a failure part-way leaves the old file.
+// Nothing is written through a symbolic link or into anything but a regular
+// file, a file without write permission is never replaced, and no read
+// blocks on a FIFO or a device.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,7 +33,32 @@
 
 namespace bvl {
 
-enum class FileOp { Open, Read, Write, Flush, Close, Rename };
+enum class FileOp { Open, Read, Write, Flush, Close, Rename, Remove, Lock };
+
+// How a name is looked up: the full name only (without regard to case), or
+// also under the eight-character form DOS stored a longer name as.
+enum class NameLookup { Full, AlsoEightCharacter };
+
+enum class LockKind { Shared, Exclusive };
+
+// An advisory lock on a directory, held until destroyed. The descriptor is
+// closed on exec, so a lock never passes to the next program.
+class DirectoryLock {
+  public:
+    DirectoryLock() = default;
+    explicit DirectoryLock(int fd) : fd_(fd) {}
+    DirectoryLock(DirectoryLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    DirectoryLock& operator=(DirectoryLock&& other) noexcept;
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+    ~DirectoryLock();
+    bool held() const { return fd_ >= 0; }
+    // Turns an exclusive lock into a shared one.
+    void share();
+
+  private:
+    int fd_ = -1;
+};
 
 class Files {
   public:
@@ -41,16 +71,40 @@ class Files {
     void setCurrentDirectoryOfC(std::vector<std::string> parts) { currentOfC_ = std::move(parts); }
 
     // The host path of an existing file or directory; throws FileError.
-    std::filesystem::path resolveExisting(std::string_view dosName) const;
-    bool exists(std::string_view dosName) const;
+    std::filesystem::path resolveExisting(std::string_view dosName,
+                                          NameLookup lookup = NameLookup::Full) const;
+    bool exists(std::string_view dosName, NameLookup lookup = NameLookup::Full) const;
+    // The name of an existing file as it stands in its directory (its case,
+    // or its eight-character form); throws FileError.
+    std::string storedName(std::string_view dosName, NameLookup lookup = NameLookup::Full) const;
+    // The host directory that a database prefix ("C:", "B:\", "C:\STOCKS\")
+    // names; throws FileError when it is not there.
+    std::filesystem::path directoryOf(std::string_view prefix) const;
 
-    // The whole file; throws FileError (missing file, read error, over 64 MiB).
-    std::string readAll(std::string_view dosName);
-    // Replaces the file (or creates it) with these bytes, crash-safely.
-    void replace(std::string_view dosName, std::string_view bytes);
+    // The whole file; throws FileError (missing file, not a regular file,
+    // read error, over 64 MiB).
+    std::string readAll(std::string_view dosName, NameLookup lookup = NameLookup::Full);
+    // Replaces the file (or creates it) with these bytes, crash-safely. An
+    // existing file must be a regular file that may be written.
+    void replace(std::string_view dosName, std::string_view bytes,
+                 NameLookup lookup = NameLookup::Full);
     // Cuts the existing file to its first `keep` bytes, then appends `bytes`
     // and flushes.
-    void truncateAndAppend(std::string_view dosName, std::uint64_t keep, std::string_view bytes);
+    void truncateAndAppend(std::string_view dosName, std::uint64_t keep, std::string_view bytes,
+                           NameLookup lookup = NameLookup::Full);
+    // Adds bytes at the end of the file, creating it when missing, and flushes.
+    void append(std::string_view dosName, std::string_view bytes);
+    // Removes the file when it is there (and the removal reaches the disk);
+    // false when there was none.
+    bool remove(std::string_view dosName);
+    // Locks the directory a database prefix names, waiting at most `wait`
+    // for a lock that another process holds; throws FileError with
+    // FileFault::InUse when it stays held.
+    DirectoryLock lock(std::string_view prefix, LockKind kind, std::chrono::milliseconds wait);
+    // How long a program waits for another program's lock on a database
+    // before it says the database is in use.
+    std::chrono::milliseconds lockWait() const { return lockWait_; }
+    void setLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
     // Record n (from 1) of a file of 128-byte records; throws FileError when
     // the file is missing or too short to hold it.
     std::string readRecord(std::string_view dosName, int n);
@@ -62,6 +116,19 @@ class Files {
     // gives the operations counted since the last call.
     void failOperation(int k, FileFault fault = FileFault::IoError);
     int operationCount() const { return opCount_; }
+    // The operations counted since then, each with the DOS name it worked on,
+    // so that a test finds an operation by what it does rather than by number.
+    struct Operation {
+        FileOp op;
+        std::string name;
+    };
+    const std::vector<Operation>& operations() const { return log_; }
+    // For crash tests: the process ends at once (as if killed) at operation
+    // `k`, counting from 1 after this call; a write is cut off half-way.
+    void crashAtOperation(int k);
+    // Run before every file operation, so that a screen can be brought up to
+    // date before work that may take time.
+    void setBeforeWork(std::function<void()> hook) { beforeWork_ = std::move(hook); }
 
   private:
     struct Location {
@@ -69,15 +136,26 @@ class Files {
         std::vector<std::string> parts;  // directory parts and the file name
     };
     Location locate(std::string_view dosName) const;
-    std::optional<std::filesystem::path> findExisting(const Location& loc) const;
-    std::filesystem::path pathForWriting(std::string_view dosName) const;
-    void step(FileOp op, const std::string& what);  // counts, and fails when told
+    std::optional<std::filesystem::path> findExisting(const Location& loc, NameLookup lookup) const;
+    std::filesystem::path pathForWriting(std::string_view dosName, NameLookup lookup) const;
+    // Counts, and fails or crashes when told. A crash at a write is left to
+    // the write, which first puts half of its bytes down.
+    void step(FileOp op, const std::string& what);
+    // The write of an operation, at `offset` or at the file position when it
+    // is negative. A failure or crash injected here first writes half of the
+    // bytes, as a disk that fills up part-way or a machine going down does.
+    void countedWrite(int fd, std::string_view bytes, const std::string& what,
+                      std::int64_t offset = -1);
 
     std::map<char, std::filesystem::path> drives_;
     std::vector<std::string> currentOfC_;
     int opCount_ = 0;
     int failAt_ = 0;
+    int crashAt_ = 0;
+    std::vector<Operation> log_;
     FileFault failFault_ = FileFault::IoError;
+    std::function<void()> beforeWork_;
+    std::chrono::milliseconds lockWait_{3000};
 };
 
 }  // namespace bvl

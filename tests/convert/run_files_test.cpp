@@ -151,26 +151,28 @@ void prepareThree(TestMachine& m, int count, int capacity) {
 }
 
 TEST(QtFileError, FailedAppendLeavesTheDatablockAndItsEntryAndTheRunGoesOn) {
-    // File operations of the run, counted: CONFIG.DAT, STOCK.DIR and
-    // QUOTES.PRN are read (open, read, close: 3 each); AAA's header is read
-    // (3), its quote appended (3 to read the file, then open, write, flush and
-    // close); BBB's header and file are read (3 + 3); then BBB's file work
-    // starts with operation 26.
+    // BBB's file work fails at its write (an append) or its rename (a
+    // rewrite at capacity), found among the operations of a clean run.
     struct Case {
         const char* what;
         int capacity;
-        int failAt;
+        FileOp op;
     };
     const Case cases[] = {
-        {"appending, at the write", 100, 27},
-        {"rewriting at capacity, at the rename", 50, 30},
+        {"appending, at the write", 100, FileOp::Write},
+        {"rewriting at capacity, at the rename", 50, FileOp::Rename},
     };
     for (const auto& c : cases) {
+        TestMachine counted;
+        prepareThree(counted, 50, c.capacity);
+        counted.files.failOperation(0);
+        counted.run(bvlQtMain, {"1", " "});
+        const int failAt = test::operationNumber(counted.files, c.op, "C:BBBD.DAT");
         TestMachine m;
         prepareThree(m, 50, c.capacity);
         const std::string bbbBefore = m.read(m.driveC, "BBBD.DAT");
         const auto entryBefore = qt_test::entryOf(qt_test::directoryOn(m), "BBB", "D");
-        m.files.failOperation(c.failAt);
+        m.files.failOperation(failAt);
         const auto run = m.run(bvlQtMain, {"1", " "});
         EXPECT_EQ(rows(run.frames.at(1).screen, 1, 13),
                   (Rows{kHeading, "", "", "UPDATING AAA, D", "", "UPDATING BBB, D", "",
@@ -185,10 +187,12 @@ TEST(QtFileError, FailedAppendLeavesTheDatablockAndItsEntryAndTheRunGoesOn) {
     }
 }
 
-TEST(QtFileError, DirectoryIsSavedAtOnceAfterAFailedUpdate) {
+TEST(QtFileError, AFinalSaveThatFailsPutsTheWholeRunBack) {
     // BBB's directory entry counts more quotes than its file holds, so its
-    // quote cannot be added. The final save is made to fail: STOCK.DIR then
-    // shows what was saved at once after BBB's failure.
+    // quote cannot be added and the directory is saved at once; then the
+    // final save fails. The run is then undone: no datablock is left ahead
+    // of a STOCK.DIR that does not count its quotes, and no completion is
+    // shown.
     auto prepare = [](TestMachine& machine) {
         prepareThree(machine, 60, 100);
         std::string dir = machine.read(machine.driveC, "STOCK.DIR");
@@ -201,19 +205,18 @@ TEST(QtFileError, DirectoryIsSavedAtOnceAfterAFailedUpdate) {
     counted.run(bvlQtMain, {"1", " "});
     TestMachine m;
     prepare(m);
-    // The final save is the run's last file work: open, write, flush, close, rename.
-    m.files.failOperation(counted.files.operationCount() - 4);
+    const char* files[] = {"STOCK.DIR", "AAAD.DAT", "BBBD.DAT", "CCCD.DAT"};
+    std::vector<std::string> before;
+    for (const char* f : files) before.push_back(m.read(m.driveC, f));
+    m.files.failOperation(test::operationNumber(counted.files, FileOp::Rename, "C:STOCK.DIR"));
     const auto run = m.run(bvlQtMain, {"1", " ", " "});
-    ASSERT_EQ(run.frames.size(), 3u);
-    EXPECT_EQ(rows(run.frames[1].screen, 8, 10),
-              (Rows{"ERROR IN ACCESSING BBB, D", "", "UPDATING CCC, D"}));
-    EXPECT_EQ(rows(run.frames[2].screen, 10, 12),
+    ASSERT_EQ(run.frames.size(), 2u);
+    EXPECT_EQ(rows(run.frames[1].screen, 10, 12),
               (Rows{"DATABASE FILE ERROR ON DRIVE C:", "", "PRESS ANY KEY TO CONTINUE"}));
     EXPECT_EQ(run.end, RunEnd::Handover);
-    const auto directory = qt_test::directoryOn(m);
-    EXPECT_EQ(qt_test::entryOf(directory, "AAA", "D").lastDate, "850108");
-    EXPECT_EQ(qt_test::entryOf(directory, "BBB", "D").quoteCount, 61);
-    EXPECT_EQ(qt_test::entryOf(directory, "CCC", "D").lastDate, "850107");
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(m.read(m.driveC, files[i]), before[i]) << files[i];
+    EXPECT_FALSE(m.exists(m.driveC, "STOCK.JNL"));
 }
 
 TEST(QtRunFiles, EveryRecordIsLookedAtBeyondAHundredAndTwentyWithAHeadingFirst) {

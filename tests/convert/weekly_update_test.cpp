@@ -126,19 +126,18 @@ TEST_F(QtWeekly, WeeklyDatablockThatCannotBeReadIsReported) {
 TEST_F(QtWeekly, DailyQuotesThatCannotBeReadLeaveTheWeekOutWithAMessage) {
     m.clock.dateText = "01-11-1985";
     QtDatabase(m).add("IBM", "D", dailyToThursday()).add("IBM", "W", quotes({"850104"})).save();
-    // A damaged quote line: the daily quote cannot be added, and the week
-    // cannot be built from it.
+    // A damaged old quote line: the daily quote is added after it (an append
+    // reads line 1 only), but the week cannot be built from it.
     std::string daily = m.read(m.driveC, "IBMD.DAT");
     daily.replace(daily.find("850108"), 6, "850108,x");
     m.write(m.driveC, "IBMD.DAT", daily);
     m.write(m.driveC, "QUOTES.PRN", transferLine("IBM", 16, 13.5f, 15, 3000));
     const std::string weeklyBefore = m.read(m.driveC, "IBMW.DAT");
     const auto run = update({" "});
-    EXPECT_EQ(rows(run.frames.at(1).screen, 3, 8),
-              (Rows{"", "UPDATING IBM, D", "", "ERROR IN ACCESSING IBM, D", "",
-                    "IBM, D FILE ACCESS ERROR - CANNOT UPDATE"}));
+    EXPECT_EQ(rows(run.frames.at(1).screen, 3, 6),
+              (Rows{"", "UPDATING IBM, D", "", "IBM, D FILE ACCESS ERROR - CANNOT UPDATE"}));
     EXPECT_EQ(m.read(m.driveC, "IBMW.DAT"), weeklyBefore);
-    EXPECT_EQ(m.read(m.driveC, "IBMD.DAT"), daily);
+    EXPECT_EQ(m.read(m.driveC, "IBMD.DAT"), daily + "850111, 3000 , 16 , 13.5 , 15 \r\n");
 }
 
 }  // namespace

@@ -96,13 +96,13 @@ TEST(AlternatePath, EscAtTheDriveOrPathPromptGoesBackToTheMainScreen) {
 TEST(CopyFromAlternate, AFailedCopyLeavesTheCurrentDatabaseAndItsListingAsTheyWere) {
     const auto copy = copyKeys("2", "IBM\r", "B", "STOCKS");
     const auto list = typed("31");
-    int operations = 0;  // of the whole copy, the last five being STOCK.DIR's
+    std::vector<Files::Operation> log;  // of the whole copy
     {
         TestMachine m;
         standardMachine(m);
         m.files.failOperation(0);
         m.run(bvlXferMain, copy + list);
-        operations = m.files.operationCount();
+        log = m.files.operations();
         ASSERT_EQ(savedDirectory(m, kCurrent).entries[2].quoteCount, 2);
     }
     Screen listingBefore;
@@ -115,11 +115,18 @@ TEST(CopyFromAlternate, AFailedCopyLeavesTheCurrentDatabaseAndItsListingAsTheyWe
         const char* what;
         int failAt;
     };
+    // The operation numbers of the clean run's work on the current database.
+    auto number = [&](FileOp op, const std::string& name) {
+        for (size_t i = log.size(); i-- > 0;)
+            if (log[i].op == op && log[i].name == name) return static_cast<int>(i) + 1;
+        ADD_FAILURE() << "no such operation on " << name;
+        return 0;
+    };
     const Case cases[] = {
-        {"reading the datablock it replaces", operations - 11},
-        {"writing the datablock", operations - 5},
-        {"writing STOCK.DIR", operations - 4},
-        {"renaming STOCK.DIR", operations},
+        {"reading the datablock it replaces", number(FileOp::Read, "C:IBMD.DAT")},
+        {"writing the datablock", number(FileOp::Write, "C:IBMD.DAT")},
+        {"writing STOCK.DIR", number(FileOp::Write, "C:STOCK.DIR")},
+        {"renaming STOCK.DIR", number(FileOp::Rename, "C:STOCK.DIR")},
     };
     for (const auto& c : cases) {
         TestMachine m;

@@ -19,7 +19,7 @@ int operationsOf(const CopyInHand& copy) {
     putDatabase(m, kAlternate, alternateDirectory(), 50);
     StockDirectory target = alternateDirectory();
     m.files.failOperation(0);
-    EXPECT_EQ(writeCopy(m.files, kAlternate, target, copy), CopyOutcome::Copied);
+    EXPECT_EQ(writeCopy(m.files, kAlternate, copy, &target), CopyOutcome::Copied);
     return m.files.operationCount();
 }
 
@@ -33,10 +33,18 @@ TEST(WriteCopy, AFailureAtAnyStepLeavesAReplacedDatablockAndItsEntryAsTheyWere) 
         const std::string old = m.read(m.driveB, "STOCKS/IBMD.DAT");
         StockDirectory target = alternateDirectory();
         m.files.failOperation(k);
-        EXPECT_EQ(writeCopy(m.files, kAlternate, target, copy), CopyOutcome::DiskError) << k;
+        // Only a failed removal of the journal, once the change is saved, can
+        // still end in a copy: an emptied journal then stands for none.
+        if (writeCopy(m.files, kAlternate, copy, &target) == CopyOutcome::Copied) {
+            EXPECT_EQ(target, savedDirectory(m, kAlternate)) << k;
+            EXPECT_EQ(readDatablock(m.files, kAlternate, copy.entry)->quotes, copy.datablock.quotes)
+                << k;
+            continue;
+        }
         EXPECT_EQ(target, alternateDirectory()) << k;
         EXPECT_EQ(m.read(m.driveB, "STOCKS/STOCK.DIR"), dir) << k;
         EXPECT_EQ(m.read(m.driveB, "STOCKS/IBMD.DAT"), old) << k;
+        EXPECT_FALSE(std::filesystem::exists(m.driveB / "STOCKS/STOCK.JNL")) << k;
     }
 }
 
@@ -49,9 +57,14 @@ TEST(WriteCopy, AFailureAtAnyStepLeavesTheDirectoryOfANewDatablockAsItWas) {
         const std::string dir = m.read(m.driveB, "STOCKS/STOCK.DIR");
         StockDirectory target = alternateDirectory();
         m.files.failOperation(k);
-        EXPECT_EQ(writeCopy(m.files, kAlternate, target, copy), CopyOutcome::DiskError) << k;
+        if (writeCopy(m.files, kAlternate, copy, &target) == CopyOutcome::Copied) {
+            EXPECT_EQ(target, savedDirectory(m, kAlternate)) << k;
+            continue;
+        }
         EXPECT_EQ(target, alternateDirectory()) << k;
         EXPECT_EQ(m.read(m.driveB, "STOCKS/STOCK.DIR"), dir) << k;
+        EXPECT_FALSE(std::filesystem::exists(m.driveB / "STOCKS/AXPD.DAT")) << k;
+        EXPECT_FALSE(std::filesystem::exists(m.driveB / "STOCKS/STOCK.JNL")) << k;
     }
 }
 
@@ -60,7 +73,7 @@ TEST(WriteCopy, ASuccessfulCopyGivesTheSavedDirectoryBack) {
     putDatabase(m, kAlternate, alternateDirectory(), 50);
     StockDirectory target = alternateDirectory();
     const CopyInHand copy = hand(entryOf("AMERICAN EXPRESS", "AXP", "D", 5), 10);
-    ASSERT_EQ(writeCopy(m.files, kAlternate, target, copy), CopyOutcome::Copied);
+    ASSERT_EQ(writeCopy(m.files, kAlternate, copy, &target), CopyOutcome::Copied);
     EXPECT_EQ(target, savedDirectory(m, kAlternate));
     EXPECT_EQ(tickersOf(target), (std::vector<std::string>{"AXPD", "GMD", "IBMD", "XRXW"}));
     EXPECT_EQ(readDatablock(m.files, kAlternate, copy.entry)->quotes, copy.datablock.quotes);
@@ -72,7 +85,7 @@ TEST(WriteCopy, AReplacedDatablockWhoseFileIsMissingIsWrittenAfresh) {
     std::filesystem::remove(m.driveB / "STOCKS/IBMD.DAT");
     StockDirectory target = alternateDirectory();
     const CopyInHand copy = hand(entryOf("INTL BUSINESS MACHINES", "IBM", "D", 6), 10);
-    ASSERT_EQ(writeCopy(m.files, kAlternate, target, copy), CopyOutcome::Copied);
+    ASSERT_EQ(writeCopy(m.files, kAlternate, copy, &target), CopyOutcome::Copied);
     EXPECT_EQ(readDatablock(m.files, kAlternate, copy.entry)->quotes, copy.datablock.quotes);
 }
 

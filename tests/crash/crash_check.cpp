@@ -3,12 +3,10 @@
 //   crash_check FOLDER [--after-kill]
 //
 // STOCK.DIR must load and every entry read its datablock with its counts and
-// dates. After a kill an entry may also be one whose file is the trace of a
-// rewrite that STOCK.DIR missed (the next update takes it from the file).
-// Temporary files that a replace left behind are listed. Exits 1 when the
-// database does not hold together.
+// dates, once a change cut short has been rolled back, as the next program
+// does. Temporary files that a replace left behind are listed. Exits 1 when
+// the database does not hold together. (--after-kill is taken and ignored.)
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -20,17 +18,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = argv[1];
-    const bool afterKill = argc > 2 && std::strcmp(argv[2], "--after-kill") == 0;
     bvl::Files files(std::map<char, std::filesystem::path>{{'C', folder}});
     const auto state = bvl::check::checkDatabase(files, "C:");
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         if (!name.empty() && name[0] == '.') std::printf("left behind: %s\n", name.c_str());
     }
-    const bool holds = afterKill ? state.soundOrRebuildable() : state.sound();
-    if (!state.rebuildable.empty())
-        std::printf("rebuilt by the next update: %zu\n", state.rebuildable.size());
-    if (!holds) {
+    if (state.journalLeft) std::printf("rolled back: a change cut short\n");
+    if (!state.sound()) {
         std::printf("DATABASE DOES NOT HOLD TOGETHER: %s\n", state.describe().c_str());
         return 1;
     }

@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "reconcile_entry.h"
+#include "database.h"
 #include "stock_database.h"
 
 namespace bvl::check {
@@ -66,30 +66,20 @@ std::string DatabaseCheck::describe() const {
     std::ostringstream out;
     if (!directoryLoads) out << "STOCK.DIR does not load. ";
     for (const auto& p : problems) out << p << ". ";
-    for (const auto& r : rebuildable) out << r << ": a rewrite that STOCK.DIR missed. ";
     return out.str();
 }
 
 DatabaseCheck checkDatabase(Files& files, const std::string& prefix) {
     DatabaseCheck result;
-    const auto directory = loadDirectory(files, prefix);
+    result.journalLeft = files.exists(prefix + kJournalFile);
+    const auto reading = DatabaseReading::open(files, prefix);
+    if (!reading) return result;
+    const auto directory = reading->directory();
     if (!directory) return result;
     result.directoryLoads = true;
-    for (const auto& e : directory->entries) {
-        const auto why = mismatch(files, prefix, e);
-        if (!why) continue;
-        std::optional<DirectoryEntry> rebuilt;
-        if (const auto name = datablockFileName(prefix, e.ticker, e.period)) {
-            try {
-                rebuilt = entryAfterRewrite(e, files.readAll(*name));
-            } catch (const FileError&) {
-            }
-        }
-        if (rebuilt && !mismatch(files, prefix, *rebuilt))
-            result.rebuildable.push_back(nameOf(e));
-        else
+    for (const auto& e : directory->entries)
+        if (const auto why = mismatch(files, prefix, e))
             result.problems.push_back(nameOf(e) + ": " + *why);
-    }
     return result;
 }
 

@@ -1,8 +1,8 @@
 // Whether a stock database holds together: STOCK.DIR loads, and every
 // entry's datablock reads its quoteCount quotes, in increasing date order,
-// with the entry's firstDate and lastDate on its first and last quote. An
-// entry whose file is the trace of a rewrite at capacity that STOCK.DIR
-// missed is told apart: BVLQT's next run rebuilds it from the file.
+// with the entry's firstDate and lastDate on its first and last quote. The
+// database is looked at as the next program sees it: a change cut short is
+// rolled back first.
 #pragma once
 
 #include <filesystem>
@@ -16,10 +16,9 @@ namespace bvl::check {
 
 struct DatabaseCheck {
     bool directoryLoads = false;
-    std::vector<std::string> problems;     // "IBM,D: why", for entries that do not read
-    std::vector<std::string> rebuildable;  // "IBM,D", entries the next update rebuilds
-    bool sound() const { return directoryLoads && problems.empty() && rebuildable.empty(); }
-    bool soundOrRebuildable() const { return directoryLoads && problems.empty(); }
+    bool journalLeft = false;           // a change cut short was rolled back
+    std::vector<std::string> problems;  // "IBM,D: why", for entries that do not read
+    bool sound() const { return directoryLoads && problems.empty(); }
     std::string describe() const;
 };
 

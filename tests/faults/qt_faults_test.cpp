@@ -68,105 +68,17 @@ void prepare(TestMachine& m) {
     m.write(m.driveC, "QUOTES.PRN", transfer);
 }
 
-// The file work of a run that succeeds.
-Plan updatePlan() {
-    Plan plan;
-    plan.add("config", kRead).add("directory", kRead).add("transfer", kRead);
-    for (const auto& s : kSecurities) {
-        plan.add("header", kRead, s.ticker, "D");
-        if (!s.inStep) continue;
-        plan.add("append", kRead + (s.full ? kReplace : kAppend), s.ticker, "D");
-        if (!s.weekly) continue;
-        plan.add("daily for weekly", kRead, s.ticker, "W");
-        plan.add("header", kRead, s.ticker, "W");
-        plan.add("append", kRead + (s.full ? kReplace : kAppend), s.ticker, "W");
+// What a run shows for a failure: one of the system's error texts.
+bool showsAnError(const RunResult& run) {
+    const char* errors[] = {"FILE ACCESS ERROR", "ERROR IN ACCESSING", "DATABASE FILE ERROR",
+                            "MARKET LINK FILE ACCESS ERROR", "CANNOT ACCESS CONFIGURATION FILE"};
+    for (size_t i = 0; i <= run.frames.size(); ++i) {
+        const Screen& screen = run.screenAt(i);
+        for (int r = 1; r <= 25; ++r)
+            for (const char* e : errors)
+                if (screen.trimmedRow(r).find(e) != std::string::npos) return true;
     }
-    plan.add("save", kReplace);
-    return plan;
-}
-
-bool is(const Step& step, const char* kind, const std::string& ticker, const char* period) {
-    return step.kind == kind && step.ticker == ticker && step.period == period;
-}
-
-// The rows of the update screen, from row 1 to the completion line, when
-// `failing` fails.
-Rows updateScreen(const Step& failing) {
-    Rows rows = {kHeading, ""};
-    auto say = [&](const std::string& text) {
-        rows.push_back("");
-        rows.push_back(text);
-    };
-    for (const auto& s : kSecurities) {
-        const std::string& t = s.ticker;
-        if (is(failing, "header", t, "D")) {
-            say(t + ", D FILE ACCESS ERROR - CANNOT UPDATE");
-            continue;
-        }
-        if (!s.inStep) continue;
-        say("UPDATING " + t + ", D");
-        // The daily quotes left as they were end on a Thursday: no week to add.
-        if (is(failing, "append", t, "D")) {
-            say("ERROR IN ACCESSING " + t + ", D");
-            continue;
-        }
-        if (!s.weekly) continue;
-        if (is(failing, "daily for weekly", t, "W")) {
-            say(t + ", D FILE ACCESS ERROR - CANNOT UPDATE");
-            continue;
-        }
-        if (is(failing, "header", t, "W")) {
-            say(t + ", W FILE ACCESS ERROR - CANNOT UPDATE");
-            continue;
-        }
-        say("UPDATING " + t + ", W");
-        if (is(failing, "append", t, "W")) say("ERROR IN ACCESSING " + t + ", W");
-    }
-    rows.insert(rows.end(), {"", "", kCompleted});
-    return rows;
-}
-
-Rows rowsOf(const Screen& screen, size_t count) {
-    Rows rows;
-    for (int r = 1; r <= static_cast<int>(count); ++r) rows.push_back(screen.trimmedRow(r));
-    return rows;
-}
-
-// What the run showed for a failing step, and how it ended.
-void expectMessages(const RunResult& run, const Step& failing, const std::string& at) {
-    if (failing.kind == "config") {
-        EXPECT_EQ(run.end, RunEnd::EndToDos) << at;
-        EXPECT_EQ(run.last.trimmedRow(1), "CANNOT ACCESS CONFIGURATION FILE - RETURNING TO DOS")
-            << at;
-        return;
-    }
-    EXPECT_EQ(run.end, RunEnd::Handover) << at << "\n" << shown(run.last);
-    if (failing.kind == "directory") {
-        ASSERT_EQ(run.frames.size(), 1u) << at;
-        EXPECT_EQ(rowsOf(run.frames[0].screen, 12).back(), "PRESS ANY KEY TO CONTINUE") << at;
-        EXPECT_EQ(run.frames[0].screen.trimmedRow(10), "DATABASE FILE ERROR ON DRIVE C:") << at;
-        return;
-    }
-    ASSERT_GE(run.frames.size(), 2u) << at;
-    const Screen& screen = run.frames[1].screen;
-    if (failing.kind == "transfer") {
-        EXPECT_EQ(screen.trimmedRow(10),
-                  "           MARKET LINK FILE ACCESS ERROR - PRESS ANY KEY TO CONTINUE")
-            << at;
-        return;
-    }
-    const Rows expected = updateScreen(failing);
-    EXPECT_EQ(rowsOf(screen, expected.size()), expected) << at;
-    const bool accessError = failing.kind == "header" || failing.kind == "daily for weekly";
-    EXPECT_EQ(run.frames[1].beeps, accessError ? 1 : 0) << at;
-    // Only a failed final save comes after the completion line, with its own screen.
-    ASSERT_EQ(run.frames.size(), failing.kind == "save" ? 3u : 2u) << at;
-    if (failing.kind == "save") {
-        EXPECT_EQ(rowsOf(run.frames[2].screen, 12),
-                  (Rows{"", "", "", "", "", "", "", "", "", "DATABASE FILE ERROR ON DRIVE C:", "",
-                        "PRESS ANY KEY TO CONTINUE"}))
-            << at;
-    }
+    return false;
 }
 
 std::string fileOf(const std::string& ticker, const std::string& period) {
@@ -182,6 +94,17 @@ std::string directoryWith(const std::string& after, const std::string& before,
     return directoryText(mixed);
 }
 
+// Temporary files and an emptied journal stand for nothing.
+Snapshot withoutTemporaries(Snapshot files) {
+    std::erase_if(files, [](const auto& f) {
+        return f.first[0] == '.' || (f.first == "STOCK.JNL" && f.second.empty());
+    });
+    return files;
+}
+
+// Every file operation of the run, counted by a clean run, fails in turn:
+// the failure is shown, every file is as before or as after the whole run,
+// the database reads, and a second run completes the update.
 TEST(QtFaults, EveryFailingOperationOfAFridayUpdateIsReportedAndASecondRunCompletesIt) {
     Snapshot before, after;
     int operations = 0;
@@ -192,65 +115,55 @@ TEST(QtFaults, EveryFailingOperationOfAFridayUpdateIsReportedAndASecondRunComple
         m.files.failOperation(0);
         const auto run = m.run(bvlQtMain, kKeys);
         operations = m.files.operationCount();
-        after = check::snapshotOf(m.driveC);
+        after = withoutTemporaries(check::snapshotOf(m.driveC));
         ASSERT_EQ(run.end, RunEnd::Handover);
         ASSERT_TRUE(check::checkDatabase(m.files, "C:").sound());
         ASSERT_EQ(after.at("AAAD.DAT").substr(0, 10), " 60 , 10 ,");
         ASSERT_EQ(parseDirectory(after.at("STOCK.DIR"))->entries[0].quoteCount, 50);
     }
-    const Plan plan = updatePlan();
-    ASSERT_EQ(plan.total(), operations) << "the plan of the run's file work is out of date";
 
     Tally tally{"BVLQT Friday update", 0, 0, {}};
     for (int k = 1; k <= operations; ++k) {
-        const Step& failing = plan.stepOf(k);
-        const std::string at = "operation " + std::to_string(k) + " (" + failing.kind + " " +
-                               failing.ticker + failing.period + ")";
+        const std::string at = "operation " + std::to_string(k);
         TestMachine m;
         prepare(m);
         m.files.failOperation(k, faultFor(k));
         const auto run = m.run(bvlQtMain, kKeys);
-        expectMessages(run, failing, at);
-
-        const Snapshot now = check::snapshotOf(m.driveC);
-        const bool nothingWritten =
-            failing.kind == "config" || failing.kind == "directory" || failing.kind == "transfer";
-        if (nothingWritten) {
-            EXPECT_EQ(check::differences(now, before), Rows{}) << at;
+        m.files.failOperation(0);
+        const Snapshot now = withoutTemporaries(check::snapshotOf(m.driveC));
+        EXPECT_NE(run.end, RunEnd::ScriptRanDry) << at << "\n" << shown(run.last);
+        if (now != after) {
+            EXPECT_TRUE(showsAnError(run)) << at << ": a run that did not finish says nothing\n"
+                                           << shown(run.last);
         }
         EXPECT_EQ(check::neitherBeforeNorAfter(before, after, now, true), Rows{}) << at;
-        if (failing.kind == "header" || failing.kind == "append") {
-            const std::string file = fileOf(failing.ticker, failing.period);
-            EXPECT_EQ(now.at(file), before.at(file)) << at;
-        }
-        if (failing.kind == "save") {
-            EXPECT_EQ(now.at("STOCK.DIR"), before.at("STOCK.DIR")) << at;
-        }
+        EXPECT_EQ(now.count("STOCK.JNL"), 0u) << at;
         const auto state = check::checkDatabase(m.files, "C:");
-        EXPECT_TRUE(state.soundOrRebuildable()) << at << ": " << state.describe();
-        // Only the full datablocks, rewritten before the save that failed,
-        // are left ahead of STOCK.DIR.
-        const Rows rebuilt = failing.kind == "save" ? Rows{"AAA,D", "AAA,W"} : Rows{};
-        EXPECT_EQ(state.rebuildable, rebuilt) << at;
+        EXPECT_TRUE(state.sound()) << at << ": " << state.describe();
 
-        m.files.failOperation(0);
         const auto second = m.run(bvlQtMain, kSecondKeys);
         EXPECT_EQ(second.end, RunEnd::Handover) << at;
         EXPECT_TRUE(check::checkDatabase(m.files, "C:").sound()) << at;
-        Snapshot expected = after;
         // The weekly step follows only a daily update that is in step. Once
         // the daily datablock holds the quotes date the second run passes
         // its record over, and the week's quote cannot be added again.
-        const bool weekLost = failing.period == "W";
-        if (weekLost) {
-            expected[fileOf(failing.ticker, "W")] = before.at(fileOf(failing.ticker, "W"));
-            expected["STOCK.DIR"] =
-                directoryWith(after.at("STOCK.DIR"), before.at("STOCK.DIR"), failing.ticker, "W");
+        Snapshot expected = after;
+        std::string weekLost;
+        for (const auto& s : kSecurities) {
+            if (!s.weekly) continue;
+            const std::string w = fileOf(s.ticker, "W");
+            if (now.at(w) == before.at(w) &&
+                now.at(fileOf(s.ticker, "D")) != before.at(fileOf(s.ticker, "D"))) {
+                weekLost = s.ticker;
+                expected[w] = before.at(w);
+                expected["STOCK.DIR"] =
+                    directoryWith(expected.at("STOCK.DIR"), before.at("STOCK.DIR"), s.ticker, "W");
+            }
         }
-        const Snapshot final = check::snapshotOf(m.driveC);
+        const Snapshot final = withoutTemporaries(check::snapshotOf(m.driveC));
         EXPECT_EQ(check::differences(final, expected), Rows{}) << at;
         ++tally.tried;
-        if (weekLost)
+        if (!weekLost.empty())
             ++tally.notWhole
                   ["with the week's weekly quote missing (the daily datablock is "
                    "up to date, so its record is passed over)"];

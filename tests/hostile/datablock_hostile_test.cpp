@@ -21,7 +21,8 @@ using Paths = std::vector<std::string>;
 struct Damage {
     const char* what;
     std::function<void(TestMachine&)> make;
-    bool headerReads;  // BVLQT gets as far as adding the quote
+    bool headerReads;       // BVLQT gets as far as adding the quote
+    bool appended = false;  // the quote is added: only line 1 and line ends are read
 };
 
 std::vector<Damage> damages() {
@@ -45,7 +46,7 @@ std::vector<Damage> damages() {
          false},
         {"a file of 65 MiB", [](TestMachine& m) { sparseGiant(m.driveC / "IBMD.DAT"); }, false},
         {"three quotes of the ten counted", put(daily.substr(0, fourthQuote)), true},
-        {"a volume that is no number", put(notANumber), true},
+        {"a volume that is no number", put(notANumber), true, true},
         {"a NUL among the quotes", put(withNul), true},
         {"a quote line of 3 MB", put(daily.substr(0, fourthQuote) + hugeLine(3 << 20, '9')), true},
     };
@@ -65,7 +66,12 @@ TEST(HostileDatablock, BvlqtReportsTheDatablockAndUpdatesTheOthers) {
         // Either the header cannot be read, or the quote cannot be added;
         // then the weekly step cannot read the daily quotes either.
         const std::vector<std::string> expected =
-            damage.headerReads
+            damage.appended
+                ? std::vector<std::string>{"", "UPDATING IBM, D",
+                                           "", "IBM, D FILE ACCESS ERROR - CANNOT UPDATE",
+                                           "", "UPDATING XON, D",
+                                           "", ""}
+            : damage.headerReads
                 ? std::vector<std::string>{"", "UPDATING IBM, D",
                                            "", "ERROR IN ACCESSING IBM, D",
                                            "", "IBM, D FILE ACCESS ERROR - CANNOT UPDATE",
@@ -75,12 +81,17 @@ TEST(HostileDatablock, BvlqtReportsTheDatablockAndUpdatesTheOthers) {
                       "", "UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE", ""};
         EXPECT_EQ(rows, expected) << damage.what;
         EXPECT_EQ(run.end, RunEnd::Handover) << damage.what;
-        // XON's datablock and STOCK.DIR take its quote; nothing else changes.
-        EXPECT_EQ(changed(before, everyFile(m)), (Paths{"c/STOCK.DIR", "c/XOND.DAT"}))
-            << damage.what;
+        // XON's datablock and STOCK.DIR take its quote; nothing else changes
+        // (but IBM's file when its quote could be added after the old lines).
+        const Paths changedFiles = damage.appended
+                                       ? Paths{"c/IBMD.DAT", "c/STOCK.DIR", "c/XOND.DAT"}
+                                       : Paths{"c/STOCK.DIR", "c/XOND.DAT"};
+        EXPECT_EQ(changed(before, everyFile(m)), changedFiles) << damage.what;
         const auto directory = parseDirectory(m.read(m.driveC, "STOCK.DIR")).value();
-        EXPECT_EQ(directory.entries[0], parseDirectory(standardDirectory())->entries[0])
-            << damage.what;
+        if (!damage.appended) {
+            EXPECT_EQ(directory.entries[0], parseDirectory(standardDirectory())->entries[0])
+                << damage.what;
+        }
     }
 }
 

@@ -81,6 +81,16 @@ TEST(HostileTransfer, TickersThatNameNoDatablockChangeNothing) {
 }
 
 TEST(HostileTransfer, ATickerStandingThousandsOfTimesIsUpdatedOnceAndReadOnce) {
+    // The file work of the same update with the ticker standing once.
+    int once = 0;
+    {
+        TestMachine m;
+        standardMachine(m);
+        m.write(m.driveC, "QUOTES.PRN", "IBM,0,0,31,29,30,4500\r\n");
+        m.files.failOperation(0);
+        m.run(bvlQtMain, updateKeys());
+        once = m.files.operationCount();
+    }
     TestMachine m;
     standardMachine(m);
     std::string bytes;
@@ -93,10 +103,8 @@ TEST(HostileTransfer, ATickerStandingThousandsOfTimesIsUpdatedOnceAndReadOnce) {
     EXPECT_EQ(s.trimmedRow(4), "UPDATING IBM, D");
     EXPECT_EQ(s.trimmedRow(6), "UPDATING IBM, W");
     EXPECT_EQ(s.trimmedRow(9), kCompleted);
-    // Configuration, directory and transfer file; IBM's daily datablock read
-    // for its header and appended to, read for the week, the weekly one read
-    // and appended to; the save. The records after the first read nothing.
-    EXPECT_EQ(m.files.operationCount(), 3 * 3 + 3 + (3 + 4) + 3 + 3 + (3 + 4) + 5);
+    // The records after the first read nothing.
+    EXPECT_EQ(m.files.operationCount(), once);
     EXPECT_EQ(parseDirectory(m.read(m.driveC, "STOCK.DIR"))->entries[0].quoteCount, 11);
 }
 

@@ -86,6 +86,10 @@ class TestMachine {
                      bool withRecord5 = true);
 };
 
+// The number (from 1) of the last operation `op` on the DOS file `name` that
+// the files counted; 0 when there was none.
+int operationNumber(const Files& files, FileOp op, const std::string& name);
+
 // Keys of a script: plain characters, and extended keys by scan code.
 std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b);
 

@@ -69,19 +69,26 @@ TEST(ReadDatablock, DamagedFilesFailCleanlyAndAreNotAppendedTo) {
         const char* what;
         std::string bytes;
         int count;
+        // An append reads the capacity and headroom of line 1 and counts
+        // the old lines: what another program wrote beyond them is kept.
+        bool appendable = false;
+        std::string after = {};  // the file after the append, when not the bytes and the line
     };
     const std::string good = datablockBytes(headerOf(265, 20), quotesOf(0, 3));
     const Case cases[] = {
         {"empty file", "", 0},
         {"fewer quote lines than counted", good, 4},
         {"more than 265 announced", datablockBytes(headerOf(300, 20), quotesOf(0, 266)), 266},
-        {"header with seven items", " 265 , 20 ,0,A,0,B,0\r\n", 0},
+        {"header with seven items", " 265 , 20 ,0,A,0,B,0\r\n", 0, true},
         {"capacity not a number", " X , 20 ,0,A,0,B,0,0\r\n", 0},
-        {"header aux number not a number", " 265 , 20 ,0,A,zero,B,0,0\r\n", 0},
-        {"quote with four items", good + "860104, 1 , 2 , 3 \r\n", 4},
-        {"quote number not a number", good + "860104, 1 , 2 , 3 , 4x \r\n", 4},
+        {"header aux number not a number", " 265 , 20 ,0,A,zero,B,0,0\r\n", 0, true},
+        {"quote with four items", good + "860104, 1 , 2 , 3 \r\n", 4, true},
+        {"quote number not a number", good + "860104, 1 , 2 , 3 , 4x \r\n", 4, true},
+        // The empty line is the one counted line: the lines after it are
+        // not counted, and go as a torn append's would.
         {"empty line among the quotes",
-         " 265 , 20 ,0,A,0,B,0,0\r\n\r\n" + good.substr(good.find('\n') + 1), 1},
+         " 265 , 20 ,0,A,0,B,0,0\r\n\r\n" + good.substr(good.find('\n') + 1), 1, true,
+         " 265 , 20 ,0,A,0,B,0,0\r\n\r\n861121, 1300 , 48.5 , 46.5 , 47.5 \r\n"},
         {"NUL bytes", std::string(" 265 , 20 ,0,A,0,B,0,0\r\n\0\0\0\0\r\n", 30), 1},
         {"binary", std::string("\xff\xd8\xff\xe0\x00\x10JFIF", 10), 0},
     };
@@ -91,7 +98,15 @@ TEST(ReadDatablock, DamagedFilesFailCleanlyAndAreNotAppendedTo) {
         const DirectoryEntry entry = entryOf("IBM", "IBM", "D", 0, c.count);
         EXPECT_FALSE(readDatablock(m.files, "C:", entry)) << c.what;
         StockDirectory d{"L", {entry}};
-        EXPECT_FALSE(appendQuotes(m.files, "C:", d, 0, quotesOf(300, 1))) << c.what;
+        const auto added = quotesOf(300, 1);
+        EXPECT_EQ(appendQuotes(m.files, "C:", d, 0, added), c.appendable) << c.what;
+        if (c.appendable) {
+            EXPECT_EQ(d.entries[0].quoteCount, c.count + 1) << c.what;
+            EXPECT_EQ(m.read(m.driveC, "IBMD.DAT"),
+                      c.after.empty() ? c.bytes + quoteLine(added[0]) : c.after)
+                << c.what;
+            continue;
+        }
         EXPECT_EQ(d.entries[0], entry) << c.what;
         EXPECT_EQ(m.read(m.driveC, "IBMD.DAT"), c.bytes) << c.what;
     }

@@ -57,20 +57,40 @@ TEST(Files, ALongDatablockNameIsAlsoLookedForUnderItsFirstEightCharacters) {
     const std::string bytes = datablockBytes(headerOf(265, 20), quotesOf(0, 3));
     m.write(m.driveB, "ABCDEFGH.DAT", bytes);
     const DirectoryEntry entry = entryOf("LONG", "ABCDEFGH", "D", 0, 3);
-    const auto read = readDatablock(m.files, "B:", entry);
+    StockDirectory d{"L", {entry}};
+    const auto read = readDatablock(m.files, "B:", entry, datablockLookup(d, entry));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->quotes, quotesOf(0, 3));
+    // Without the directory's word, only the full name is looked for.
+    EXPECT_FALSE(readDatablock(m.files, "B:", entry));
     // Writes go to the file found there.
-    StockDirectory d{"L", {entry}};
     ASSERT_TRUE(appendQuotes(m.files, "B:", d, 0, quotesOf(3, 1)));
-    ASSERT_TRUE(writeDatablock(m.files, "B:", "ABCDEFGH", "D", *read));
+    ASSERT_TRUE(writeDatablock(m.files, "B:", "ABCDEFGH", "D", *read, datablockLookup(d, entry)));
     EXPECT_EQ(fileNames(m.driveB), (std::vector<std::string>{"ABCDEFGH.DAT"}));
     // The long name, when it is there, comes first; without either, the
     // new file gets the long name.
     m.write(m.driveB, "ABCDEFGHD.DAT", datablockBytes(headerOf(100, 5), {}));
-    EXPECT_EQ(readDatablockHeader(m.files, "B:", "ABCDEFGH", "D"), headerOf(100, 5));
+    EXPECT_EQ(readDatablockHeader(m.files, "B:", "ABCDEFGH", "D", datablockLookup(d, entry)),
+              headerOf(100, 5));
     ASSERT_TRUE(writeDatablock(m.files, "B:", "XYZXYZXY", "M", *read));
     EXPECT_TRUE(m.exists(m.driveB, "XYZXYZXYM.DAT"));
+}
+
+// Two periods of an eight-letter ticker share DOS's short name: neither
+// takes it, so the weekly datablock never reads or writes the daily file.
+TEST(Files, TheShortNameIsNeverAnotherPeriodsFile) {
+    TestMachine m;
+    const std::string daily = datablockBytes(headerOf(265, 20), quotesOf(0, 72));
+    m.write(m.driveB, "KOKOKOKO.DAT", daily);
+    StockDirectory d{"L",
+                     {entryOf("KO", "KOKOKOKO", "D", 0, 72), entryOf("KO", "KOKOKOKO", "W", 0, 5)}};
+    EXPECT_EQ(datablockLookup(d, d.entries[1]), NameLookup::Full);
+    EXPECT_EQ(datablockLookup(d, d.entries[0]), NameLookup::Full);
+    EXPECT_FALSE(appendQuotes(m.files, "B:", d, 1, quotesOf(100, 1)));
+    EXPECT_EQ(m.read(m.driveB, "KOKOKOKO.DAT"), daily);
+    // A ticker of eight letters with one period alone keeps its short name.
+    StockDirectory alone{"L", {d.entries[0]}};
+    EXPECT_EQ(datablockLookup(alone, alone.entries[0]), NameLookup::AlsoEightCharacter);
 }
 
 TEST(Files, ADriveThatIsNotMappedIsNotReady) {
