@@ -105,6 +105,14 @@ bool rollBackJournal(Files& files, std::string_view prefix) {
     // Newest first, so that a file kept twice ends as it was first kept.
     for (auto it = images.rbegin(); it != images.rend(); ++it) {
         const std::string name = std::string(prefix) + it->name;
+        // A file the change never came to (or could not write, such as a
+        // read-only one) is left alone.
+        std::optional<std::string> now;
+        try {
+            now = bytesIfThere(files, name);
+        } catch (const FileError&) {
+        }
+        if (now == it->before) continue;
         if (it->before)
             files.replace(name, *it->before);
         else

@@ -89,5 +89,18 @@ TEST(WriteCopy, AReplacedDatablockWhoseFileIsMissingIsWrittenAfresh) {
     EXPECT_EQ(readDatablock(m.files, kAlternate, copy.entry)->quotes, copy.datablock.quotes);
 }
 
+// Names match without regard to case on the disk: a datablock whose file is
+// another entry's is not written, and the target stays as it was.
+TEST(WriteCopy, AFileNameThatAnotherEntrysFileHasIsRefused) {
+    TestMachine m;
+    putDatabase(m, kAlternate, alternateDirectory(), 50);
+    const std::string dir = m.read(m.driveB, "STOCKS/STOCK.DIR");
+    const std::string ibm = m.read(m.driveB, "STOCKS/IBMD.DAT");
+    const CopyInHand copy = hand(entryOf("IBM IN SMALL LETTERS", "ibm", "D", 6), 10);
+    EXPECT_EQ(writeCopy(m.files, kAlternate, copy), CopyOutcome::NameTaken);
+    EXPECT_EQ(m.read(m.driveB, "STOCKS/STOCK.DIR"), dir);
+    EXPECT_EQ(m.read(m.driveB, "STOCKS/IBMD.DAT"), ibm);
+}
+
 }  // namespace
 }  // namespace bvl

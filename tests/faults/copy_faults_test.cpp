@@ -1,6 +1,8 @@
 // BVLXFER's copies, each way, of a new datablock and of one that replaces
 // another, with every file operation made to fail in turn.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "copy_fixture.h"
 #include "copy_menu.h"
@@ -107,6 +109,51 @@ TEST(CopyFaults, EveryFailingOperationOfACopyIsReportedAndTheTargetStaysWhole) {
             if (left.empty()) ++tally.whole;
         }
         tally.print();
+    }
+}
+
+// Each copy killed at each of its file operations in turn: both databases
+// read as the next program finds them, the target is as before or after the
+// copy, and the copy made again gives the clean copy's files.
+TEST(CopyKills, AKillAtEveryFileOperationOfACopyLosesNothing) {
+    for (const Flow& f : kFlows) {
+        Snapshot before, after;
+        int operations = 0;
+        {
+            TestMachine m;
+            test::standardMachine(m);
+            before = withoutTemporaries(check::snapshotOf(m.root));
+            m.files.failOperation(0);
+            m.run(bvlXferMain, keysOf(f));
+            operations = m.files.operationCount();
+            after = withoutTemporaries(check::snapshotOf(m.root));
+        }
+        for (int k = 1; k <= operations; ++k) {
+            const std::string at = std::string(f.name) + ", kill at operation " + std::to_string(k);
+            TestMachine m;
+            test::standardMachine(m);
+            const pid_t child = fork();
+            if (child == 0) {
+                m.files.crashAtOperation(k);
+                m.run(bvlXferMain, keysOf(f));
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << at;
+            for (const char* prefix : {"C:", "B:\\STOCKS\\"}) {
+                const auto state = check::checkDatabase(m.files, prefix);
+                EXPECT_TRUE(state.sound()) << at << ", " << prefix << ": " << state.describe();
+            }
+            const Snapshot now = withoutTemporaries(check::snapshotOf(m.root));
+            EXPECT_TRUE(now == before || now == after)
+                << at << ": " << testing::PrintToString(check::differences(now, before));
+            m.files.failOperation(0);
+            m.run(bvlXferMain, keysOf(f));
+            EXPECT_EQ(check::differences(withoutTemporaries(check::snapshotOf(m.root)), after),
+                      Rows{})
+                << at;
+        }
     }
 }
 

@@ -2,6 +2,9 @@
 // turn: the message for that failure, files each as before or as a whole run
 // leaves them, a database that reads, and a second run that completes it.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "conversion.h"
 #include "database_check.h"
@@ -171,6 +174,85 @@ TEST(QtFaults, EveryFailingOperationOfAFridayUpdateIsReportedAndASecondRunComple
             ++tally.whole;
     }
     tally.print();
+}
+
+// The update killed at each of its file operations in turn, as a machine
+// that goes down: the database reads as the next program finds it, every file
+// as before or after the whole run, and a second run gives the clean run's
+// database byte for byte.
+TEST(QtKills, AKillAtEveryFileOperationOfAnUpdateLosesNothing) {
+    Snapshot before, after;
+    int operations = 0;
+    {
+        TestMachine m;
+        prepare(m);
+        before = check::snapshotOf(m.driveC);
+        m.files.failOperation(0);
+        m.run(bvlQtMain, kKeys);
+        operations = m.files.operationCount();
+        after = withoutTemporaries(check::snapshotOf(m.driveC));
+    }
+    int rolledBack = 0;
+    for (int k = 1; k <= operations; ++k) {
+        const std::string at = "kill at operation " + std::to_string(k);
+        TestMachine m;
+        prepare(m);
+        const pid_t child = fork();
+        if (child == 0) {
+            m.files.crashAtOperation(k);
+            m.run(bvlQtMain, kKeys);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << at;
+        const auto state = check::checkDatabase(m.files, "C:");
+        EXPECT_TRUE(state.sound()) << at << ": " << state.describe();
+        if (state.journalLeft) ++rolledBack;
+        const Snapshot now = withoutTemporaries(check::snapshotOf(m.driveC));
+        EXPECT_TRUE(now == withoutTemporaries(before) || now == after)
+            << at << ": " << testing::PrintToString(check::differences(now, before));
+        m.files.failOperation(0);
+        EXPECT_EQ(m.run(bvlQtMain, kKeys).end, RunEnd::Handover) << at;
+        EXPECT_EQ(check::differences(withoutTemporaries(check::snapshotOf(m.driveC)), after),
+                  Rows{})
+            << at;
+    }
+    EXPECT_GT(rolledBack, 0);
+}
+
+// Two updates started together on one database: one waits for the other's
+// lock, finds the quotes date already there and adds nothing; the database
+// is that of one run.
+TEST(QtKills, TwoUpdatesAtOnceGiveTheDatabaseOfOne) {
+    Snapshot after;
+    {
+        TestMachine m;
+        prepare(m);
+        m.run(bvlQtMain, kKeys);
+        after = withoutTemporaries(check::snapshotOf(m.driveC));
+    }
+    for (int trial = 0; trial < 8; ++trial) {
+        TestMachine m;
+        prepare(m);
+        pid_t children[2];
+        for (pid_t& child : children) {
+            child = fork();
+            if (child == 0) {
+                const auto run = m.run(bvlQtMain, {"1", "N", " ", " "});
+                _exit(run.end == RunEnd::Handover ? 0 : 1);
+            }
+        }
+        for (pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << trial;
+        }
+        EXPECT_TRUE(check::checkDatabase(m.files, "C:").sound()) << trial;
+        EXPECT_EQ(check::differences(withoutTemporaries(check::snapshotOf(m.driveC)), after),
+                  Rows{})
+            << trial;
+    }
 }
 
 }  // namespace

@@ -105,6 +105,10 @@ Files everyFile(const test::TestMachine& m) {
             files[path + "/"] = "folder";
             continue;
         }
+        if (!entry.is_regular_file()) {
+            files[path] = "special file";
+            continue;
+        }
         if (entry.file_size() > kLookedAtWhole) {
             files[path] = "giant of " + std::to_string(entry.file_size()) + " bytes";
             continue;
