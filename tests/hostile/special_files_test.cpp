@@ -21,14 +21,6 @@ using test::TestMachine;
 using test::operator+;
 using Paths = std::vector<std::string>;
 
-const std::string kOutside = "row\r\n";
-
-std::string outsideBytes() {
-    std::string bytes;
-    for (int i = 0; i < 1000; ++i) bytes += kOutside;
-    return bytes;
-}
-
 struct Special {
     const char* what;
     std::function<void(TestMachine&)> make;
