@@ -75,12 +75,27 @@ TEST_F(QtWeekly, MondayAfterAThursdayGivesTheWeekThatEndedOnThursday) {
 
 TEST_F(QtWeekly, OtherWeekdaysGiveNoWeeklyQuote) {
     struct Case {
+        const char* what;
         const char* today;
         std::vector<QuoteRecord> daily;
+        std::vector<Key> keys;  // after choice 1
     };
     const Case cases[] = {
-        {"01-10-1985", {quote("850107"), quote("850108"), quote("850109")}},         // Thursday
-        {"01-14-1985", quotes({"850107", "850108", "850109", "850110", "850111"})},  // Monday
+        {"a Thursday", "01-10-1985", {quote("850107"), quote("850108"), quote("850109")}, {" "}},
+        {"a Monday after a Friday",
+         "01-14-1985",
+         quotes({"850107", "850108", "850109", "850110", "850111"}),
+         {" "}},
+        // The Monday step is only for a week that ended on Thursday: after a
+        // Wednesday (the warning shows 3; Y goes on) the week is not given.
+        {"a Monday after a Wednesday",
+         "01-14-1985",
+         quotes({"850104", "850107", "850108", "850109"}),
+         {"Y", " "}},
+        {"a Monday after a Tuesday",
+         "01-14-1985",
+         quotes({"850104", "850107", "850108"}),
+         {"Y", " "}},
     };
     for (const auto& c : cases) {
         TestMachine machine;
@@ -89,12 +104,18 @@ TEST_F(QtWeekly, OtherWeekdaysGiveNoWeeklyQuote) {
         QtDatabase(machine).add("IBM", "D", c.daily).add("IBM", "W", quotes({"850104"})).save();
         machine.write(machine.driveC, "QUOTES.PRN", transferLine("IBM", 16, 13.5f, 15, 3000));
         const std::string weeklyBefore = machine.read(machine.driveC, "IBMW.DAT");
-        const auto run = machine.run(bvlQtMain, {"1", " "});
-        EXPECT_EQ(
-            rows(run.frames.at(1).screen, 3, 7),
-            (Rows{"", "UPDATING IBM, D", "", "", "UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE"}))
-            << c.today;
-        EXPECT_EQ(machine.read(machine.driveC, "IBMW.DAT"), weeklyBefore) << c.today;
+        const auto run = machine.run(bvlQtMain, std::vector<Key>{"1"} + c.keys);
+        const Screen& completed =
+            qt_test::screenShowing(run, "UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE");
+        EXPECT_EQ(rows(completed, 1, 7), (Rows{kHeading, "", "", "UPDATING IBM, D", "", "",
+                                               "UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE"}))
+            << c.what;
+        EXPECT_EQ(machine.read(machine.driveC, "IBMW.DAT"), weeklyBefore) << c.what;
+        EXPECT_EQ(qt_test::entryOf(qt_test::directoryOn(machine), "IBM", "W").lastDate, "850104")
+            << c.what;
+        EXPECT_EQ(qt_test::entryOf(qt_test::directoryOn(machine), "IBM", "D").lastDate,
+                  std::string("85") + c.today[0] + c.today[1] + c.today[3] + c.today[4])
+            << c.what;
     }
 }
 
