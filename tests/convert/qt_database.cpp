@@ -126,6 +126,15 @@ std::map<std::string, std::string> snapshot(const fs::path& drive) {
     return files;
 }
 
+const Screen& screenShowing(const test::RunResult& run, const std::string& text) {
+    for (size_t i = 0; i <= run.frames.size(); ++i)
+        for (int r = 1; r <= kRows; ++r)
+            if (run.screenAt(i).trimmedRow(r).find(text) != std::string::npos)
+                return run.screenAt(i);
+    ADD_FAILURE() << "no screen shows " << text << "\n" << run.last.dump();
+    return run.last;
+}
+
 std::vector<std::string> rows(const Screen& screen, int first, int last) {
     std::vector<std::string> out;
     for (int r = first; r <= last; ++r) out.push_back(screen.trimmedRow(r));

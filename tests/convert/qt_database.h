@@ -53,6 +53,10 @@ std::vector<QuoteRecord> quotesOf(test::TestMachine& m, const std::string& ticke
 // Every file under a drive's root with its bytes.
 std::map<std::string, std::string> snapshot(const std::filesystem::path& drive);
 
+// The first screen of a run (a frame, or the last screen) that shows `text`
+// anywhere; the last screen when none does.
+const Screen& screenShowing(const test::RunResult& run, const std::string& text);
+
 // Rows first..last of a screen, trailing blanks removed.
 std::vector<std::string> rows(const Screen& screen, int first, int last);
 

@@ -60,6 +60,39 @@ TEST_F(QtWeekly, FridayGivesADailyAndAWeeklyQuote) {
     EXPECT_FALSE(m.exists(m.driveC, "XONW.DAT"));
 }
 
+// The files of a Friday update with every byte written out by hand: the
+// day's quote appended to the daily datablock, the week of Monday 850107 to
+// Friday 850111 (volumes 4 x 1000 + 3000, highest high 16 and close 15 from
+// Friday, lowest low 10 from Monday) to the weekly one, and the entries.
+TEST_F(QtWeekly, AFridayUpdateWritesTheseBytes) {
+    m.clock.dateText = "01-11-1985";
+    m.write(m.driveC, "STOCK.DIR",
+            "MY DATABASE, 2 \r\n"
+            "IBM CORP,IBM,D, 5 ,850104,850110, 1.5 ,NOTE\r\n"
+            "IBM CORP,IBM,W, 1 ,850104,850104, 0 ,\r\n");
+    const std::string daily =
+        " 265 , 20 , 0 ,, 0 ,, 0 , 0 \r\n"
+        "850104, 1000 , 11 , 9 , 10 \r\n"
+        "850107, 1000 , 12 , 10 , 11 \r\n"
+        "850108, 1000 , 13 , 11 , 12 \r\n"
+        "850109, 1000 , 14 , 12 , 13 \r\n"
+        "850110, 1000 , 15 , 13 , 14 \r\n";
+    const std::string weekly =
+        " 52 , 4 , 0 ,, 0 ,, 0 , 0 \r\n"
+        "850104, 5000 , 11 , 8 , 10 \r\n";
+    m.write(m.driveC, "IBMD.DAT", daily);
+    m.write(m.driveC, "IBMW.DAT", weekly);
+    m.write(m.driveC, "QUOTES.PRN", "IBM,0,0,16,13.5,15,3000\r\n");
+    update({" "});
+    EXPECT_EQ(m.read(m.driveC, "IBMD.DAT"), daily + "850111, 3000 , 16 , 13.5 , 15 \r\n");
+    EXPECT_EQ(m.read(m.driveC, "IBMW.DAT"), weekly + "850111, 7000 , 16 , 10 , 15 \r\n");
+    EXPECT_EQ(m.read(m.driveC, "STOCK.DIR"),
+              "MY DATABASE, 2 \r\n"
+              "IBM CORP,IBM,D, 6 ,850104,850111, 1.5 ,NOTE\r\n"
+              "IBM CORP,IBM,W, 2 ,850104,850111, 0 ,\r\n");
+    EXPECT_EQ(m.read(m.driveC, "QUOTES.PRN"), "IBM,0,0,16,13.5,15,3000\r\n");
+}
+
 TEST_F(QtWeekly, MondayAfterAThursdayGivesTheWeekThatEndedOnThursday) {
     m.clock.dateText = "01-14-1985";
     QtDatabase(m).add("IBM", "D", dailyToThursday()).add("IBM", "W", quotes({"850104"})).save();
@@ -75,12 +108,27 @@ TEST_F(QtWeekly, MondayAfterAThursdayGivesTheWeekThatEndedOnThursday) {
 
 TEST_F(QtWeekly, OtherWeekdaysGiveNoWeeklyQuote) {
     struct Case {
+        const char* what;
         const char* today;
         std::vector<QuoteRecord> daily;
+        std::vector<Key> keys;  // after choice 1
     };
     const Case cases[] = {
-        {"01-10-1985", {quote("850107"), quote("850108"), quote("850109")}},         // Thursday
-        {"01-14-1985", quotes({"850107", "850108", "850109", "850110", "850111"})},  // Monday
+        {"a Thursday", "01-10-1985", {quote("850107"), quote("850108"), quote("850109")}, {" "}},
+        {"a Monday after a Friday",
+         "01-14-1985",
+         quotes({"850107", "850108", "850109", "850110", "850111"}),
+         {" "}},
+        // The Monday step is only for a week that ended on Thursday: after a
+        // Wednesday (the warning shows 3; Y goes on) the week is not given.
+        {"a Monday after a Wednesday",
+         "01-14-1985",
+         quotes({"850104", "850107", "850108", "850109"}),
+         {"Y", " "}},
+        {"a Monday after a Tuesday",
+         "01-14-1985",
+         quotes({"850104", "850107", "850108"}),
+         {"Y", " "}},
     };
     for (const auto& c : cases) {
         TestMachine machine;
@@ -89,12 +137,18 @@ TEST_F(QtWeekly, OtherWeekdaysGiveNoWeeklyQuote) {
         QtDatabase(machine).add("IBM", "D", c.daily).add("IBM", "W", quotes({"850104"})).save();
         machine.write(machine.driveC, "QUOTES.PRN", transferLine("IBM", 16, 13.5f, 15, 3000));
         const std::string weeklyBefore = machine.read(machine.driveC, "IBMW.DAT");
-        const auto run = machine.run(bvlQtMain, {"1", " "});
-        EXPECT_EQ(
-            rows(run.frames.at(1).screen, 3, 7),
-            (Rows{"", "UPDATING IBM, D", "", "", "UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE"}))
-            << c.today;
-        EXPECT_EQ(machine.read(machine.driveC, "IBMW.DAT"), weeklyBefore) << c.today;
+        const auto run = machine.run(bvlQtMain, std::vector<Key>{"1"} + c.keys);
+        const Screen& completed =
+            qt_test::screenShowing(run, "UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE");
+        EXPECT_EQ(rows(completed, 1, 7), (Rows{kHeading, "", "", "UPDATING IBM, D", "", "",
+                                               "UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE"}))
+            << c.what;
+        EXPECT_EQ(machine.read(machine.driveC, "IBMW.DAT"), weeklyBefore) << c.what;
+        EXPECT_EQ(qt_test::entryOf(qt_test::directoryOn(machine), "IBM", "W").lastDate, "850104")
+            << c.what;
+        EXPECT_EQ(qt_test::entryOf(qt_test::directoryOn(machine), "IBM", "D").lastDate,
+                  std::string("85") + c.today[0] + c.today[1] + c.today[3] + c.today[4])
+            << c.what;
     }
 }
 

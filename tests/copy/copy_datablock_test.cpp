@@ -26,6 +26,38 @@ TEST(CopyToAlternate, ReplacesTheDatablockOfTheSameTickerAndPeriodInItsPlace) {
     EXPECT_EQ(m.read(m.driveC, "STOCK.DIR"), currentDir);
 }
 
+// A copy with every byte written out by hand: a datablock written by another
+// program (LF line ends, no blanks around numbers) arrives as this system
+// writes datablocks, its items as they were, and its entry goes between
+// ALPHA and ZEBRA; the current database is not touched.
+TEST(CopyToAlternate, WritesTheseBytes) {
+    TestMachine m;
+    m.writeConfig("C:", "0");
+    const std::string currentDir =
+        "MINE, 1 \r\n"
+        "DIGITAL EQUIPMENT,DEC,D, 2 ,870102,870105,-7.5 ,NOTE\r\n";
+    const std::string datablock =
+        "265,20,1.5,A,0,B,-2,0.125\n870102,100,11,9,10\n870105,200,12.5,10,12\n";
+    m.write(m.driveC, "STOCK.DIR", currentDir);
+    m.write(m.driveC, "DECD.DAT", datablock);
+    m.write(m.driveB, "STOCKS/STOCK.DIR",
+            "OTHER, 2 \r\n"
+            "ALPHA CORP,ALP,D, 0 ,000000,111111, 0 ,\r\n"
+            "ZEBRA CORP,ZEB,D, 0 ,000000,111111, 0 ,\r\n");
+    m.run(bvlXferMain, copyKeys("1", "DEC\r", "B", "STOCKS"));
+    EXPECT_EQ(m.read(m.driveB, "STOCKS/DECD.DAT"),
+              " 265 , 20 , 1.5 ,A, 0 ,B,-2 , 0.125 \r\n"
+              "870102, 100 , 11 , 9 , 10 \r\n"
+              "870105, 200 , 12.5 , 10 , 12 \r\n");
+    EXPECT_EQ(m.read(m.driveB, "STOCKS/STOCK.DIR"),
+              "OTHER, 3 \r\n"
+              "ALPHA CORP,ALP,D, 0 ,000000,111111, 0 ,\r\n"
+              "DIGITAL EQUIPMENT,DEC,D, 2 ,870102,870105,-7.5 ,NOTE\r\n"
+              "ZEBRA CORP,ZEB,D, 0 ,000000,111111, 0 ,\r\n");
+    EXPECT_EQ(m.read(m.driveC, "STOCK.DIR"), currentDir);
+    EXPECT_EQ(m.read(m.driveC, "DECD.DAT"), datablock);
+}
+
 TEST(CopyFromAlternate, CopiesFromTwoAlternateDatabasesBothRemain) {
     TestMachine m;
     standardMachine(m);

@@ -105,6 +105,79 @@ TEST(DifCollection, CountModeTakesTheNewestQuotesOldestFirst) {
     EXPECT_EQ(c.values[1].front(), "  102.500");  // MID's quote 245 is its 11th
 }
 
+// Dates mode: the number of dates is the number taken from the last
+// datablock read that holds quotes, whichever row gave the labels. Two
+// datablocks cover 870105-870109, AAA with three dates in it, BBB with five;
+// the files, and QUOTES.DIF, are written out by hand.
+TEST(DifCollection, DatesModeCountsTheDatesOfTheLastDatablockRead) {
+    const std::string header = " 265 , 20 , 0 ,, 0 ,, 0 , 0 \r\n";
+    const std::string aaa = header +
+                            "870102, 100 , 11 , 9 , 10 \r\n"
+                            "870105, 100 , 11 , 9 , 10.5 \r\n"
+                            "870107, 100 , 11 , 9 , 11.25 \r\n"
+                            "870109, 100 , 11 , 9 , 12 \r\n"
+                            "870112, 100 , 11 , 9 , 13 \r\n";
+    const std::string bbb = header +
+                            "870102, 200 , 24 , 19 , 20 \r\n"
+                            "870105, 200 , 24 , 19 , 20.5 \r\n"
+                            "870106, 200 , 24 , 19 , 21 \r\n"
+                            "870107, 200 , 24 , 19 , 21.5 \r\n"
+                            "870108, 200 , 24 , 19 , 22 \r\n"
+                            "870109, 200 , 24 , 19 , 22.5 \r\n"
+                            "870112, 200 , 24 , 19 , 23 \r\n";
+    const std::string directory =
+        "DIF TEST, 3 \r\n"
+        "AAA CORP,AAA,D, 5 ,870102,870112, 0 ,\r\n"
+        "BBB CORP,BBB,D, 7 ,870102,870112, 0 ,\r\n"
+        "EMPTY CORP,EMP,D, 0 ,000000,111111, 0 ,\r\n";
+    // The header and the heading tuple as far as its corner cell.
+    auto withCount = [](int vectors) {
+        return "TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0," + std::to_string(vectors) +
+               "\r\n\"\"\r\nTUPLES\r\n0,3\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n"
+               "-1,0\r\nBOT\r\n1,0\r\n\"\"\r\n";
+    };
+    struct Case {
+        const char* what;
+        const char* tickers;
+        std::string dif;
+        const char* contents;
+    };
+    const Case cases[] = {
+        // The labels come from AAA; its row keeps 0 where it has no dates.
+        {"fewer dates first", "AAA\rBBB\rEMP\r\r",
+         withCount(6) + "1,0\r\n\"870105\"\r\n1,0\r\n\"870107\"\r\n1,0\r\n\"870109\"\r\n"
+                        "1,0\r\n\"\"\r\n1,0\r\n\"\"\r\n"
+                        "-1,0\r\nBOT\r\n1,0\r\n\"AAA\"\r\n0,   10.500\r\nV\r\n0,   11.250\r\nV\r\n"
+                        "0,   12.000\r\nV\r\n0,    0.000\r\nV\r\n0,    0.000\r\nV\r\n"
+                        "-1,0\r\nBOT\r\n1,0\r\n\"BBB\"\r\n0,   20.500\r\nV\r\n0,   21.000\r\nV\r\n"
+                        "0,   21.500\r\nV\r\n0,   22.000\r\nV\r\n0,   22.500\r\nV\r\n"
+                        "-1,0\r\nEOD\r\n",
+         "DIF FILE CONTAINS  2  STOCKS AND  5  DATES PER STOCK"},
+        // The labels come from BBB; AAA's values lie against them and its
+        // row has no more cells than AAA gave dates.
+        {"more dates first", "BBB\rAAA\r\r",
+         withCount(4) + "1,0\r\n\"870105\"\r\n1,0\r\n\"870106\"\r\n1,0\r\n\"870107\"\r\n"
+                        "-1,0\r\nBOT\r\n1,0\r\n\"BBB\"\r\n0,   20.500\r\nV\r\n0,   21.000\r\nV\r\n"
+                        "0,   21.500\r\nV\r\n"
+                        "-1,0\r\nBOT\r\n1,0\r\n\"AAA\"\r\n0,   10.500\r\nV\r\n0,   11.250\r\nV\r\n"
+                        "0,   12.000\r\nV\r\n"
+                        "-1,0\r\nEOD\r\n",
+         "DIF FILE CONTAINS  2  STOCKS AND  3  DATES PER STOCK"},
+    };
+    for (const auto& c : cases) {
+        TestMachine m;
+        m.writeConfig("C:", "0");
+        m.write(m.driveC, "STOCK.DIR", directory);
+        m.write(m.driveC, "AAAD.DAT", aaa);
+        m.write(m.driveC, "BBBD.DAT", bbb);
+        m.write(m.driveC, "EMPD.DAT", header);
+        const auto run = m.run(bvlXptMain, datesMode("870105", "870109") + std::vector<Key>{"2"} +
+                                               typed(c.tickers) + toDestination());
+        EXPECT_EQ(m.read(m.driveC, "QUOTES.DIF"), c.dif) << c.what;
+        EXPECT_GE(frameWith(run, 1, 1, c.contents), 0) << c.what << "\n" << run.last.dump();
+    }
+}
+
 class UnreadableDatablock : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -1,4 +1,8 @@
-// sample/ is what the generators write today, byte for byte.
+// sample/ is what the generators write today, byte for byte. The committed
+// files are the reference: when they differ, the generators or the code they
+// share with the programs changed, and the difference is to be explained,
+// not written over. sample_database_test.cpp checks the committed files
+// against facts worked out by hand.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -66,17 +70,24 @@ TEST(SampleCurrent, GeneratorsWriteTheCommittedSample) {
     if (logoGenerator.empty()) committed.erase("STOCKS/LOGO.DAT");
     const auto generated = filesBelow(fresh.path);
 
+    const char* kWhy =
+        ": the generators, or the code they share with the programs (the database writer, "
+        "the weekly rule), now write something else. Find which change did it; do not "
+        "regenerate sample/ to silence this. Only a change meant to alter the sample may "
+        "replace it, after the new files pass the hand-written checks of "
+        "sample_database_test.cpp and their differences have been read.";
     for (const auto& [name, bytes] : generated) {
         const auto found = committed.find(name);
         if (found == committed.end()) {
-            ADD_FAILURE() << "sample/" << name << " is missing; run `make sample`";
+            ADD_FAILURE() << "sample/" << name << " is generated but not committed" << kWhy;
         } else if (found->second != bytes) {
-            ADD_FAILURE() << "sample/" << name << " differs from line "
-                          << firstDifferentLine(found->second, bytes) << "; run `make sample`";
+            ADD_FAILURE() << "sample/" << name << " differs from what is generated, from line "
+                          << firstDifferentLine(found->second, bytes) << kWhy;
         }
     }
     for (const auto& [name, bytes] : committed)
-        if (!generated.count(name)) ADD_FAILURE() << "sample/" << name << " is not generated";
+        if (!generated.count(name))
+            ADD_FAILURE() << "sample/" << name << " is committed but not generated" << kWhy;
 }
 
 }  // namespace

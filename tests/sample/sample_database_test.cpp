@@ -117,6 +117,93 @@ TEST_F(SampleDatabase, DirectoryIsInInsertionOrder) {
     }
 }
 
+// The same order checked without insertEntry: the securities' names as they
+// must stand, written out by hand (small letters sort as capitals, so "Coca
+// Cola Co" comes between BOEING and COLGATE, "McDonalds Corp" before MERCK).
+TEST_F(SampleDatabase, SecuritiesStandInThisOrder) {
+    const std::vector<std::string> byHand = {
+        "ALLIED SIGNAL",
+        "ALUMINUM CO OF AMERICA",
+        "AMERICAN EXPRESS",
+        "AMERICAN TEL & TEL",
+        "BOEING CO",
+        "Coca Cola Co",
+        "COLGATE PALMOLIVE",
+        "DU PONT",
+        "EASTMAN KODAK",
+        "EXXON CORP",
+        "GENERAL ELECTRIC",
+        "GENERAL MOTORS",
+        "INTL BUSINESS MACHINES",
+        "McDonalds Corp",
+        "MERCK & CO",
+        "MINNESOTA MINING & MFG",
+        "PHILIP MORRIS",
+        "PROCTER & GAMBLE",
+        "SEARS ROEBUCK",
+        "UNION CARBIDE",
+        "USX CORP",
+    };
+    std::vector<std::string> names;
+    for (const auto& entry : directory.entries)
+        if (names.empty() || names.back() != entry.name) names.push_back(entry.name);
+    EXPECT_EQ(names, byHand);
+}
+
+// Lines of the committed files written out by hand, and one weekly quote
+// worked out by hand from its daily quotes, so that the committed sample is
+// checked by something other than the code that wrote it.
+TEST_F(SampleDatabase, CommittedFilesHoldTheseLines) {
+    auto lines = [&](const std::string& name) {
+        const std::string bytes = files.readAll(prefix + name);
+        std::vector<std::string> out;
+        for (const auto& line : splitLines(bytes)) out.push_back(std::string(line.text));
+        return out;
+    };
+    auto last = [](const std::vector<std::string>& all, size_t n) {
+        return std::vector<std::string>(all.end() - static_cast<long>(std::min(n, all.size())),
+                                        all.end());
+    };
+    const auto dir = lines("STOCK.DIR");
+    ASSERT_EQ(dir.size(), 52u);
+    EXPECT_EQ(dir[0], "SAMPLE DATABASE JULY 1987, 51 ");
+    EXPECT_EQ(dir[31], "INTL BUSINESS MACHINES,IBM,D, 265 ,860623,870709, 0 ,0");
+    EXPECT_EQ(dir[32], "INTL BUSINESS MACHINES,IBM,W, 78 ,860110,870702, 0 ,0");
+    EXPECT_EQ(dir[33], "INTL BUSINESS MACHINES,IBM,M, 18 ,860131,870630, 0 ,0");
+    EXPECT_EQ(files.readAll(prefix + "STOCK.DIR").substr(0, 32),
+              "SAMPLE DATABASE JULY 1987, 51 \r\n");
+
+    const auto daily = lines("IBMD.DAT");
+    ASSERT_EQ(daily.size(), 266u);
+    EXPECT_EQ(daily[0], " 265 , 20 , 0 ,0, 0 ,0, 0 , 0 ");
+    EXPECT_EQ(last(daily, 8), (std::vector<std::string>{
+                                  "870629, 20640 , 172.125 , 170.875 , 171.625 ",
+                                  "870630, 15840 , 171.625 , 170.375 , 171 ",
+                                  "870701, 17760 , 173.625 , 170.25 , 173 ",
+                                  "870702, 11680 , 173 , 172.125 , 173 ",
+                                  "870706, 13600 , 173.625 , 172.125 , 172.625 ",
+                                  "870707, 23520 , 174.75 , 171.125 , 173.75 ",
+                                  "870708, 15360 , 174.25 , 173.25 , 174.25 ",
+                                  "870709, 12800 , 174.625 , 172.5 , 173.375 ",
+                              }));
+    // The week of Monday 870629 to Thursday 870702 (Friday 870703 was no
+    // trading day): 20640 + 15840 + 17760 + 11680 = 65920; the highest high
+    // 173.625 and the lowest low 170.25 are both 870701's; the close is 870702's.
+    const auto weekly = lines("IBMW.DAT");
+    ASSERT_EQ(weekly.size(), 79u);
+    EXPECT_EQ(weekly[0], " 100 , 10 , 0 ,0, 0 ,0, 0 , 0 ");
+    EXPECT_EQ(weekly.back(), "870702, 65920 , 173.625 , 170.25 , 173 ");
+
+    // Market Link's file: IBM written with blanks inside, CBS and HWP not in
+    // the database.
+    const auto prn = lines("QUOTES.PRN");
+    EXPECT_EQ(prn[9], "I B M, 173.25 , 173.375 , 174.25 , 170.875 , 171.25 , 14400 ");
+    EXPECT_EQ(prn[0].substr(0, 4), "CBS,");
+    EXPECT_EQ(prn[8].substr(0, 4), "HWP,");
+    EXPECT_FALSE(entryOf("CBS", "D"));
+    EXPECT_FALSE(entryOf("HWP", "D"));
+}
+
 TEST_F(SampleDatabase, EveryDatablockHoldsWhatItsEntrySays) {
     int empty = 0;
     for (const auto& entry : directory.entries) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 
 #include "database_fixture.h"
+#include "sync_probe.h"
 
 namespace bvl {
 namespace {
@@ -106,6 +108,47 @@ TEST(CrashSafety, AFailureAtAnyFileOperationLeavesTheOldFileWholeAndIsReported) 
                 EXPECT_EQ(fileNames(m.driveC / "DB"), names) << where;
             }
             EXPECT_TRUE(completed) << op.what;
+        }
+    }
+}
+
+std::string octal(mode_t bits) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(bits & 07777));
+    return text;
+}
+
+// A file that a write operation replaces keeps the permissions it had (a new
+// one gets those of the umask), and its new bytes are on the disk before they
+// take its name: the file it is renamed from was flushed after its last
+// write, and the folder after the rename. What is written in place is
+// flushed too.
+TEST(CrashSafety, AWrittenFileKeepsItsPermissionsAndIsFlushedBeforeItTakesTheName) {
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    for (const auto& op : operations()) {
+        for (const mode_t mode : {0644, 0640}) {
+            TestMachine m;
+            op.prepare(m);
+            const std::filesystem::path file = std::filesystem::canonical(m.driveC) / op.file;
+            const bool existed = std::filesystem::exists(file);
+            if (existed) {
+                ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+            }
+            const std::string where = std::string(op.what) + ", mode " + octal(mode);
+            StockDirectory directory = kOldDirectory;
+            test::SyncProbe probe;
+            ASSERT_TRUE(op.run(m, directory)) << where;
+            struct stat st {};
+            ASSERT_EQ(::stat(file.c_str(), &st), 0) << where;
+            EXPECT_EQ(octal(st.st_mode), octal(existed ? mode : (0666 & ~umask))) << where;
+            for (const auto& r : probe.renames()) {
+                if (r.to != file) continue;
+                EXPECT_TRUE(r.fromFlushed) << where << ": " << r.from << " not flushed";
+                EXPECT_TRUE(r.folderFlushed) << where << ": folder not flushed after the rename";
+            }
+            for (const auto& path : probe.unflushed())
+                ADD_FAILURE() << where << ": " << path << " written and not flushed";
         }
     }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "database_fixture.h"
 
 namespace bvl {
@@ -130,6 +132,67 @@ TEST(AppendQuotes, AppendsWhileTheCapacityHoldsAndRewritesTheNewestOtherwise) {
         const auto read = readDatablock(b.m.files, "C:\\STOCKS\\", b.entry());
         ASSERT_TRUE(read) << c.what;
         EXPECT_EQ(read->quotes, expected) << c.what;
+    }
+}
+
+// Both paths of appendQuotes with every byte written out by hand: 50 quote
+// lines as another program may write them (no blanks around the numbers), two
+// new quotes, and the files that must result.
+TEST(AppendQuotes, BothPathsGiveTheseBytes) {
+    auto date = [](int i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "86%02d%02d", i / 28 + 1, i % 28 + 1);
+        return std::string(text);
+    };
+    std::string old = "50,3,7.5,KEEP ME,0,,-1,2\r\n";
+    for (int i = 0; i < 50; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%s,%d,20,10,%d\r\n", date(i).c_str(), 100 + i, i);
+        old += line;
+    }
+    const std::vector<QuoteRecord> added = {{"870105", 1500, 12.5f, 11.25f, 12},
+                                            {"870106", 1600, 13, -0.25f, 0.125f}};
+    const std::string addedLines =
+        "870105, 1500 , 12.5 , 11.25 , 12 \r\n"
+        "870106, 1600 , 13 ,-0.25 , 0.125 \r\n";
+    // The old lines up to quote n, as the reader keeps them, and from quote
+    // n on, as this system writes them.
+    auto asRead = [&](int n) { return old.substr(0, old.find(date(n))); };
+    auto asWritten = [&](int from) {
+        std::string lines;
+        for (int i = from; i < 50; ++i) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%s, %d , 20 , 10 , %d \r\n", date(i).c_str(), 100 + i,
+                          i);
+            lines += line;
+        }
+        return lines;
+    };
+    struct Case {
+        const char* what;
+        int held;
+        std::string after;
+        int count;
+        const char* firstDate;
+    };
+    const Case cases[] = {
+        // 45 + 2 fit into 50: the five lines the entry does not count go, the
+        // new ones follow the rest as they were.
+        {"append", 45, asRead(45) + addedLines, 47, "860101"},
+        // 50 + 2 do not: the newest 50 - 3 are kept, the header rewritten
+        // with its items as read.
+        {"rewrite", 50, " 50 , 3 , 7.5 ,KEEP ME, 0 ,,-1 , 2 \r\n" + asWritten(5) + addedLines, 47,
+         "860106"},
+    };
+    for (const auto& c : cases) {
+        TestMachine m;
+        m.write(m.driveC, "ABCD.DAT", old);
+        StockDirectory d{"L", {{"ABC", "ABC", "D", c.held, "860101", date(c.held - 1), 0, ""}}};
+        ASSERT_TRUE(appendQuotes(m.files, "C:", d, 0, added)) << c.what;
+        EXPECT_EQ(m.read(m.driveC, "ABCD.DAT"), c.after) << c.what;
+        EXPECT_EQ(d.entries[0],
+                  (DirectoryEntry{"ABC", "ABC", "D", c.count, c.firstDate, "870106", 0, ""}))
+            << c.what;
     }
 }
 

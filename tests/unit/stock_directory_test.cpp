@@ -111,6 +111,15 @@ TEST(InsertEntry, PlacesNewNamesCaseBlindAfterEqualOnesAndStopsAtAnEmptyName) {
         // puts "A_" after "Ab".
         {"other characters by their code", {"Ab", "AZ"}, "A_", 2},
         {"other characters below letters", {"Ab", "AZ"}, "A1", 0},
+        // The ends of the alphabet, beside the characters next to them:
+        // '`' (96) before 'a', '[' (91) after 'Z', '{' (123) after 'z'.
+        {"a counts as A, below '`'", {"`"}, "a", 0},
+        {"z counts as Z, below '['", {"["}, "z", 0},
+        {"an existing z counts as Z", {"z"}, "[", 1},
+        {"an existing a counts as A", {"a"}, "@", 0},
+        {"'`' is no letter", {"A"}, "`", 1},
+        {"'{' is no letter", {"\\"}, "{", 1},
+        {"zz and ZZ are equal: after", {"ALPHA", "zz", "[A"}, "ZZ", 2},
         // CP437 letters above 127 count by their code, above every ASCII one.
         {"codes above 127",
          {"ALPHA",
