@@ -102,6 +102,8 @@ void listDirectoryOnPrinter(Services& services, const StockDirectory& directory)
     for (const auto& line : listingHeadings()) appendPrinted(lines, line);
     int number = 0;
     for (const auto& entry : directory.entries) appendPrinted(lines, listingLine(++number, entry));
+    // The screen as it stands while the printer works.
+    console.present();
     try {
         services.printer.printLines(lines);
     } catch (const PrinterError&) {

@@ -71,6 +71,7 @@ OptionEnd allOfPeriod(Console& console, Files& files, XptState& state) {
     console.clear();
     console.writeAt(25, 23, "SEARCHING DIRECTORY - PLEASE WAIT ");
     console.locate(1, 1, true);
+    console.present();
     list.clear();
     for (const DirectoryEntry& entry : state.directory.entries) {
         if (!isCandidate(entry, state.period)) continue;

@@ -269,6 +269,7 @@ Files::Files(std::map<char, fs::path> drives) : drives_(std::move(drives)) {
 }
 
 Files::Location Files::locate(std::string_view dosName) const {
+    if (beforeWork_) beforeWork_();
     if (dosName.empty() || dosName.find('\0') != std::string_view::npos ||
         dosName.find('/') != std::string_view::npos)
         throw FileError(FileFault::BadName, "bad file name");

@@ -69,6 +69,9 @@ class Files {
     // Makes a directory below C:'s root (given as host path parts) the current
     // directory of C:, where names without a leading backslash are found.
     void setCurrentDirectoryOfC(std::vector<std::string> parts) { currentOfC_ = std::move(parts); }
+    // Run at the start of every file operation, so that the screen shows what
+    // the program has written before work that can take time begins.
+    void setBeforeWork(std::function<void()> hook) { beforeWork_ = std::move(hook); }
 
     // The host path of an existing file or directory; throws FileError.
     std::filesystem::path resolveExisting(std::string_view dosName,
@@ -149,6 +152,7 @@ class Files {
 
     std::map<char, std::filesystem::path> drives_;
     std::vector<std::string> currentOfC_;
+    std::function<void()> beforeWork_;
     int opCount_ = 0;
     int failAt_ = 0;
     int crashAt_ = 0;

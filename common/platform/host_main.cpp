@@ -10,6 +10,7 @@ int hostMain(ProgramMain program) {
     auto device = makeTerminalDevice();
     Console console(*device);
     Files files = Files::fromEnvironment();
+    files.setBeforeWork([&console] { console.present(); });
     HostClock clock;
     HostPrinter printer = HostPrinter::fromEnvironment();
     HostProgramStarter programs;

@@ -1,6 +1,8 @@
-// The scripted device for tests: keys come from a script, and each key wait
-// records a frame of the screen with the beeps since the previous wait. When
-// the script runs dry, the run ends (ScriptEnded).
+// The scripted device for tests: keys come from a script, and the screen is
+// recorded as frames: one at each key wait, and one each time the program
+// shows the screen before other work (only when it changed since the frame
+// before, so that every frame shows something new). When the script runs
+// dry, the run ends (ScriptEnded).
 #pragma once
 
 #include <deque>
@@ -13,7 +15,8 @@ namespace bvl {
 
 struct Frame {
     Screen screen;
-    int beeps = 0;  // beeps since the previous key wait
+    int beeps = 0;        // beeps since the frame before
+    bool keyWait = true;  // false: shown before other work, no key awaited
 };
 
 class ScriptedDevice : public Device {
@@ -21,17 +24,19 @@ class ScriptedDevice : public Device {
     explicit ScriptedDevice(std::vector<Key> keys) : keys_(keys.begin(), keys.end()) {}
 
     Key waitKey(const Screen& screen) override;
-    void present(const Screen& screen) override { last_ = screen; }
+    void present(const Screen& screen) override;
     void beep() override { ++beeps_; }
     void showPicture(const Picture& picture) override { pictures_.push_back(picture); }
-    void release(const Screen& screen) override { last_ = screen; }
+    // Handing over shows the last screen, as a presentation does.
+    void release(const Screen& screen) override { present(screen); }
     void reacquire() override {}
 
+    // Every frame in order, key waits and presentations.
     const std::vector<Frame>& frames() const { return frames_; }
     const std::vector<Picture>& pictures() const { return pictures_; }
     // The screen as last shown (a key wait, present() or the end of the program).
     const Screen& lastScreen() const { return last_; }
-    int beepsSinceLastKey() const { return beeps_; }
+    int beepsSinceLastFrame() const { return beeps_; }
     size_t keysLeft() const { return keys_.size(); }
 
   private:

@@ -27,6 +27,7 @@
 #include "platform/terminal_palette.h"
 #include "platform/terminal_picture.h"
 #include "platform/terminal_probe.h"
+#include "platform/terminal_renderer.h"
 #include "platform/terminal_restore.h"
 
 namespace bvl {
@@ -38,7 +39,13 @@ constexpr auto kProbeTimeout = std::chrono::milliseconds(500);
 // get_wch failing this often in a row without input means the terminal is gone.
 constexpr int kDeadInputLimit = 100;
 
+// What gives the terminal its own attributes back; set once the terminal is taken.
+std::string resetBytes;
+
+void writeOut(std::string_view bytes);
+
 void restoreCurses() {
+    writeOut(resetBytes);
     if (!isendwin()) endwin();
 }
 
@@ -89,10 +96,7 @@ class TerminalDevice final : public Device {
     bool tooSmall() const { return LINES < kRows || COLS < kCols; }
     void show(const Screen& screen, bool clipped);
     void showEnlargeRequest();
-    void paintMargin(std::uint8_t border);
-    void putCell(int y, int x, const Cell& cell);
-    void putBlank(int y, int x, int dosBackground);
-    short pairFor(short fg, short bg);
+    void draw(const TerminalGrid& grid) { writeOut(renderer_->draw(grid)); }
     std::optional<Key> readKey();
     bool nextInput(Input& input, bool wait);
     void awaitInput();
@@ -102,14 +106,7 @@ class TerminalDevice final : public Device {
 
     bool taken_ = false;
     bool unicode_ = true;
-    std::string lineDrawing_;  // the VT100 line-drawing letters that the terminal has
-    int colors_ = 0;
-    std::array<short, 256> pairs_{};
-    short nextPair_ = 1;
-    Screen last_;
-    bool lastValid_ = false;
-    int drawnLines_ = 0;
-    int drawnCols_ = 0;
+    std::optional<TerminalRenderer> renderer_;
     int top_ = 0;
     int left_ = 0;
     std::deque<Input> pending_;
@@ -132,19 +129,21 @@ TerminalDevice::TerminalDevice() {
     taken_ = true;
     setTerminalTaken(true);
     unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    // acsc pairs each VT100 letter with the terminal's character for it.
-    if (const char* acsc = tigetstr("acsc"); hasCapability(acsc))
-        for (size_t i = 0; acsc[i] != '\0' && acsc[i + 1] != '\0'; i += 2) lineDrawing_ += acsc[i];
     cbreak();
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     set_escdelay(kEscDelayMs);
+    TerminalCaps caps = TerminalCaps::fromTerminfo(unicode_);
     if (has_colors()) {
         start_color();
-        colors_ = COLORS;
+        caps.colors = COLORS;
+    } else {
+        caps.colors = 0;
     }
+    renderer_.emplace(caps);
+    resetBytes = renderer_->resetAttributes();
     stayOnMainScreen();
     // After the switch: some terminals restore the cursor's visibility with it.
     curs_set(0);
@@ -173,61 +172,10 @@ TerminalDevice::~TerminalDevice() {
     setTerminalTaken(false);
 }
 
-short TerminalDevice::pairFor(short fg, short bg) {
-    const size_t index = static_cast<size_t>((fg & 15) * 16 + (bg & 15));
-    if (pairs_[index] != 0) return pairs_[index];
-    // Pairs are made as colours are first used; a terminal with too few
-    // pairs shows the rest in its default colours.
-    if (nextPair_ >= std::min(COLOR_PAIRS, 256)) return 0;
-    init_pair(nextPair_, fg, bg);
-    pairs_[index] = nextPair_;
-    return nextPair_++;
-}
-
-void TerminalDevice::putCell(int y, int x, const Cell& cell) {
-    attr_t attr = cell.blink ? A_BLINK : A_NORMAL;
-    short pair = 0;
-    if (colors_ > 0) {
-        const TerminalColor fg = dosToTerminalColor(cell.fg, colors_);
-        if (fg.bold) attr |= A_BOLD;
-        pair = pairFor(fg.color, dosToTerminalBackground(cell.bg, colors_));
-    } else {
-        if (cell.fg & 8) attr |= A_BOLD;
-        if ((cell.bg & 7) != 0 && (cell.fg & 7) == 0) attr |= A_REVERSE;
-    }
-    if (unicode_) {
-        const char32_t glyph = cell.ch == 0 ? U' ' : cp437ToUnicode(cell.ch);
-        const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
-        cchar_t cc;
-        setcchar(&cc, text, attr, pair, nullptr);
-        mvwadd_wch(stdscr, y, x, &cc);
-    } else {
-        const AsciiGlyph glyph = cp437ToAscii(cell.ch);
-        const bool drawn =
-            glyph.lineDrawing != 0 && lineDrawing_.find(glyph.lineDrawing) != std::string::npos;
-        const chtype ch = drawn ? NCURSES_ACS(glyph.lineDrawing)
-                                : static_cast<chtype>(static_cast<unsigned char>(glyph.plain));
-        mvwaddch(stdscr, y, x, ch | attr | COLOR_PAIR(pair));
-    }
-}
-
-void TerminalDevice::putBlank(int y, int x, int dosBackground) {
-    Cell blank;
-    blank.fg = static_cast<std::uint8_t>(dosBackground);
-    blank.bg = static_cast<std::uint8_t>(dosBackground);
-    putCell(y, x, blank);
-}
-
-void TerminalDevice::paintMargin(std::uint8_t border) {
-    for (int y = 0; y < LINES; ++y)
-        for (int x = 0; x < COLS; ++x) {
-            const bool inside = y >= top_ && y < top_ + kRows && x >= left_ && x < left_ + kCols;
-            if (!inside) putBlank(y, x, border);
-        }
-}
-
+// The request for a larger terminal, centred in the terminal's own colours.
 void TerminalDevice::showEnlargeRequest() {
-    werase(stdscr);
+    Cell blank;
+    TerminalGrid grid(LINES, COLS, blank);
     const std::vector<std::string> lines = {
         "Please enlarge the terminal",
         "to at least 80 columns and 25 rows",
@@ -236,49 +184,39 @@ void TerminalDevice::showEnlargeRequest() {
     const int first = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
     for (size_t i = 0; i < lines.size() && first + static_cast<int>(i) < LINES; ++i) {
         const std::string text = lines[i].substr(0, static_cast<size_t>(COLS));
-        mvwaddstr(stdscr, first + static_cast<int>(i),
-                  std::max(0, (COLS - static_cast<int>(text.size())) / 2), text.c_str());
+        const int left = std::max(0, (COLS - static_cast<int>(text.size())) / 2);
+        for (size_t c = 0; c < text.size(); ++c)
+            grid.at(first + static_cast<int>(i), left + static_cast<int>(c)).ch =
+                static_cast<std::uint8_t>(text[c]);
     }
-    curs_set(0);
-    wrefresh(stdscr);
-    lastValid_ = false;
+    draw(grid);
 }
 
-// Draws the cells that differ from what was drawn last; everything after a
-// resize, a picture or a hand-over. `clipped`: draw what fits in a terminal
-// that is too small instead of asking for a larger one.
+// Draws the screen centred in the terminal, its margin in the border colour;
+// only what changed since the last drawing is sent. `clipped`: draw what
+// fits in a terminal that is too small instead of asking for a larger one.
 void TerminalDevice::show(const Screen& screen, bool clipped) {
     leavePicture();
     if (tooSmall() && !clipped) {
         showEnlargeRequest();
         return;
     }
-    const bool full = !lastValid_ || drawnLines_ != LINES || drawnCols_ != COLS;
-    if (full) {
-        drawnLines_ = LINES;
-        drawnCols_ = COLS;
-        top_ = std::max(0, (LINES - kRows) / 2);
-        left_ = std::max(0, (COLS - kCols) / 2);
-        werase(stdscr);
-    }
-    if (full || screen.border != last_.border) paintMargin(screen.border);
-    for (int row = 1; row <= kRows; ++row) {
-        const int y = top_ + row - 1;
-        if (y >= LINES) break;
-        for (int col = 1; col <= kCols; ++col) {
-            const int x = left_ + col - 1;
-            if (x >= COLS) break;
-            const Cell& cell = screen.at(row, col);
-            if (full || !(cell == last_.at(row, col))) putCell(y, x, cell);
-        }
-    }
-    const int cursorY = std::min(top_ + screen.cursorRow - 1, LINES - 1);
-    const int cursorX = std::min(left_ + screen.cursorCol - 1, COLS - 1);
-    curs_set(screen.cursorVisible ? 1 : 0);
-    wmove(stdscr, cursorY, cursorX);
-    wrefresh(stdscr);
-    last_ = screen;
-    lastValid_ = true;
+    top_ = std::max(0, (LINES - kRows) / 2);
+    left_ = std::max(0, (COLS - kCols) / 2);
+    Cell margin;
+    margin.fg = screen.border;
+    margin.bg = screen.border;
+    TerminalGrid grid(LINES, COLS, margin);
+    for (int row = 1; row <= kRows && top_ + row - 1 < LINES; ++row)
+        for (int col = 1; col <= kCols && left_ + col - 1 < COLS; ++col)
+            grid.at(top_ + row - 1, left_ + col - 1) = screen.at(row, col);
+    grid.cursorY = std::min(top_ + screen.cursorRow - 1, LINES - 1);
+    grid.cursorX = std::min(left_ + screen.cursorCol - 1, COLS - 1);
+    grid.cursorVisible = screen.cursorVisible;
+    // Rows 1-24 of the screen scroll together.
+    grid.scrollTop = top_;
+    grid.scrollBottom = std::min(top_ + kRows - 2, LINES - 1);
+    draw(grid);
 }
 
 Key TerminalDevice::waitKey(const Screen& screen) {
@@ -298,6 +236,10 @@ bool TerminalDevice::nextInput(Input& input, bool wait) {
         pending_.pop_front();
         return true;
     }
+    // The screen is drawn by the renderer, not by curses: curses must find
+    // nothing of its own to draw before it reads (after a resize, say).
+    untouchwin(stdscr);
+    wnoutrefresh(stdscr);
     if (!wait) wtimeout(stdscr, 0);
     wint_t value = 0;
     const int kind = wget_wch(stdscr, &value);
@@ -377,11 +319,9 @@ void TerminalDevice::showPicture(const Picture& picture) {
     if (!probed_) probe();
     leavePicture();
     // Black everywhere, the cursor hidden.
-    for (int y = 0; y < LINES; ++y)
-        for (int x = 0; x < COLS; ++x) putBlank(y, x, 0);
-    curs_set(0);
-    inPicture_ = true;
-    lastValid_ = false;
+    Cell black;
+    black.bg = 0;
+    TerminalGrid screen(LINES, COLS, black);
     const double aspect = cellAspect();
     if (graphics_ == Graphics::HalfBlocks || !unicode_) {
         // Two pixels a cell, one above the other: the upper half block in the
@@ -395,7 +335,7 @@ void TerminalDevice::showPicture(const Picture& picture) {
             for (int cx = 0; cx < size.width; ++cx) {
                 const int upper = grid.at(cx, 2 * cy);
                 const int lower = 2 * cy + 1 < size.height ? grid.at(cx, 2 * cy + 1) : 0;
-                Cell cell;
+                Cell& cell = screen.at(top + cy, left + cx);
                 cell.fg = kPictureDosColors[upper];
                 cell.bg = kPictureDosColors[lower];
                 if (unicode_ && upper != lower) {
@@ -404,12 +344,13 @@ void TerminalDevice::showPicture(const Picture& picture) {
                     cell.ch = ' ';
                     cell.bg = kPictureDosColors[upper != 0 ? upper : lower];
                 }
-                putCell(top + cy, left + cx, cell);
             }
-        wrefresh(stdscr);
+        draw(screen);
+        inPicture_ = true;
         return;
     }
-    wrefresh(stdscr);
+    draw(screen);
+    inPicture_ = true;
     if (graphics_ == Graphics::Kitty) {
         const GridSize cells = fitPicture(COLS, LINES, aspect);
         writeOut(cursorTo((LINES - cells.height) / 2, (COLS - cells.width) / 2) +
@@ -431,13 +372,14 @@ void TerminalDevice::leavePicture() {
     if (!inPicture_) return;
     inPicture_ = false;
     if (graphics_ == Graphics::Kitty && unicode_) writeOut("\x1b_Ga=d,d=A,q=2\x1b\\");
-    clearok(curscr, TRUE);
-    lastValid_ = false;
+    // A picture of pixels covers the cells: every cell is drawn again.
+    if (graphics_ != Graphics::HalfBlocks && unicode_) renderer_->forget();
 }
 
 void TerminalDevice::release(const Screen& screen) {
     if (!taken_) return;
     show(screen, true);
+    writeOut(renderer_->resetAttributes());
     endwin();
     taken_ = false;
     setTerminalTaken(false);
@@ -454,9 +396,9 @@ void TerminalDevice::reacquire() {
     if (taken_) return;
     taken_ = true;
     setTerminalTaken(true);
-    lastValid_ = false;
     clearok(curscr, TRUE);
     wrefresh(stdscr);  // curses takes the terminal's modes again
+    renderer_->forget();
 }
 
 }  // namespace

@@ -28,6 +28,19 @@ void MemoryPrinter::printLines(const std::vector<std::string>& printed) {
     lines.insert(lines.end(), printed.begin(), printed.end());
 }
 
+std::vector<Screen> RunResult::presentedAfter(int i) const {
+    std::vector<Screen> screens;
+    int keyWait = -1;
+    for (const auto& frame : shown) {
+        if (frame.keyWait) {
+            if (++keyWait > i) break;
+        } else if (keyWait == i) {
+            screens.push_back(frame.screen);
+        }
+    }
+    return screens;
+}
+
 int RunResult::totalBeeps() const {
     int total = trailingBeeps;
     for (const auto& frame : frames) total += frame.beeps;
@@ -66,6 +79,13 @@ RunResult TestMachine::run(const std::function<void(Services&)>& program,
     ScriptedDevice device(keys);
     Console console(device);
     Services services{console, files, clock, printer, programs};
+    // The files show the screen before their work, as on the terminal; the
+    // hook goes with the console at the end of the run.
+    struct Hook {
+        Files& files;
+        ~Hook() { files.setBeforeWork({}); }
+    } hook{files};
+    files.setBeforeWork([&console] { console.present(); });
     RunResult result;
     try {
         program(services);
@@ -77,9 +97,16 @@ RunResult TestMachine::run(const std::function<void(Services&)>& program,
     } catch (const ProgramExit&) {
         result.end = RunEnd::EndToDos;
     }
-    result.frames = device.frames();
+    int beeps = 0;
+    for (const auto& frame : device.frames()) {
+        beeps += frame.beeps;
+        if (!frame.keyWait) continue;
+        result.frames.push_back(Frame{frame.screen, beeps, true});
+        beeps = 0;
+    }
+    result.shown = device.frames();
     result.last = console.screen();
-    result.trailingBeeps = device.beepsSinceLastKey();
+    result.trailingBeeps = beeps + device.beepsSinceLastFrame();
     result.pictures = device.pictures();
     return result;
 }

@@ -42,7 +42,8 @@ class RecordingStarter : public ProgramStarter {
 enum class RunEnd { ScriptRanDry, Handover, EndToDos };
 
 struct RunResult {
-    std::vector<Frame> frames;  // one per key wait
+    std::vector<Frame> frames;  // one per key wait, with the beeps since the key wait before
+    std::vector<Frame> shown;   // every frame in order: key waits and presentations
     Screen last;                // the screen when the run ended
     int trailingBeeps = 0;      // beeps after the last key wait
     RunEnd end = RunEnd::ScriptRanDry;
@@ -51,6 +52,9 @@ struct RunResult {
 
     // The frame shown at key wait i (from 0); the last screen for i == frames.size().
     const Screen& screenAt(size_t i) const { return i < frames.size() ? frames[i].screen : last; }
+    // The screens shown before other work after key wait i (from 0) and
+    // before the next one; those before the first key wait for i == -1.
+    std::vector<Screen> presentedAfter(int i) const;
     int totalBeeps() const;
 };
 
