@@ -372,7 +372,6 @@ void Files::crashAtOperation(int k) {
 }
 
 void Files::step(FileOp op, const std::string& what) {
-    if (beforeWork_) beforeWork_();
     ++opCount_;
     log_.push_back({op, what});
     if (crashAt_ != 0 && opCount_ == crashAt_ && op != FileOp::Write) ::raise(SIGKILL);

@@ -129,9 +129,6 @@ class Files {
     // For crash tests: the process ends at once (as if killed) at operation
     // `k`, counting from 1 after this call; a write is cut off half-way.
     void crashAtOperation(int k);
-    // Run before every file operation, so that a screen can be brought up to
-    // date before work that may take time.
-    void setBeforeWork(std::function<void()> hook) { beforeWork_ = std::move(hook); }
 
   private:
     struct Location {
@@ -158,7 +155,6 @@ class Files {
     int crashAt_ = 0;
     std::vector<Operation> log_;
     FileFault failFault_ = FileFault::IoError;
-    std::function<void()> beforeWork_;
     std::chrono::milliseconds lockWait_{3000};
 };
 

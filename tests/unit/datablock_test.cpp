@@ -155,19 +155,8 @@ TEST(AppendQuotes, BothPathsGiveTheseBytes) {
     const std::string addedLines =
         "870105, 1500 , 12.5 , 11.25 , 12 \r\n"
         "870106, 1600 , 13 ,-0.25 , 0.125 \r\n";
-    // The old lines up to quote n, as the reader keeps them, and from quote
-    // n on, as this system writes them.
+    // The old lines up to quote n, as the reader keeps them.
     auto asRead = [&](int n) { return old.substr(0, old.find(date(n))); };
-    auto asWritten = [&](int from) {
-        std::string lines;
-        for (int i = from; i < 50; ++i) {
-            char line[64];
-            std::snprintf(line, sizeof line, "%s, %d , 20 , 10 , %d \r\n", date(i).c_str(), 100 + i,
-                          i);
-            lines += line;
-        }
-        return lines;
-    };
     struct Case {
         const char* what;
         int held;
@@ -179,9 +168,11 @@ TEST(AppendQuotes, BothPathsGiveTheseBytes) {
         // 45 + 2 fit into 50: the five lines the entry does not count go, the
         // new ones follow the rest as they were.
         {"append", 45, asRead(45) + addedLines, 47, "860101"},
-        // 50 + 2 do not: the newest 50 - 3 are kept, the header rewritten
-        // with its items as read.
-        {"rewrite", 50, " 50 , 3 , 7.5 ,KEEP ME, 0 ,,-1 , 2 \r\n" + asWritten(5) + addedLines, 47,
+        // 50 + 2 do not: the newest 50 - 3 are kept, byte for byte, behind
+        // the header's capacity and headroom as taken and its other items
+        // as they stood.
+        {"rewrite", 50,
+         " 50 , 3 ,7.5,KEEP ME,0,,-1,2\r\n" + old.substr(old.find(date(5))) + addedLines, 47,
          "860106"},
     };
     for (const auto& c : cases) {
