@@ -1,23 +1,24 @@
 #!/usr/bin/env bash
-# The crash test: the installed BVLQT is killed with SIGKILL at many points of
-# the Friday update (10 July 1987) of a copy of the sample database. After
-# each kill the database must hold together (tests/crash/crash_check), and a
-# second, complete run must leave it byte for byte as one clean run does.
+# The crash test of the installed BVLQT: its Friday update (10 July 1987) of a
+# copy of the sample database, killed by strace at the N-th call of each
+# system call that writes (write, pwrite64, ftruncate, fsync, rename, unlink),
+# for every N until a run gets through without being killed. After each kill
+# the database must hold together as the next program finds it
+# (tests/crash/crash_check rolls back what the journal records), and a second,
+# complete run must leave it byte for byte as one clean run does.
 #
-#   tools/crash-test.sh [BUILD_DIR] [POINTS]
+#   tools/crash-test.sh [BUILD_DIR]
 #
-# BUILD_DIR defaults to build-faults; POINTS (default 80) kill times are
-# spread evenly over the time a clean update takes, from the moment 1 is
-# typed on BVLQT's menu. The programs are installed into BUILD_DIR/install
-# first. Work is done in a temporary folder below BUILD_DIR.
+# BUILD_DIR defaults to build. The programs are installed into
+# BUILD_DIR/install first. Needs strace and faketime.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(cd "${1:-$here/build-faults}" && pwd)"
-points="${2:-80}"
+build="$(cd "${1:-$here/build}" && pwd)"
 run="$build/tests/crash/crash_run"
 check="$build/tests/crash/crash_check"
 [ -x "$run" ] && [ -x "$check" ] || { echo "build $build first (crash_run, crash_check)"; exit 2; }
+command -v strace > /dev/null || { echo "strace not found (install strace)"; exit 2; }
 
 cmake --install "$build" --prefix "$build/install" > /dev/null
 fakelib="$(find /usr/lib /usr/local/lib /usr/lib64 -name libfaketime.so.1 2>/dev/null | head -n 1)"
@@ -35,41 +36,50 @@ fresh() {
   rm -rf "$1"
   cp -R "$here/sample/STOCKS" "$1"
 }
-same() { diff -rq "$1" "$2" > /dev/null 2>&1; }
+# The database's files, without temporary files that a kill left (a later
+# replace in the folder takes them away).
+same() { diff -rq -x '.*' "$1" "$2" > /dev/null 2>&1; }
 
 fresh "$work/reference"
-line="$("$run" "$program" "$work/reference" --faketime "$fakelib")"
-duration="${line#finished }"
+"$run" "$program" "$work/reference" --faketime "$fakelib" > /dev/null
 "$check" "$work/reference" > /dev/null || { echo "a clean run does not give a sound database"; exit 1; }
 same "$work/reference" "$here/sample/STOCKS" && { echo "a clean run changed nothing"; exit 1; }
-echo "clean update: ${duration} us; $points kill points"
 
-untouched=0 partway=0 complete=0 failures=0 litter=0
-for ((i = 0; i < points; i++)); do
-  t=$((duration * i / points))
-  fresh "$work/db"
-  killed="$("$run" "$program" "$work/db" "$t" --faketime "$fakelib")"
-  if ! report="$("$check" "$work/db" --after-kill)"; then
-    echo "kill at $t us ($killed): $report"
-    failures=$((failures + 1))
-    continue
-  fi
-  grep -q "left behind" <<< "$report" && litter=$((litter + 1))
-  if same "$work/db" "$here/sample/STOCKS"; then
-    untouched=$((untouched + 1))
-  elif same "$work/db" "$work/reference"; then
-    complete=$((complete + 1))
-  else
-    partway=$((partway + 1))
-  fi
-  "$run" "$program" "$work/db" --faketime "$fakelib" > /dev/null
-  if ! "$check" "$work/db" > /dev/null || ! same "$work/db" "$work/reference"; then
-    echo "kill at $t us ($killed): the second run does not give the clean run's database"
-    diff -rq "$work/reference" "$work/db" || true
-    failures=$((failures + 1))
-  fi
+kills=0 untouched=0 rolledback=0 complete=0 failures=0
+for call in write pwrite64 ftruncate fsync rename unlink; do
+  for ((n = 1; ; n++)); do
+    printf '#!/bin/sh\nexec strace -f -o /dev/null -e trace=%s -e inject=%s:signal=SIGKILL:when=%d %s\n' \
+      "$call" "$call" "$n" "$program" > "$work/wrap.sh"
+    chmod +x "$work/wrap.sh"
+    fresh "$work/db"
+    outcome="$("$run" "$work/wrap.sh" "$work/db" --faketime "$fakelib")" || {
+      echo "$call #$n: the run did not get on"; failures=$((failures + 1)); break; }
+    [ "${outcome%% *}" = killed ] || break
+    kills=$((kills + 1))
+    if ! report="$("$check" "$work/db")"; then
+      echo "$call #$n: $report"
+      failures=$((failures + 1))
+      continue
+    fi
+    grep -q "rolled back" <<< "$report" && rolledback=$((rolledback + 1))
+    if same "$work/db" "$here/sample/STOCKS"; then
+      untouched=$((untouched + 1))
+    elif same "$work/db" "$work/reference"; then
+      complete=$((complete + 1))
+    else
+      echo "$call #$n: the database is neither as before nor as after the update"
+      failures=$((failures + 1))
+      continue
+    fi
+    "$run" "$program" "$work/db" --faketime "$fakelib" > /dev/null
+    if ! "$check" "$work/db" > /dev/null || ! same "$work/db" "$work/reference"; then
+      echo "$call #$n: the second run does not give the clean run's database"
+      diff -rq -x '.*' "$work/reference" "$work/db" || true
+      failures=$((failures + 1))
+    fi
+  done
 done
 
-echo "killed before any write: $untouched, part-way: $partway, after the last write: $complete;" \
-  "temporary files left behind: $litter; failures: $failures"
+echo "kills: $kills (as before: $untouched, of them rolled back: $rolledback; after the update: $complete);" \
+  "failures: $failures"
 [ "$failures" -eq 0 ]

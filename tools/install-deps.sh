@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libvterm-dev faketime
-          clang clang-format libclang-rt-dev libbenchmark-dev)
+          clang clang-format libclang-rt-dev libbenchmark-dev strace)
 
 missing=()
 for p in "${packages[@]}"; do

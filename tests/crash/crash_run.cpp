@@ -6,8 +6,9 @@
 //
 // Waits for the menu, types 1, answers the completion line with a blank (and
 // a gap warning with N).
-// Prints "killed <us>" or "finished <us>" (microseconds from the 1 to the
-// end); exits 2 when the program does not get on within the time limit.
+// Prints "killed <us>" (also when something else, such as strace, killed it;
+// -1 before the 1 was typed) or "finished <us>" (microseconds from the 1 to
+// the end); exits 2 when the program does not get on within the time limit.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -116,8 +117,13 @@ int main(int argc, char** argv) {
             answered = true;
         }
         if (waitpid(pid, &status, WNOHANG) == pid) {
+            // A kill from outside (strace's injected SIGKILL) is an end of
+            // its own: the database is then looked at as it was left.
+            if (WIFSIGNALED(status)) {
+                std::printf("killed %ld\n", chosen ? micros(Clock::now() - *chosen) : -1L);
+                return 0;
+            }
             if (!chosen) fail("ended before its menu:\n" + output);
-            if (!WIFEXITED(status)) fail("ended by a signal");
             std::printf("finished %ld\n", micros(Clock::now() - *chosen));
             return 0;
         }
