@@ -1,5 +1,6 @@
 #include "fault_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
@@ -12,6 +13,20 @@ Plan& Plan::add(const std::string& kind, int operations, const std::string& tick
                 const std::string& period) {
     steps_.push_back({kind, ticker, period, operations});
     return *this;
+}
+
+Plan Plan::fromOperations(const std::vector<Files::Operation>& operations,
+                          const Classifier& classify) {
+    Plan plan;
+    std::vector<std::string> seen;
+    for (const auto& op : operations) {
+        const bool first = std::find(seen.begin(), seen.end(), op.name) == seen.end();
+        if (first) seen.push_back(op.name);
+        Step step = classify(op, first);
+        step.operations = 1;
+        plan.steps_.push_back(step);
+    }
+    return plan;
 }
 
 int Plan::total() const {

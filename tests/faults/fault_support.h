@@ -1,9 +1,9 @@
 // What the fault tests share: the file work of a program's run as a plan of
-// steps (a read is three counted operations, an append four, a replace
-// five), the fault each point gets, quotes on chosen days, and a tally of
-// what survived that each flow prints at its end.
+// steps told from the operations of a clean run, the fault each point gets, quotes on chosen days,
+// and a tally of what survived that each flow prints at its end.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,19 +14,22 @@
 
 namespace bvl::faults {
 
-inline constexpr int kRead = 3;     // open, read, close
-inline constexpr int kAppend = 4;   // open, write, flush, close
-inline constexpr int kReplace = 5;  // open, write, flush, close, rename
-
 struct Step {
     std::string kind;  // the test's own name for the work ("header", "append", ...)
     std::string ticker;
     std::string period;
-    int operations = kRead;
+    int operations = 1;
 };
+
+// What each operation of a clean run was for, told from the operation
+// itself (its kind and file), never from numbers written in by hand.
+using Classifier = std::function<Step(const Files::Operation&, bool firstOfItsFile)>;
 
 class Plan {
   public:
+    // One step per operation that the files counted.
+    static Plan fromOperations(const std::vector<Files::Operation>& operations,
+                               const Classifier& classify);
     Plan& add(const std::string& kind, int operations, const std::string& ticker = "",
               const std::string& period = "");
     int total() const;

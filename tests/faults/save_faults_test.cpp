@@ -17,14 +17,14 @@ using test::TestMachine;
 using test::operator+;
 using Rows = std::vector<std::string>;
 
-// A flow: how to set the machine up, the program and its keys, the plan of
-// its file work, and what each failing step shows.
+// A flow: how to set the machine up, the program and its keys, what its
+// file operations are for, and what each failing step shows.
 struct Flow {
     const char* name;
     void (*prepare)(TestMachine&);
     ProgramMain program;
     std::vector<Key> (*keys)(const Step& failing);
-    Plan plan;
+    Classifier classify;  // what each operation of a clean run is for
     void (*expect)(const RunResult&, const Step& failing, const std::string& at);
 };
 
@@ -45,10 +45,18 @@ void runFlow(const Flow& flow) {
         flow.expect(run, none, flow.name);
         ASSERT_NE(check::differences(before, after), Rows{}) << flow.name;
     }
-    ASSERT_EQ(flow.plan.total(), operations) << flow.name << ": the plan is out of date";
+    Plan plan;
+    {
+        TestMachine m;
+        flow.prepare(m);
+        m.files.failOperation(0);
+        m.run(flow.program, flow.keys(none));
+        plan = Plan::fromOperations(m.files.operations(), flow.classify);
+    }
+    ASSERT_EQ(plan.total(), operations) << flow.name;
     Tally tally{flow.name, 0, 0, {}};
     for (int k = 1; k <= operations; ++k) {
-        const Step& failing = flow.plan.stepOf(k);
+        const Step& failing = plan.stepOf(k);
         const std::string at =
             std::string(flow.name) + ", operation " + std::to_string(k) + " (" + failing.kind + ")";
         TestMachine m;
@@ -144,17 +152,31 @@ void expectDif(const RunResult& run, const Step& failing, const std::string& at)
 }
 
 TEST(SaveFaults, TheDefaultsEditorsSaveLeavesConfigDatWholeWhateverFails) {
-    Plan plan;
-    plan.add("config", kRead).add("save", kRead).add("save", kAppend);
-    runFlow(
-        {"BVLHOME defaults editor save", homeMachine, bvlHomeMain, editorKeys, plan, expectEditor});
+    // CONFIG.DAT read at the start; everything after that is the save.
+    bool started = false;
+    const Classifier classify = [started](const Files::Operation& op, bool) mutable {
+        const Step step{started ? "save" : "config", "", "", 1};
+        if (op.op == FileOp::Close) started = true;
+        return step;
+    };
+    runFlow({"BVLHOME defaults editor save", homeMachine, bvlHomeMain, editorKeys, classify,
+             expectEditor});
 }
 
 TEST(SaveFaults, ADifExportThatFailsLeavesTheOldQuotesDifWhole) {
-    Plan plan;
-    plan.add("config", kRead).add("directory", kRead);
-    plan.add("datablock", kRead, "ABC").add("datablock", kRead, "DEF").add("dif", kReplace);
-    runFlow({"BVLXPT export", difMachine, bvlXptMain, difKeys, plan, expectDif});
+    const Classifier classify = [](const Files::Operation& op, bool) {
+        const std::string& name = op.name;
+        auto endsWith = [&](const std::string& tail) {
+            return name.size() >= tail.size() &&
+                   name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+        };
+        if (endsWith("CONFIG.DAT")) return Step{"config", "", "", 1};
+        if (endsWith("STOCK.DIR")) return Step{"directory", "", "", 1};
+        if (endsWith("QUOTES.DIF")) return Step{"dif", "", "", 1};
+        // C:ABCD.DAT: the daily datablock of ABC.
+        return Step{"datablock", name.substr(2, name.size() - 7), "D", 1};
+    };
+    runFlow({"BVLXPT export", difMachine, bvlXptMain, difKeys, classify, expectDif});
 }
 
 }  // namespace
