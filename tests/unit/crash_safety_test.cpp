@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -124,6 +126,21 @@ std::string octal(mode_t bits) {
 // write, and the folder after the rename. What is written in place is
 // flushed too.
 TEST(CrashSafety, AWrittenFileKeepsItsPermissionsAndIsFlushedBeforeItTakesTheName) {
+    {
+        // The probe sees a file renamed before it was flushed.
+        TestMachine m;
+        const auto dir = std::filesystem::canonical(m.driveC);
+        test::SyncProbe probe;
+        const int fd = ::open((dir / "NEW").c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_EQ(::write(fd, "x", 1), 1);
+        ::close(fd);
+        ASSERT_EQ(std::rename((dir / "NEW").c_str(), (dir / "OLD").c_str()), 0);
+        const auto renames = probe.renames();
+        ASSERT_EQ(renames.size(), 1u);
+        EXPECT_EQ(renames[0].to, dir / "OLD");
+        EXPECT_FALSE(renames[0].fromFlushed);
+        EXPECT_EQ(probe.unflushed(), std::vector<std::filesystem::path>{dir / "OLD"});
+    }
     const mode_t umask = ::umask(0);
     ::umask(umask);
     for (const auto& op : operations()) {
