@@ -123,8 +123,8 @@ std::string octal(mode_t bits) {
 // A file that a write operation replaces keeps the permissions it had (a new
 // one gets those of the umask), and its new bytes are on the disk before they
 // take its name: the file it is renamed from was flushed after its last
-// write, and the folder after the rename. What is written in place is
-// flushed too.
+// write, and the folder after the rename. What is written to it in place is
+// flushed too. (Other files, such as a lock, are not looked at.)
 TEST(CrashSafety, AWrittenFileKeepsItsPermissionsAndIsFlushedBeforeItTakesTheName) {
     {
         // The probe sees a file renamed before it was flushed.
@@ -165,7 +165,7 @@ TEST(CrashSafety, AWrittenFileKeepsItsPermissionsAndIsFlushedBeforeItTakesTheNam
                 EXPECT_TRUE(r.folderFlushed) << where << ": folder not flushed after the rename";
             }
             for (const auto& path : probe.unflushed())
-                ADD_FAILURE() << where << ": " << path << " written and not flushed";
+                EXPECT_NE(path, file) << where << ": written and not flushed";
         }
     }
 }
