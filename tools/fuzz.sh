@@ -9,12 +9,11 @@
 # (tests/fuzz_programs); all when none is named. Each target has two corpus
 # folders in the repository: corpus/<target>, seeds written by hand (at and
 # around the limits of each format), and found/<target>, inputs that fuzz
-# runs found. A run works in build-fuzz/corpus/<target>; afterwards
-# found/<target> becomes the smallest set of inputs, from it and from the
-# run, that reaches what the seeds do not (libFuzzer's merge), so that it
-# grows with what is new and stays small. Commit it with the change that
-# ran the fuzzer. A failing input is left as build-fuzz/crash-* and the
-# script ends with a failure. JOBS sets the build's parallel jobs.
+# runs found. A run works in build-fuzz/corpus/<target>; afterwards the
+# inputs that reach new branches are added to found/<target> (see merge_back),
+# so that it grows with what is new and stays small: commit them. A failing
+# input is left as build-fuzz/crash-* and the script ends with a failure.
+# JOBS sets the build's parallel jobs.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -28,24 +27,29 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
   -DBVL_E2E=OFF > /dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
-# Replaces found/ by the inputs of found/ and of the run that add to what the
-# seeds reach: the seeds are merged into first, so nothing they reach is kept,
-# and only branches count (not how often a loop ran), so that the committed
-# corpus keeps one small input for each branch that is new.
+# Adds to found/ the inputs of the run that reach a branch that neither the
+# seeds nor found/ reach (libFuzzer's merge into a copy of both). Only
+# branches count, not how often a loop ran, so found/ keeps one small input
+# for each branch that is new, and what it already holds stays as it is.
 merge_back() {
   local fuzzer="$1" seeds="$2" found="$3" work="$4"
   local merged
   merged="$(mktemp -d)"
   cp "$seeds"/* "$merged"/
-  "$fuzzer" -merge=1 -use_counters=0 "$merged" "$found" "$work" > "$build/merge.log" 2>&1 ||
+  cp -r "$found"/. "$merged"/
+  "$fuzzer" -merge=1 -use_counters=0 "$merged" "$work" > "$build/merge.log" 2>&1 ||
     { cat "$build/merge.log"; rm -rf "$merged"; return 1; }
-  rm -rf "$found"
-  mkdir -p "$found"
+  local added=0
   for input in "$merged"/*; do
-    [ -e "$seeds/$(basename "$input")" ] || cp "$input" "$found"/
+    local name
+    name="$(basename "$input")"
+    if [ ! -e "$seeds/$name" ] && [ ! -e "$found/$name" ]; then
+      cp "$input" "$found"/
+      added=$((added + 1))
+    fi
   done
   rm -rf "$merged"
-  echo "   ${found#"$here"/}: $(find "$found" -type f | wc -l) inputs," \
+  echo "   ${found#"$here"/}: $added inputs added, $(find "$found" -type f | wc -l) in all," \
     "$(find "$found" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }') bytes"
 }
 
