@@ -194,6 +194,11 @@ TEST_F(SampleDatabase, CommittedFilesHoldTheseLines) {
     EXPECT_EQ(weekly[0], " 100 , 10 , 0 ,0, 0 ,0, 0 , 0 ");
     EXPECT_EQ(weekly.back(), "870702, 65920 , 173.625 , 170.25 , 173 ");
 
+    // June 1987: the 22 daily quotes from 870601 to 870630 add up to a volume
+    // of 422080; the highest high is 173.25, the lowest low 870601's 166.75,
+    // the close 870630's 171.
+    EXPECT_EQ(lines("IBMM.DAT").back(), "870630, 422080 , 173.25 , 166.75 , 171 ");
+
     // Market Link's file: IBM written with blanks inside, CBS and HWP not in
     // the database.
     const auto prn = lines("QUOTES.PRN");
