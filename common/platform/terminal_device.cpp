@@ -23,11 +23,13 @@
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/screen_message_lines.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_palette.h"
 #include "platform/terminal_picture.h"
 #include "platform/terminal_probe.h"
 #include "platform/terminal_restore.h"
+#include "platform/terminal_screens.h"
 
 namespace bvl {
 
@@ -83,9 +85,10 @@ class TerminalDevice final : public Device {
     void showPicture(const Picture& picture) override;
     void release(const Screen& screen) override;
     void reacquire() override;
+    void end(const Screen& screen) override;
 
   private:
-    void stayOnMainScreen();
+    void leaveScreenPainted(const Screen& screen);
     bool tooSmall() const { return LINES < kRows || COLS < kCols; }
     void show(const Screen& screen, bool clipped);
     void showEnlargeRequest();
@@ -119,6 +122,7 @@ class TerminalDevice final : public Device {
     int widthPx_ = 0;
     int heightPx_ = 0;
     bool inPicture_ = false;
+    TerminalScreens screens_;
 };
 
 TerminalDevice::TerminalDevice() {
@@ -129,6 +133,8 @@ TerminalDevice::TerminalDevice() {
         std::fprintf(stderr, "Cannot use the terminal (TERM=%s).\n", term ? term : "");
         std::exit(1);
     }
+    // Before anything else of curses' start sends what it has queued.
+    screens_.start();
     taken_ = true;
     setTerminalTaken(true);
     unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -145,25 +151,9 @@ TerminalDevice::TerminalDevice() {
         start_color();
         colors_ = COLORS;
     }
-    stayOnMainScreen();
-    // After the switch: some terminals restore the cursor's visibility with it.
+    // After the start: some terminals restore the cursor's visibility with
+    // the switch of screens.
     curs_set(0);
-}
-
-// The screen is drawn on the terminal's main screen, not its alternate one,
-// so that the last screen stays in view when the program ends, as on DOS.
-// curses has switched to the alternate screen while starting: switch back
-// at once, and blank the two strings so that it never switches again.
-void TerminalDevice::stayOnMainScreen() {
-    char* enter = tigetstr("smcup");
-    char* exit = tigetstr("rmcup");
-    refresh();
-    if (hasCapability(exit)) {
-        writeOut(exit);
-        exit[0] = '\0';
-    }
-    if (hasCapability(enter)) enter[0] = '\0';
-    clearok(curscr, TRUE);
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -316,7 +306,7 @@ void TerminalDevice::awaitInput() {
     if (ready < 0 && errno == EINTR) return;
     if (ready < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) ||
         ++deadInputs_ > kDeadInputLimit)
-        throw ProgramExit{};
+        throw ProgramExit{kExitError};
 }
 
 std::optional<Key> TerminalDevice::readKey() {
@@ -438,6 +428,31 @@ void TerminalDevice::leavePicture() {
 void TerminalDevice::release(const Screen& screen) {
     if (!taken_) return;
     show(screen, true);
+    if (!screens_.alternate()) {
+        leaveScreenPainted(screen);
+        return;
+    }
+    taken_ = false;
+    setTerminalTaken(false);
+    screens_.endForHandOver();
+}
+
+void TerminalDevice::end(const Screen& screen) {
+    if (!taken_) return;
+    if (!screens_.alternate()) {
+        show(screen, true);
+        leaveScreenPainted(screen);
+        return;
+    }
+    leavePicture();
+    taken_ = false;
+    setTerminalTaken(false);
+    screens_.endToShell(screenMessageLines(screen, unicode_));
+}
+
+// On the main screen: the last screen stays, and whatever runs next goes on
+// from the program's cursor.
+void TerminalDevice::leaveScreenPainted(const Screen& screen) {
     endwin();
     taken_ = false;
     setTerminalTaken(false);
@@ -455,8 +470,7 @@ void TerminalDevice::reacquire() {
     taken_ = true;
     setTerminalTaken(true);
     lastValid_ = false;
-    clearok(curscr, TRUE);
-    wrefresh(stdscr);  // curses takes the terminal's modes again
+    screens_.resume();
 }
 
 }  // namespace
