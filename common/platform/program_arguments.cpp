@@ -50,23 +50,27 @@ std::string helpText(const ProgramInfo& info, const std::string& manual) {
     std::string text = usageLine(info) + "\n\n";
     text += wrapped(name + " is " + info.summary, 79) + "\n";
     text +=
-        "It runs in the directory that holds CONFIG.DAT (the current directory of drive C:),\n"
-        "on a terminal of at least 80 x 25 characters. The suite begins with BVLTITLE; the\n"
-        "programs start each other by name and take no other arguments.\n"
+        "It runs in the directory that holds CONFIG.DAT (drive C:'s current\n"
+        "directory), on a terminal of at least 80 x 25 characters. The suite begins\n"
+        "with BVLTITLE; its programs start each other and take no other arguments.\n"
         "\n"
         "Host settings (environment):\n"
-        "  BVL_DRIVE_A ... BVL_DRIVE_Z  the host directory that is the root of that drive;\n"
-        "                               unset: C: is the working directory, and any other\n"
-        "                               drive is not ready\n"
-        "  BVL_PRINTER                  |command: the printer's lines are piped to it; any\n"
-        "                               other text: a file they are appended to (unset: |lp)\n"
-        "  BVL_KEEP_SCREEN=1            the end leaves the last screen painted, as DOS did;\n"
-        "                               unset: the shell gets its own screen back\n"
-        "  TERM, ESCDELAY, LANG         as for any terminal program\n"
+        "  BVL_DRIVE_A ... BVL_DRIVE_Z\n"
+        "      the host directory that is the root of that drive; unset, C: is the\n"
+        "      working directory and every other drive is not ready\n"
+        "  BVL_PRINTER\n"
+        "      |command: the printer's lines are piped to it; any other text: a file\n"
+        "      they are appended to; unset: |lp\n"
+        "  BVL_KEEP_SCREEN=1\n"
+        "      the end leaves the last screen painted, as DOS did; unset: the shell\n"
+        "      gets its own screen back, with the last screen's messages\n"
+        "  TERM, ESCDELAY, LANG\n"
+        "      as for any terminal program\n"
         "Today's date is the system clock's; to run on another day:\n"
         "  faketime -f '@1987-07-10 09:30:00' BVLTITLE\n"
         "\n"
-        "Exit status: 0 the ordinary end, 1 an end by an error, 2 an argument not taken.\n";
+        "Exit status: 0 the ordinary end, 1 an end by an error, 2 an argument that\n"
+        "is not taken.\n";
     text += "Manual: man " + name;
     if (!manual.empty()) text += " (" + manual + ")";
     text += "\n";

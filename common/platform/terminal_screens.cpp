@@ -82,6 +82,13 @@ void discardStartOutput() {
     ::dup2(saved, STDOUT_FILENO);
     ::close(saved);
     ::close(null);
+    // What of it the drawing relies on goes again: the whole screen as the
+    // scrolling region, the normal attributes.
+    if (const char* region = capability("csr")) {
+        const char* whole = tiparm(region, 0, LINES - 1);
+        if (whole != nullptr) writeOut(whole);
+    }
+    if (const char* normal = capability("sgr0")) writeOut(normal);
     clearok(curscr, TRUE);
 }
 
