@@ -432,9 +432,9 @@ void TerminalDevice::release(const Screen& screen) {
         leaveScreenPainted(screen);
         return;
     }
+    screens_.endForHandOver();
     taken_ = false;
     setTerminalTaken(false);
-    screens_.endForHandOver();
 }
 
 void TerminalDevice::end(const Screen& screen) {
@@ -445,9 +445,9 @@ void TerminalDevice::end(const Screen& screen) {
         return;
     }
     leavePicture();
+    screens_.endToShell(screenMessageLines(screen, unicode_));
     taken_ = false;
     setTerminalTaken(false);
-    screens_.endToShell(screenMessageLines(screen, unicode_));
 }
 
 // On the main screen: the last screen stays, and whatever runs next goes on
