@@ -107,8 +107,7 @@ class TerminalDevice final : public Device {
     bool taken_ = false;
     bool unicode_ = true;
     std::optional<TerminalRenderer> renderer_;
-    int top_ = 0;
-    int left_ = 0;
+    int top_ = 0;  // the terminal's row of the screen's row 1
     std::deque<Input> pending_;
     int deadInputs_ = 0;
     bool probed_ = false;
@@ -202,21 +201,7 @@ void TerminalDevice::show(const Screen& screen, bool clipped) {
         return;
     }
     top_ = std::max(0, (LINES - kRows) / 2);
-    left_ = std::max(0, (COLS - kCols) / 2);
-    Cell margin;
-    margin.fg = screen.border;
-    margin.bg = screen.border;
-    TerminalGrid grid(LINES, COLS, margin);
-    for (int row = 1; row <= kRows && top_ + row - 1 < LINES; ++row)
-        for (int col = 1; col <= kCols && left_ + col - 1 < COLS; ++col)
-            grid.at(top_ + row - 1, left_ + col - 1) = screen.at(row, col);
-    grid.cursorY = std::min(top_ + screen.cursorRow - 1, LINES - 1);
-    grid.cursorX = std::min(left_ + screen.cursorCol - 1, COLS - 1);
-    grid.cursorVisible = screen.cursorVisible;
-    // Rows 1-24 of the screen scroll together.
-    grid.scrollTop = top_;
-    grid.scrollBottom = std::min(top_ + kRows - 2, LINES - 1);
-    draw(grid);
+    draw(centredGrid(screen, LINES, COLS));
 }
 
 Key TerminalDevice::waitKey(const Screen& screen) {
