@@ -34,7 +34,6 @@ namespace bvl {
 
 namespace {
 
-constexpr int kEscDelayMs = 25;
 constexpr auto kProbeTimeout = std::chrono::milliseconds(500);
 // get_wch failing this often in a row without input means the terminal is gone.
 constexpr int kDeadInputLimit = 100;
@@ -133,7 +132,8 @@ TerminalDevice::TerminalDevice() {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
-    set_escdelay(kEscDelayMs);
+    // The user's ESCDELAY, as curses read it, or a short delay of our own.
+    set_escdelay(escDelayMs(std::getenv("ESCDELAY")));
     TerminalCaps caps = TerminalCaps::fromTerminfo(unicode_);
     if (has_colors()) {
         start_color();
@@ -260,11 +260,18 @@ std::optional<Key> TerminalDevice::readKey() {
     }
     if (input.value != 27) return decodeCharacter(static_cast<char32_t>(input.value));
     // Esc: curses has waited its delay for a sequence that it did not know;
-    // what came with the Esc is here already.
+    // what came with the Esc is here already, and makes one key with it.
     std::u32string sequence(1, U'\x1b');
     Input next{};
     while (sequence.size() < 32 && nextInput(next, false)) {
         if (next.keyCode) {
+            // Esc, then a key that curses knows: that key with Alt.
+            if (sequence.size() == 1 && next.value != KEY_RESIZE) {
+                const char* name = keyname(static_cast<int>(next.value));
+                const auto key =
+                    decodeCursesKey(static_cast<int>(next.value), name != nullptr ? name : "");
+                return key ? altKey(*key) : kForeignKey;
+            }
             pending_.push_front(next);
             break;
         }
