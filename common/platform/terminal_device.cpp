@@ -135,12 +135,8 @@ TerminalDevice::TerminalDevice() {
     // The user's ESCDELAY, as curses read it, or a short delay of our own.
     set_escdelay(escDelayMs(std::getenv("ESCDELAY")));
     TerminalCaps caps = TerminalCaps::fromTerminfo(unicode_);
-    if (has_colors()) {
-        start_color();
-        caps.colors = COLORS;
-    } else {
-        caps.colors = 0;
-    }
+    if (has_colors()) start_color();
+    caps.colors = has_colors() && caps.colors > 0 ? COLORS : 0;
     renderer_.emplace(caps);
     resetBytes = renderer_->resetAttributes();
     stayOnMainScreen();
@@ -167,11 +163,12 @@ void TerminalDevice::stayOnMainScreen() {
 TerminalDevice::~TerminalDevice() {
     if (!taken_) return;
     leavePicture();
+    writeOut(renderer_->resetAttributes());
     endwin();
     setTerminalTaken(false);
 }
 
-// The request for a larger terminal, centred in the terminal's own colours.
+// The request for a larger terminal, centred, in white on black.
 void TerminalDevice::showEnlargeRequest() {
     Cell blank;
     TerminalGrid grid(LINES, COLS, blank);
