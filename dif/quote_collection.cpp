@@ -1,6 +1,7 @@
 #include "quote_collection.h"
 
 #include "common_screens.h"
+#include "quote_reader.h"
 
 namespace bvl {
 
@@ -19,24 +20,27 @@ AfterError quotesFileError(Console& console, const std::string& fileName) {
     }
 }
 
-// Puts the quotes of one datablock that the range takes into `row`, the date
-// labels too when it is the first row; gives the number taken.
-int takeQuotes(const Datablock& block, const DateRange& range, size_t row, QuoteTable& table) {
-    const int count = static_cast<int>(block.quotes.size());
-    int taken = 0;
-    for (int j = 1; j <= count; ++j) {
-        const QuoteRecord& quote = block.quotes[static_cast<size_t>(j - 1)];
+// The quotes of one datablock that the range takes, read from its file as
+// far as the range needs: in dates mode up to the first record after the
+// end date, in count mode up to the last counted record; at most 100.
+// Nothing when the file cannot be read that far.
+std::optional<std::vector<QuoteRecord>> takeQuotes(Files& files, const std::string& fileName,
+                                                   int quoteCount, const DateRange& range) {
+    std::vector<QuoteRecord> taken;
+    int j = 0;
+    const bool read = readQuotes(files, fileName, quoteCount, [&](const QuoteRecord& quote) {
+        ++j;
         if (range.mode == RangeMode::Dates) {
-            if (quote.date < range.startDate) continue;
-            if (quote.date > range.endDate) break;
-        } else if (j < count - range.quoteNumber + 1) {
-            continue;
+            if (quote.date < range.startDate) return true;
+            if (quote.date > range.endDate) return false;
+        } else if (j < quoteCount - range.quoteNumber + 1) {
+            return true;
         }
-        if (taken == kMaxDifDates) break;
-        const auto column = static_cast<size_t>(taken++);
-        table.closes[column][row] = quote.close;
-        if (row == 0) table.dates[column] = quote.date;
-    }
+        if (taken.size() == static_cast<size_t>(kMaxDifDates)) return false;
+        taken.push_back(quote);
+        return true;
+    });
+    if (!read) return std::nullopt;
     return taken;
 }
 
@@ -88,21 +92,23 @@ Collection collectQuotes(Console& console, Files& files, const SelectionList& se
     int lastTaken = 0;
     for (const SelectedDatablock& chosen : selection.entries) {
         if (row == static_cast<size_t>(kMaxDifStocks)) break;
-        DirectoryEntry entry;
-        entry.ticker = chosen.ticker;
-        entry.period = period;
-        entry.quoteCount = chosen.quoteCount;
-        // The whole datablock is read before any of it goes into the table,
-        // so one that fails part-way leaves nothing behind in its row.
-        const auto block = readDatablock(files, prefix, entry);
-        if (!block) {
-            const std::string fileName = prefix + chosen.ticker + period + ".DAT";
+        // Read whole before any of it goes into the table, so that a file
+        // that fails part-way leaves nothing behind in its row.
+        const std::string fileName = prefix + chosen.ticker + period + ".DAT";
+        const auto named = datablockFileName(prefix, chosen.ticker, period);
+        const auto quotes =
+            named ? takeQuotes(files, *named, chosen.quoteCount, range) : std::nullopt;
+        if (!quotes) {
             if (quotesFileError(console, fileName) == AfterError::Abort) return Collection::NoFile;
             continue;
         }
         table.tickers[row] = chosen.ticker;
         if (chosen.quoteCount == 0) continue;
-        lastTaken = takeQuotes(*block, range, row, table);
+        for (size_t k = 0; k < quotes->size(); ++k) {
+            table.closes[k][row] = (*quotes)[k].close;
+            if (row == 0) table.dates[k] = (*quotes)[k].date;
+        }
+        lastTaken = static_cast<int>(quotes->size());
         ++row;
     }
     table.stockCount = static_cast<int>(row);
