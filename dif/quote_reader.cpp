@@ -26,10 +26,10 @@ std::optional<QuoteRecord> quoteRecord(std::string_view line) {
 }  // namespace
 
 bool readQuotes(Files& files, const std::string& fileName, int count,
-                const std::function<bool(const QuoteRecord&)>& take) {
+                const std::function<bool(const QuoteRecord&)>& take, NameLookup lookup) {
     std::string bytes;
     try {
-        bytes = files.readAll(fileName);
+        bytes = files.readAll(fileName, lookup);
     } catch (const FileError&) {
         return false;
     }

@@ -15,6 +15,7 @@ namespace bvl {
 // or `count` records have been read. False when the file cannot be read, has
 // no line 1, or ends (or holds a line that is no quote record) before then.
 bool readQuotes(Files& files, const std::string& fileName, int count,
-                const std::function<bool(const QuoteRecord&)>& take);
+                const std::function<bool(const QuoteRecord&)>& take,
+                NameLookup lookup = NameLookup::Full);
 
 }  // namespace bvl

@@ -4,7 +4,9 @@
 // range, are exported; a record that is read and broken is an error.
 #include <gtest/gtest.h>
 
+#include "database.h"
 #include "dif_fixture.h"
+#include "quote_collection.h"
 
 namespace bvl::test {
 namespace {
@@ -102,6 +104,40 @@ TEST(DatablockOfAnotherProgram, ARecordThatIsReadAndBrokenIsAnError) {
             << c.what << "\n"
             << run.last.dump();
     }
+}
+
+// The quotes are taken with each datablock's entry as STOCK.DIR holds it
+// when they are read, under the database's lock: a datablock that another
+// program updated after the selection gives its newest quote, and one that
+// another program holds keeps the export from reading a half-done change.
+TEST(DifCollectionReading, QuotesAreTakenWithTheEntryAsItIsNow) {
+    TestMachine m;
+    DifDatabase db;
+    db.add("ABC", "D", makeQuotes(31, 10)).install(m);
+    const SelectionList stale{{{"ABC", 30}}, std::nullopt};
+    const DateRange lastTwo{RangeMode::Count, "", "", 2};
+    QuoteTable table;
+    Collection outcome = Collection::NoFile;
+    m.run(
+        [&](Services& services) {
+            outcome =
+                collectQuotes(services.console, services.files, stale, lastTwo, "D", "C:", table);
+        },
+        {});
+    ASSERT_EQ(outcome, Collection::Done);
+    EXPECT_EQ(table.dates[1], quoteDate(30));
+
+    m.files.setLockWait(std::chrono::milliseconds(0));
+    auto other = DatabaseChange::begin(m.files, "C:", "OTHER");
+    ASSERT_TRUE(other);
+    const auto run = m.run(
+        [&](Services& services) {
+            outcome =
+                collectQuotes(services.console, services.files, stale, lastTwo, "D", "C:", table);
+        },
+        {" "});
+    EXPECT_EQ(outcome, Collection::NoFile);
+    EXPECT_EQ(run.frames.at(0).screen.trimmedRow(1), "DATABASE IN USE BY ANOTHER PROGRAM");
 }
 
 }  // namespace
