@@ -1,5 +1,7 @@
 #include "common_screens.h"
 
+#include "entry_field.h"
+
 namespace bvl {
 
 namespace {
@@ -77,49 +79,28 @@ std::optional<std::string> askPathName(Console& console, ProgramId program, std:
             prompt = "ENTER PATH NAME FOR ALTERNATE DATABASE (0 IF NONE) ";
     }
     console.clear();
-    std::string entry;
     console.locate(row, col, true);
     console.print(prompt);
-    for (;;) {
-        const Key key = waitAnyKey(console);
-        if (key == kEsc) return std::nullopt;
-        if (key == kEnter) {
-            if (program == ProgramId::Home) {
-                if (!entry.empty() && entry.front() != '\\') entry.insert(0, "\\");
-                return entry;
-            }
-            if (entry.empty()) {
-                if (remembered.empty()) {
-                    console.beep();
-                    continue;
-                }
-                entry = remembered;
-            }
-            remembered = entry;
-            if (entry == "0") return std::string();
-            if (program == ProgramId::Copy && entry.front() != '\\') entry.insert(0, "\\");
-            return entry;
-        }
-        if (key == kBackspace) {
-            if (entry.empty()) {
-                console.beep();
-                continue;
-            }
-            // The entry runs on into the next row past column 80.
-            entry.pop_back();
-            console.eraseBack();
-            continue;
-        }
-        const int code = firstCode(key);
-        if (entry.size() >= 30 || code < 32 || code > 122) {
-            console.beep();
-            continue;
-        }
-        console.print(key);
+    EntryRules rules;
+    rules.highest = 122;
+    rules.maxLength = 30;
+    if (program == ProgramId::Home) {
         // The main menu's reader would split a comma into two items, so it
         // keeps a blank in its place, although the comma is what is shown.
-        entry += (program == ProgramId::Home && key == ",") ? " " : key;
+        rules.keep = [](char ch) { return ch == ',' ? ' ' : ch; };
+        auto entry = enterField(console, rules);
+        if (entry && !entry->empty() && entry->front() != '\\') entry->insert(0, "\\");
+        return entry;
     }
+    // Enter on an empty entry takes the path confirmed earlier, if there is one.
+    rules.emptyEnter = remembered.empty() ? EmptyEnter::Refuse : EmptyEnter::Accept;
+    auto entry = enterField(console, rules);
+    if (!entry) return std::nullopt;
+    if (entry->empty()) *entry = remembered;
+    remembered = *entry;
+    if (*entry == "0") return std::string();
+    if (program == ProgramId::Copy && entry->front() != '\\') entry->insert(0, "\\");
+    return entry;
 }
 
 void writeValue(Console& console, const ConfigRecord& config, std::string_view value) {
@@ -184,7 +165,7 @@ void returnToMainMenu(Services& services, ProgramId program) {
             console.printLine("MENU PROGRAM (BVLHOME.EXE) IS NOT ON THE DEFAULT DRIVE");
             console.printLine();
             console.print("PRESS ENTER TO CONTINUE");
-            console.lineInput();
+            lineInput(console);
             break;
     }
     console.printLine();

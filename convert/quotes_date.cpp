@@ -2,6 +2,7 @@
 #include "common_screens.h"
 #include "conversion.h"
 #include "dates.h"
+#include "entry_field.h"
 
 namespace bvl {
 
@@ -16,9 +17,7 @@ void invalidDate(Console& console) {
     waitAnyKey(console);
 }
 
-bool isDigit(const Key& key) {
-    return key.size() == 1 && key[0] >= '0' && key[0] <= '9';
-}
+constexpr EntryRules kDateField = {.lowest = '0', .highest = '9', .maxLength = 6};
 
 }  // namespace
 
@@ -29,30 +28,11 @@ DateEntry enterQuotesDate(Console& console, std::string& quotesDate, DatePrompt 
             console.locate(10, 10, true);
             console.print("ENTER DATE IN YYMMDD FORMAT ");
         }
-        std::string typed;
-        for (;;) {
-            const Key key = waitAnyKey(console);
-            if (key == kEsc) return DateEntry::Cancelled;
-            if (key == kEnter) {
-                if (checkQuotesDate(typed)) {
-                    quotesDate = typed;
-                    return DateEntry::Accepted;
-                }
-                break;
-            }
-            if (key == kBackspace) {
-                if (typed.empty()) {
-                    console.beep();
-                    continue;
-                }
-                console.eraseBack();
-                typed.pop_back();
-            } else if (isDigit(key) && typed.size() < 6) {
-                typed += key;
-                console.print(key);
-            } else {
-                console.beep();
-            }
+        const auto typed = enterField(console, kDateField);
+        if (!typed) return DateEntry::Cancelled;
+        if (checkQuotesDate(*typed)) {
+            quotesDate = *typed;
+            return DateEntry::Accepted;
         }
         invalidDate(console);
         // After a refused date the field always asks again with its own prompt.

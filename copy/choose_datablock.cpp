@@ -3,6 +3,7 @@
 #include "common_screens.h"
 #include "database.h"
 #include "directory_listing.h"
+#include "entry_field.h"
 
 namespace bvl {
 
@@ -10,7 +11,6 @@ namespace {
 
 constexpr const char* kTickerPrompt = "ENTER TICKER SYMBOL OF STOCK TO BE COPIED ";
 constexpr int kSymbolColumn = 57;
-constexpr size_t kSymbolLength = 8;
 
 void showTickerPrompt(Console& console) {
     console.locate(10, 15, true);
@@ -19,34 +19,8 @@ void showTickerPrompt(Console& console) {
 
 // The symbol as typed, or nothing for Esc and for Enter on an empty entry.
 // The eighth character ends the entry at once.
-std::optional<std::string> readSymbol(Console& console) {
-    std::string entry;
-    for (;;) {
-        const Key key = waitAnyKey(console);
-        if (key == kEsc) return std::nullopt;
-        if (key == kEnter) {
-            if (entry.empty()) return std::nullopt;
-            return entry;
-        }
-        if (key == kBackspace) {
-            if (entry.empty()) {
-                console.beep();
-                continue;
-            }
-            console.eraseBack();
-            entry.pop_back();
-            continue;
-        }
-        const int code = firstCode(key);
-        if (key.size() != 1 || code < 32 || code > 126) {
-            console.beep();
-            continue;
-        }
-        console.print(key);
-        entry += key;
-        if (entry.size() == kSymbolLength) return entry;
-    }
-}
+constexpr EntryRules kSymbolField = {
+    .highest = 126, .maxLength = 8, .endsWhenFull = true, .emptyEnter = EmptyEnter::Cancel};
 
 // A message on row 25 in place of the previous one. The row is blanked to its
 // end, as a message naming a long path reaches past 50 columns. The message
@@ -128,7 +102,7 @@ std::string tickerOfSymbol(std::string_view symbol) {
     std::string ticker;
     for (char ch : symbol) {
         if (ch == ' ') continue;
-        ticker += (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
+        ticker += upperLetter(ch);
     }
     return ticker;
 }
@@ -142,7 +116,7 @@ std::optional<CopyInHand> chooseDatablock(Services& services, const ConfigRecord
         showTickerPrompt(console);
         bool listed = false;
         while (!listed) {
-            const auto symbol = readSymbol(console);
+            const auto symbol = enterField(console, kSymbolField);
             if (!symbol) return std::nullopt;
             const std::string ticker = tickerOfSymbol(*symbol);
             if (ticker.empty()) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "directory_listing.h"
 
 #include "common_screens.h"
+#include "entry_field.h"
 #include "numbers.h"
 #include "platform/printer.h"
 
@@ -97,7 +98,7 @@ void listDirectoryOnPrinter(Services& services, const StockDirectory& directory)
     console.printLine();
     // The text is written as it stands, without a question mark.
     console.print("PREPARE PRINTER - PRESS ENTER WHEN READY");
-    console.lineInput();
+    lineInput(console);
     std::vector<std::string> lines;
     for (const auto& line : listingHeadings()) appendPrinted(lines, line);
     int number = 0;

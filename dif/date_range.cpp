@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common_screens.h"
+#include "entry_field.h"
 
 namespace bvl {
 
@@ -82,33 +83,9 @@ bool isDifDate(std::string_view text) {
 }
 
 std::optional<std::string> readDigits(Console& console, size_t maxDigits, bool refuseEmpty) {
-    std::string digits;
-    for (;;) {
-        const Key key = waitAnyKey(console);
-        if (key == kEsc) return std::nullopt;
-        if (key == kEnter) {
-            if (digits.empty() && refuseEmpty) {
-                console.beep();
-                continue;
-            }
-            return digits;
-        }
-        if (key == kBackspace) {
-            if (digits.empty()) {
-                console.beep();
-                continue;
-            }
-            console.eraseBack();
-            digits.pop_back();
-            continue;
-        }
-        if (key.size() != 1 || key[0] < '0' || key[0] > '9' || digits.size() >= maxDigits) {
-            console.beep();
-            continue;
-        }
-        console.print(key);
-        digits += key;
-    }
+    EntryRules rules{.lowest = '0', .highest = '9', .maxLength = maxDigits};
+    if (refuseEmpty) rules.emptyEnter = EmptyEnter::Refuse;
+    return enterField(console, rules);
 }
 
 std::optional<DateRange> chooseDateRange(Console& console) {

@@ -3,6 +3,7 @@
 #include "common_screens.h"
 #include "directory_display.h"
 #include "endings.h"
+#include "entry_field.h"
 #include "quote_collection.h"
 
 namespace bvl {
@@ -174,35 +175,9 @@ void drawMenu(Console& console, const std::string& period) {
 }  // namespace
 
 std::optional<std::string> enterTicker(Console& console) {
-    std::string answer;
-    console.locate(std::nullopt, 25, true);
-    for (;;) {
-        const Key key = waitAnyKey(console);
-        if (key == kEsc) {
-            console.printLine();
-            return std::nullopt;
-        }
-        if (key == kEnter) {
-            console.printLine();
-            return answer;
-        }
-        if (key == kBackspace) {
-            if (answer.empty()) {
-                console.beep();
-                continue;
-            }
-            console.eraseBack();
-            answer.pop_back();
-            continue;
-        }
-        const int code = firstCode(key);
-        if (answer.size() >= 9 || code < 32 || code > 122) {
-            console.beep();
-            continue;
-        }
-        console.print(key);
-        answer += upper(key);
-    }
+    constexpr EntryRules kTickerField = {
+        .highest = 122, .maxLength = 9, .lineEnd = true, .echoColumn = 25, .keep = upperLetter};
+    return enterField(console, kTickerField);
 }
 
 SelectionEnd selectAndCollect(Console& console, Files& files, XptState& state) {

@@ -7,6 +7,7 @@
 
 #include "common_screens.h"
 #include "defaults_editor.h"
+#include "entry_field.h"
 
 namespace bvl {
 
@@ -35,31 +36,16 @@ void drawColourMenu(Console& console, const HomeState& state) {
     }
 }
 
-// Reads the colour entry up to Enter; gives nothing on Esc.
+// Reads the colour entry up to Enter (an empty one is colour 0); gives
+// nothing on Esc. `lastKey` is the key that ended it.
 std::optional<int> readColourNumber(Console& console, Key& lastKey) {
-    std::string entry;
+    constexpr EntryRules kColourField = {.lowest = '0', .highest = '9', .maxLength = 2};
     console.locate(kPromptRow, kPromptCol, true);
     console.print(kPrompt);
-    for (;;) {
-        lastKey = waitAnyKey(console);
-        if (lastKey == kEnter) return entry.empty() ? 0 : std::stoi(entry);
-        if (lastKey == kEsc) return std::nullopt;
-        if (lastKey == kBackspace) {
-            if (entry.empty()) {
-                console.beep();
-                continue;
-            }
-            console.eraseBack();
-            entry.pop_back();
-            continue;
-        }
-        if (lastKey < "0" || lastKey > "9" || entry.size() >= 2) {
-            console.beep();
-            continue;
-        }
-        console.print(lastKey);
-        entry += lastKey;
-    }
+    const auto entry = enterField(console, kColourField);
+    lastKey = entry ? kEnter : kEsc;
+    if (!entry) return std::nullopt;
+    return entry->empty() ? 0 : std::stoi(*entry);
 }
 
 bool acceptable(const ConfigRecord& c, ColourField field, int colour) {

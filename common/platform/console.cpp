@@ -125,27 +125,6 @@ Key Console::waitKey() {
     return device_.waitKey(screen_);
 }
 
-std::string Console::lineInput() {
-    std::string line;
-    for (;;) {
-        Key key = waitKey();
-        if (key == kEnter) break;
-        if (key == kBackspace) {
-            if (!line.empty()) {
-                line.pop_back();
-                eraseBack();
-            }
-            continue;
-        }
-        if (key.size() == 1 && firstCode(key) >= 32) {
-            line += key;
-            print(key);
-        }
-    }
-    newLine();
-    return line;
-}
-
 void Console::showPicture(const Picture& picture) {
     device_.showPicture(picture);
 }

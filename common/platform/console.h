@@ -42,8 +42,6 @@ class Console {
 
     // Keyboard: blocks until a key arrives (no busy waiting).
     Key waitKey();
-    // Reads a line up to Enter, echoing printable keys; Backspace edits.
-    std::string lineInput();
 
     // Graphics mode with a picture, until the next key wait or present().
     void showPicture(const Picture& picture);
