@@ -1,6 +1,7 @@
 #include "common_screens.h"
 
 #include "entry_field.h"
+#include "menu_choice.h"
 
 namespace bvl {
 
@@ -11,23 +12,19 @@ struct DrivePrompt {
     int row;
     int col;
     char highest;
-    bool writeBack;
-    bool endLine;
+    ChoiceEcho echo;
 };
 
 DrivePrompt drivePromptOf(ProgramId program) {
     switch (program) {
         case ProgramId::Dif:
-            return {"TYPE LETTER OF DRIVE ON WHICH DIF FILE IS TO BE CREATED (A-F) ",
-                    10,
-                    10,
-                    'F',
-                    true,
-                    false};
+            return {"TYPE LETTER OF DRIVE ON WHICH DIF FILE IS TO BE CREATED (A-F) ", 10, 10, 'F',
+                    ChoiceEcho::Key};
         case ProgramId::Copy:
-            return {"TYPE LETTER OF ALTERNATE DATABASE DRIVE (A-F) ", 10, 1, 'F', true, true};
+            return {"TYPE LETTER OF ALTERNATE DATABASE DRIVE (A-F) ", 10, 1, 'F',
+                    ChoiceEcho::KeyAndLineEnd};
         default:
-            return {"TYPE LETTER OF NEW DEFAULT DATABASE DRIVE ", 15, 10, 'Z', false, false};
+            return {"TYPE LETTER OF NEW DEFAULT DATABASE DRIVE ", 15, 10, 'Z', ChoiceEcho::None};
     }
 }
 
@@ -48,23 +45,13 @@ std::optional<std::string> askDriveLetter(Console& console, ProgramId program) {
     console.clear();
     console.locate(p.row, p.col, true);
     console.print(p.prompt);
-    for (;;) {
-        Key key = waitAnyKey(console);
-        if (key == kEsc) return std::nullopt;
-        if (firstCode(key) > 96) key = Key(1, static_cast<char>(firstCode(key) - 32));
-        if (key < "A" || key > std::string(1, p.highest)) {
-            console.beep();
-            continue;
-        }
-        if (p.writeBack) {
-            if (p.endLine) {
-                console.printLine(key);
-            } else {
-                console.print(key);
-            }
-        }
-        return key + ":";
-    }
+    const std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const auto letter =
+        menuChoice(console, {.choices = letters.substr(0, static_cast<size_t>(p.highest - 'A' + 1)),
+                             .foldCase = true,
+                             .echo = p.echo});
+    if (!letter) return std::nullopt;
+    return std::string{*letter, ':'};
 }
 
 std::optional<std::string> askPathName(Console& console, ProgramId program, std::string& remembered,

@@ -3,6 +3,7 @@
 #include "conversion.h"
 #include "database.h"
 #include "dates.h"
+#include "menu_choice.h"
 
 namespace bvl {
 
@@ -74,16 +75,14 @@ void bvlQtMain(Services& services) {
 
     for (;;) {
         drawMenu(console, state);
-        Key key;
         // Keys that are not choices are ignored without a beep.
-        do {
-            key = waitAnyKey(console);
-        } while (key != kEsc && key != "1" && key != "2" && key != "3");
-        if (key == "2") {
+        const auto choice = menuChoice(
+            console, {.choices = "123", .beepOnRefusal = false, .echo = ChoiceEcho::None});
+        if (choice == '2') {
             enterQuotesDate(console, state.quotesDate, DatePrompt::Own);
             continue;
         }
-        if (key == "1") {
+        if (choice == '1') {
             // Esc at the date prompt: back to this menu, nothing written.
             if (!holdableQuotesDate(console, state.quotesDate)) continue;
             processTransferFile(services, state);

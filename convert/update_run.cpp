@@ -6,6 +6,7 @@
 #include "conversion.h"
 #include "database_update.h"
 #include "dates.h"
+#include "menu_choice.h"
 #include "transfer_file.h"
 #include "weekly_quotes.h"
 
@@ -83,14 +84,15 @@ bool confirmGap(Console& console, long weekdays) {
     console.printLine(" weekdays since last database update");
     console.printLine();
     console.print("Continue processing Market Link file (Y/N)? ");
-    for (;;) {
-        const Key key = waitAnyKey(console);
-        if (key == "N" || key == "n") return false;
-        if (key == "Y" || key == "y") {
-            updatingHeading(console);
-            return true;
-        }
-    }
+    // Other keys are ignored without a beep.
+    const auto answer = menuChoice(console, {.choices = "YN",
+                                             .foldCase = true,
+                                             .escLeaves = false,
+                                             .beepOnRefusal = false,
+                                             .echo = ChoiceEcho::None});
+    if (answer == 'N') return false;
+    updatingHeading(console);
+    return true;
 }
 
 std::string withoutBlanks(std::string_view text) {

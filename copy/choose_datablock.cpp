@@ -4,6 +4,7 @@
 #include "database.h"
 #include "directory_listing.h"
 #include "entry_field.h"
+#include "menu_choice.h"
 
 namespace bvl {
 
@@ -55,20 +56,16 @@ std::optional<size_t> choosePeriod(Console& console, const StockDirectory& direc
     list += ")";
     console.locate(11, 15, true);
     console.print("TYPE SAMPLING PERIOD " + list + " ");
-    for (;;) {
-        Key key = waitAnyKey(console);
-        if (key == kEsc) return std::nullopt;
-        if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z')
-            key[0] = static_cast<char>(key[0] - 32);
-        // The letter names the entry of that period among those listed.
-        for (size_t k = 0; k < count; ++k) {
-            if (key.size() == 1 && entries[first + k].period == key) {
-                console.print(key);
-                return first + k;
-            }
-        }
-        console.beep();
+    // The letter names the entry of that period among those listed; a period
+    // that is not one letter can never be named.
+    std::string letters;
+    for (size_t k = 0; k < count; ++k) {
+        const std::string& period = entries[first + k].period;
+        letters += period.size() == 1 ? period[0] : '\0';
     }
+    const auto letter = menuChoice(console, {.choices = letters, .foldCase = true});
+    if (!letter) return std::nullopt;
+    return first + letters.find(*letter);
 }
 
 // Reads the chosen datablock with "READING QUOTES" blinking on row 25, with

@@ -4,6 +4,7 @@
 #include "copy_datablock.h"
 #include "database.h"
 #include "directory_listing.h"
+#include "menu_choice.h"
 #include "xfer_state.h"
 
 namespace bvl {
@@ -33,19 +34,6 @@ void drawMainScreen(Console& console, const XferState& state) {
     console.print("TYPE NUMBER OF SELECTION ");
 }
 
-// The main screen's choice: "1", "2", "3" or "9" (echoed), or Esc.
-Key mainChoice(Console& console) {
-    for (;;) {
-        const Key key = waitAnyKey(console);
-        if (key == kEsc) return key;
-        if (key == "1" || key == "2" || key == "3" || key == "9") {
-            console.print(key);
-            return key;
-        }
-        console.beep();
-    }
-}
-
 [[noreturn]] void currentDatabaseFailure(Services& services, const XferState& state) {
     Console& console = services.console;
     console.clear();
@@ -70,11 +58,11 @@ void bvlXferMain(Services& services) {
     state.current = std::move(*directory);
     for (;;) {
         drawMainScreen(console, state);
-        const Key key = mainChoice(console);
-        if (key == kEsc || key == "9") returnToMainMenu(services, ProgramId::Copy);
-        if (key == "1") copyToAlternate(services, state);
-        if (key == "2") copyFromAlternate(services, state);
-        if (key == "3") showListOptions(services, state);
+        const auto choice = menuChoice(console, {.choices = "1239"});
+        if (!choice || choice == '9') returnToMainMenu(services, ProgramId::Copy);
+        if (choice == '1') copyToAlternate(services, state);
+        if (choice == '2') copyFromAlternate(services, state);
+        if (choice == '3') showListOptions(services, state);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "common_screens.h"
 #include "entry_field.h"
+#include "menu_choice.h"
 #include "numbers.h"
 #include "platform/printer.h"
 
@@ -132,14 +133,9 @@ void showListOptions(Services& services, const XferState& state) {
         writeTexts(console, kListOptions);
         console.locate(12, 25, true);
         console.print("TYPE NUMBER OF YOUR SELECTION ");
-        Key key;
-        for (;;) {
-            key = waitAnyKey(console);
-            if (key == kEsc || key == "1" || key == "2" || key == "3") break;
-            console.beep();
-        }
-        if (key == "1") listDirectoryOnDisplay(console, state.current);
-        if (key != "2") return;
+        const auto choice = menuChoice(console, {.choices = "123", .echo = ChoiceEcho::None});
+        if (choice == '1') listDirectoryOnDisplay(console, state.current);
+        if (choice != '2') return;
         listDirectoryOnPrinter(services, state.current);
     }
 }

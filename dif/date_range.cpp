@@ -4,6 +4,7 @@
 
 #include "common_screens.h"
 #include "entry_field.h"
+#include "menu_choice.h"
 
 namespace bvl {
 
@@ -95,16 +96,9 @@ std::optional<DateRange> chooseDateRange(Console& console) {
     console.writeAt(8, 16, "2...SPECIFY NUMBER OF QUOTES THROUGH LAST UPDATE");
     console.locate(10, 23, true);
     console.print("TYPE NUMBER OF YOUR SELECTION: ");
-    for (;;) {
-        const Key key = waitAnyKey(console);
-        if (key == kEsc) return std::nullopt;
-        if (key != "1" && key != "2") {
-            console.beep();
-            continue;
-        }
-        console.print(key);
-        return key == "1" ? askDates(console) : askCount(console);
-    }
+    const auto choice = menuChoice(console, {.choices = "12"});
+    if (!choice) return std::nullopt;
+    return choice == '1' ? askDates(console) : askCount(console);
 }
 
 }  // namespace bvl

@@ -4,6 +4,7 @@
 #include "directory_display.h"
 #include "endings.h"
 #include "entry_field.h"
+#include "menu_choice.h"
 #include "quote_collection.h"
 
 namespace bvl {
@@ -23,26 +24,13 @@ constexpr const char* kDirectoryListHelp[] = {
     "",
 };
 
-Key upper(Key key) {
-    if (firstCode(key) > 96) key = Key(1, static_cast<char>(firstCode(key) - 32));
-    return key;
-}
-
 std::optional<std::string> choosePeriod(Console& console) {
     console.clear();
     console.locate(5, 19, true);
     console.print("TYPE SAMPLING PERIOD FOR DIF DATA (D,W,M) ");
-    for (;;) {
-        const Key key = waitAnyKey(console);
-        if (key == kEsc) return std::nullopt;
-        const Key letter = upper(key);
-        if (letter != "D" && letter != "W" && letter != "M") {
-            console.beep();
-            continue;
-        }
-        console.print(letter);
-        return letter;
-    }
+    const auto letter = menuChoice(console, {.choices = "DWM", .foldCase = true});
+    if (!letter) return std::nullopt;
+    return std::string(1, *letter);
 }
 
 // Options 1 and 3 offer only datablocks of the period that hold quotes.
@@ -136,28 +124,22 @@ OptionEnd fromDirectoryList(Console& console, Files& files, XptState& state) {
         if (!isCandidate(entry, state.period)) continue;
         console.locate(std::nullopt, 15, true);
         console.print(entry.ticker + " ");
-        bool next = false;
-        while (!next) {
-            const Key key = waitAnyKey(console);
-            if (key == kEsc) return OptionEnd::Menu;
-            if (key == kEnter) {
-                console.printLine();
-                next = true;
-            } else if (key == "E" || key == "e") {
-                return list.entries.empty() ? OptionEnd::NoFile : collect(console, files, state);
-            } else if (key == "Y" || key == "y") {
-                console.printLine(key);
-                if (list.full()) {
-                    console.beep();
-                    limitMessage(console, "LIMIT IS 50 DATABLOCKS - THESE 50 WILL BE USED");
-                    return collect(console, files, state);
-                }
-                if (offer(console, state, entry) == Qualification::Abort) return OptionEnd::NoFile;
-                next = true;
-            } else {
-                console.beep();
-            }
+        // Y is shown as it was typed.
+        const auto key = menuChoice(console, {.choices = "\rEeYy", .echo = ChoiceEcho::None});
+        if (!key) return OptionEnd::Menu;
+        if (*key == 'E' || *key == 'e')
+            return list.entries.empty() ? OptionEnd::NoFile : collect(console, files, state);
+        if (*key == '\r') {
+            console.printLine();
+            continue;
         }
+        console.printLine(std::string(1, *key));
+        if (list.full()) {
+            console.beep();
+            limitMessage(console, "LIMIT IS 50 DATABLOCKS - THESE 50 WILL BE USED");
+            return collect(console, files, state);
+        }
+        if (offer(console, state, entry) == Qualification::Abort) return OptionEnd::NoFile;
     }
     return list.entries.empty() ? OptionEnd::NoFile : collect(console, files, state);
 }
@@ -191,20 +173,14 @@ SelectionEnd selectAndCollect(Console& console, Files& files, XptState& state) {
         first = false;
         state.selection.clear();
         drawMenu(console, state.period);
-        Key key;
-        for (;;) {
-            key = waitAnyKey(console);
-            if (key == kEsc) return SelectionEnd::NoFile;
-            if (key >= "1" && key <= "4" && key.size() == 1) break;
-            console.beep();
-        }
-        console.print(key);
+        const auto choice = menuChoice(console, {.choices = "1234"});
+        if (!choice) return SelectionEnd::NoFile;
         OptionEnd end = OptionEnd::Menu;
-        if (key == "1") {
+        if (choice == '1') {
             end = allOfPeriod(console, files, state);
-        } else if (key == "2") {
+        } else if (choice == '2') {
             end = byTicker(console, files, state);
-        } else if (key == "3") {
+        } else if (choice == '3') {
             end = fromDirectoryList(console, files, state);
         } else {
             showStockDirectory(console, state.directory);

@@ -4,6 +4,7 @@
 
 #include "common_screens.h"
 #include "main_menu.h"
+#include "menu_choice.h"
 
 namespace bvl {
 
@@ -81,17 +82,13 @@ void defaultsEditor(Services& services, HomeState& state) {
     ConfigRecord& config = state.config;
     drawDefaultsScreen(console, state);
     for (;;) {
-        const Key key = waitAnyKey(console);
-        if (key == kEsc || key == "7") {
-            leaveSteps(services, state, key);
+        const auto choice = menuChoice(console, {.choices = "1234567", .echo = ChoiceEcho::None});
+        if (!choice || choice == '7') {
+            leaveSteps(services, state, choice ? Key("7") : kEsc);
             return;
         }
-        if (key < "1" || key > "7") {
-            console.beep();
-            continue;
-        }
         state.changed = true;
-        switch (key[0]) {
+        switch (*choice) {
             case '1':
                 if (auto drive = askDriveLetter(console, ProgramId::Home))
                     config.databaseDrive = *drive;
@@ -106,7 +103,7 @@ void defaultsEditor(Services& services, HomeState& state) {
                 config.printerType.assign(1, config.printerType == "1" ? '2' : '1');
                 break;
             default:
-                colourMenu(services, state, static_cast<ColourField>(key[0] - '0'));
+                colourMenu(services, state, static_cast<ColourField>(*choice - '0'));
                 setColours(console, config);
                 break;
         }

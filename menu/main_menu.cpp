@@ -1,6 +1,7 @@
 #include "main_menu.h"
 
 #include "common_screens.h"
+#include "menu_choice.h"
 #include "numbers.h"
 
 namespace bvl {
@@ -58,16 +59,9 @@ int updateMenu(Console& console) {
     console.writeAt(10, 16, "2...Convert MARKET LINK Transfer File");
     console.locate(14, 10, true);
     console.print("TYPE NUMBER OF YOUR SELECTION ");
-    for (;;) {
-        const Key key = waitAnyKey(console);
-        if (key == kEsc) return 0;
-        if (key != "1" && key != "2") {
-            console.beep();
-            continue;
-        }
-        console.printLine(key);
-        return key == "1" ? 2 : 8;
-    }
+    const auto choice = menuChoice(console, {.choices = "12", .echo = ChoiceEcho::KeyAndLineEnd});
+    if (!choice) return 0;
+    return choice == '1' ? 2 : 8;
 }
 
 [[noreturn]] void quit(Console& console) {
@@ -88,17 +82,7 @@ void bvlHomeMain(Services& services) {
     setColours(console, state.config);
     for (;;) {
         drawMainMenu(console, state);
-        Key key;
-        for (;;) {
-            key = waitAnyKey(console);
-            if (key < "1" || key > "9" || key == "8") {
-                console.beep();
-                continue;
-            }
-            break;
-        }
-        console.print(key);
-        const int choice = key[0] - '0';
+        const int choice = *menuChoice(console, {.choices = "12345679", .escLeaves = false}) - '0';
         if (choice == 2) {
             const int entry = updateMenu(console);
             if (entry != 0) dispatch(services, state, entry);
