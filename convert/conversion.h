@@ -7,17 +7,16 @@
 
 #include "config.h"
 #include "platform/services.h"
-#include "stock_database.h"
+#include "start_up.h"
 
 namespace bvl {
 
 // What BVLQT keeps while it runs. Nothing of it outlives the program.
-struct QuotesState {
-    ConfigRecord config;
-    std::string drive;       // the drive text: the prefix of every file BVLQT opens
+// BVLQT always works in the drive's current directory: its prefix is the
+// drive text, and the path is only shown.
+struct QuotesState : DatabaseInUse {
     std::string pathText;    // shown on the menu only; empty means none
     std::string quotesDate;  // YYMMDD; today's date at the start
-    StockDirectory directory;
 };
 
 // The whole program: start-up, the conversion menu, the return to the main menu.

@@ -20,7 +20,7 @@ void drawMenu(Console& console, const QuotesState& state) {
     console.clear();
     console.locate(std::nullopt, std::nullopt, false);
     console.writeAt(2, 1, "DATABASE DRIVE:  ");
-    writeValue(console, state.config, state.drive);
+    writeValue(console, state.config, state.prefix);
     console.writeAt(2, 40, "PATH NAME: ");
     writeValue(console, state.config, state.pathText.empty() ? "(NONE)" : state.pathText);
     console.writeAt(4, 1, "MARKET LINK QUOTES DATE: ");
@@ -35,10 +35,10 @@ void drawMenu(Console& console, const QuotesState& state) {
 // empty directory shows why, waits for a key and returns to the main menu.
 StockDirectory loadOrLeave(Services& services, const QuotesState& state) {
     Console& console = services.console;
-    auto directory = readDirectory(services.files, state.drive);
+    auto directory = readDirectory(services.files, state.prefix);
     if (directory && !directory->entries.empty()) return std::move(*directory);
     const char* why = directory ? "NO DATA IN DATABASE ON DRIVE " : "DATABASE FILE ERROR ON DRIVE ";
-    console.writeAt(10, 1, why + state.drive);
+    console.writeAt(10, 1, why + state.prefix);
     console.writeAt(12, 1, "PRESS ANY KEY TO CONTINUE");
     waitAnyKey(console);
     returnToMainMenu(services, ProgramId::Quotes);
@@ -65,11 +65,9 @@ void bvlQtMain(Services& services) {
     console.clear();
     QuotesState state;
     state.quotesDate = todayDate(services.clock);
-    if (!loadConfig(services.files, state.config)) configLoadFailure(console, ProgramId::Quotes);
-    // BVLQT always works in the drive's current directory: the path is only shown.
-    state.drive = state.config.databaseDrive;
+    loadConfigOrEnd(services, ProgramId::Quotes, state.config);
+    state.prefix = state.config.databaseDrive;
     state.pathText = state.config.pathName;
-    setColours(console, state.config);
     console.clear();
     state.directory = loadOrLeave(services, state);
 

@@ -177,7 +177,7 @@ Next recordSteps(Run& run, const TransferRecord& record) {
 // The database's lock and journal for the run. Nothing when another program
 // holds the database or it cannot be opened, after saying so.
 std::optional<DatabaseChange> beginRun(Services& services, const QuotesState& state) {
-    auto change = DatabaseChange::begin(services.files, state.drive, "BVLQT");
+    auto change = DatabaseChange::begin(services.files, state.prefix, "BVLQT");
     if (change) return std::move(*change);
     Console& console = services.console;
     if (change.error() == DatabaseFault::InUse) {
@@ -186,7 +186,7 @@ std::optional<DatabaseChange> beginRun(Services& services, const QuotesState& st
         console.print("DATABASE IN USE BY ANOTHER PROGRAM - PRESS ANY KEY TO CONTINUE ");
         waitAnyKey(console);
     } else {
-        databaseFileError(console, state.drive);
+        databaseFileError(console, state.prefix);
     }
     return std::nullopt;
 }
@@ -198,7 +198,7 @@ void processTransferFile(Services& services, QuotesState& state) {
     console.clear();
     console.locate(10, 27, false);
     console.print("PROCESSING MARKET LINK FILE");
-    const auto records = loadTransferFile(services.files, state.drive);
+    const auto records = loadTransferFile(services.files, state.prefix);
     if (!records) {
         console.clear();
         console.locate(10, 12, true);
@@ -220,7 +220,7 @@ void processTransferFile(Services& services, QuotesState& state) {
         console.locate(1, 1);
         console.printLine("NO QUOTES IN MARKET LINK FILE - PRESS ANY KEY TO CONTINUE ");
         waitAnyKey(console);
-        if (!change->commit()) databaseFileError(console, state.drive);
+        if (!change->commit()) databaseFileError(console, state.prefix);
         return;
     }
     updatingHeading(console);
@@ -232,7 +232,7 @@ void processTransferFile(Services& services, QuotesState& state) {
     // the screen says is true however the program ends after it. A save that
     // fails puts every datablock back as it was before the run.
     if (!change->commit()) {
-        databaseFileError(console, state.drive);
+        databaseFileError(console, state.prefix);
         return;
     }
     state.directory = change->directory();

@@ -61,11 +61,11 @@ std::optional<std::string> askAlternateDatabase(Console& console, std::string& r
 
 void copyToAlternate(Services& services, XferState& state) {
     Console& console = services.console;
-    if (state.current.entries.empty()) {
+    if (state.directory.entries.empty()) {
         lineOneMessage(console, "NO SECURITY DATABLOCKS IN DATABASE ");
         return;
     }
-    const auto copy = chooseDatablock(services, state.config, state.current, state.prefix);
+    const auto copy = chooseDatablock(services, state.config, state.directory, state.prefix);
     if (!copy) return;
     const auto prefix = askAlternateDatabase(console, state.rememberedPath);
     if (!prefix) return;
@@ -89,7 +89,7 @@ void copyFromAlternate(Services& services, XferState& state) {
     showCopying(console);
     // writeCopy works on the current STOCK.DIR as it is on disk under the
     // lock, and hands it back once it is saved.
-    reportOutcome(console, writeCopy(services.files, state.prefix, *copy, &state.current));
+    reportOutcome(console, writeCopy(services.files, state.prefix, *copy, &state.directory));
 }
 
 }  // namespace bvl

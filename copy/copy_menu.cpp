@@ -5,6 +5,7 @@
 #include "database.h"
 #include "directory_listing.h"
 #include "menu_choice.h"
+#include "start_up.h"
 #include "xfer_state.h"
 
 namespace bvl {
@@ -34,28 +35,15 @@ void drawMainScreen(Console& console, const XferState& state) {
     console.print("TYPE NUMBER OF SELECTION ");
 }
 
-[[noreturn]] void currentDatabaseFailure(Services& services, const XferState& state) {
-    Console& console = services.console;
-    console.clear();
-    console.printLine("CANNOT ACCESS DATABASE ON DRIVE " + state.prefix);
-    console.printLine();
-    console.print("PRESS ANY KEY TO CONTINUE ");
-    waitAnyKey(console);
-    returnToMainMenu(services, ProgramId::Copy);
-}
-
 }  // namespace
 
 void bvlXferMain(Services& services) {
     Console& console = services.console;
     console.clear();
     XferState state;
-    if (!loadConfig(services.files, state.config)) configLoadFailure(console, ProgramId::Copy);
-    setColours(console, state.config);
+    loadConfigOrEnd(services, ProgramId::Copy, state.config);
     state.prefix = databasePrefix(state.config.databaseDrive, state.config.pathName);
-    auto directory = readDirectory(services.files, state.prefix);
-    if (!directory) currentDatabaseFailure(services, state);
-    state.current = std::move(*directory);
+    state.directory = loadDirectoryOrEnd(services, ProgramId::Copy, state.prefix, false);
     for (;;) {
         drawMainScreen(console, state);
         const auto choice = menuChoice(console, {.choices = "1239"});

@@ -122,7 +122,7 @@ void showListOptions(Services& services, const XferState& state) {
     Console& console = services.console;
     for (;;) {
         console.clear();
-        if (state.current.entries.empty()) {
+        if (state.directory.entries.empty()) {
             console.beep();
             console.writeAt(10, 27, "NO STOCKS IN DIRECTORY");
             console.locate(11, 27, true);
@@ -134,9 +134,9 @@ void showListOptions(Services& services, const XferState& state) {
         console.locate(12, 25, true);
         console.print("TYPE NUMBER OF YOUR SELECTION ");
         const auto choice = menuChoice(console, {.choices = "123", .echo = ChoiceEcho::None});
-        if (choice == '1') listDirectoryOnDisplay(console, state.current);
+        if (choice == '1') listDirectoryOnDisplay(console, state.directory);
         if (choice != '2') return;
-        listDirectoryOnPrinter(services, state.current);
+        listDirectoryOnPrinter(services, state.directory);
     }
 }
 

@@ -5,14 +5,12 @@
 #include <string>
 
 #include "config.h"
-#include "stock_database.h"
+#include "start_up.h"
 
 namespace bvl {
 
-struct XferState {
-    ConfigRecord config;
-    std::string prefix;          // the current database's prefix
-    StockDirectory current;      // as last loaded or saved
+// The current database's directory is kept as last loaded or saved.
+struct XferState : DatabaseInUse {
     std::string rememberedPath;  // the alternate path as last confirmed
 };
 

@@ -8,35 +8,19 @@
 #include "dif_stage.h"
 #include "endings.h"
 #include "selection.h"
+#include "start_up.h"
 #include "xpt_state.h"
 
 namespace bvl {
 
-namespace {
-
-[[noreturn]] void databaseFailure(Services& services, const std::string& prefix) {
-    Console& console = services.console;
-    console.clear();
-    console.printLine("CANNOT ACCESS DATABASE ON DRIVE " + prefix);
-    console.printLine();
-    console.print("PRESS ANY KEY TO CONTINUE ");
-    waitAnyKey(console);
-    returnToMainMenu(services, ProgramId::Dif);
-}
-
-}  // namespace
-
 void bvlXptMain(Services& services) {
     Console& console = services.console;
     auto state = std::make_unique<XptState>();
-    if (!loadConfig(services.files, state->config)) configLoadFailure(console, ProgramId::Dif);
-    setColours(console, state->config);
+    loadConfigOrEnd(services, ProgramId::Dif, state->config);
     console.clear();
 
     state->prefix = databasePrefix(state->config.databaseDrive, state->config.pathName);
-    auto directory = readDirectory(services.files, state->prefix);
-    if (!directory || directory->entries.empty()) databaseFailure(services, state->prefix);
-    state->directory = std::move(*directory);
+    state->directory = loadDirectoryOrEnd(services, ProgramId::Dif, state->prefix, true);
 
     const auto range = chooseDateRange(console);
     if (!range) noDifFileEnding(services);

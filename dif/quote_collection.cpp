@@ -2,6 +2,7 @@
 
 #include "common_screens.h"
 #include "database.h"
+#include "menu_choice.h"
 #include "quote_reader.h"
 
 namespace bvl {
@@ -14,11 +15,9 @@ AfterError quotesFileError(Console& console, const std::string& fileName) {
     console.beep();
     console.printLine("ERROR IN ACCESSING QUOTES FILE " + fileName);
     console.printLine("PRESS ENTER TO SKIP TO NEXT STOCK OR Esc TO ABORT DIF FILE CREATION ");
-    for (;;) {
-        const Key key = waitAnyKey(console);
-        if (key == kEnter) return AfterError::Skip;
-        if (key == kEsc) return AfterError::Abort;
-    }
+    const auto skip =
+        menuChoice(console, {.choices = "\r", .beepOnRefusal = false, .echo = ChoiceEcho::None});
+    return skip ? AfterError::Skip : AfterError::Abort;
 }
 
 // The quotes of one datablock that the range takes, read from its file as

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config.h"
-#include "stock_database.h"
+#include "start_up.h"
 
 namespace bvl {
 
@@ -54,10 +54,7 @@ struct SelectionList {
     bool full() const { return entries.size() >= static_cast<size_t>(kMaxDifStocks); }
 };
 
-struct XptState {
-    ConfigRecord config;
-    std::string prefix;  // of the current database
-    StockDirectory directory;
+struct XptState : DatabaseInUse {
     DateRange range;
     std::string period;  // "D", "W" or "M"
     SelectionList selection;

@@ -3,6 +3,7 @@
 #include "common_screens.h"
 #include "menu_choice.h"
 #include "numbers.h"
+#include "start_up.h"
 
 namespace bvl {
 
@@ -19,11 +20,6 @@ constexpr ScreenText kMainMenu[] = {
     {16, 20, "7...Datablock Copy Utility"},
     {18, 20, "9...Return to DOS"},
 };
-
-void loadOrEnd(Console& console, Files& files, HomeState& state) {
-    if (!loadConfig(files, state.config, true)) configLoadFailure(console, ProgramId::Home);
-    fillProgramTable(state);
-}
 
 void drawMainMenu(Console& console, const HomeState& state) {
     console.clear();
@@ -78,8 +74,8 @@ void bvlHomeMain(Services& services) {
     Console& console = services.console;
     HomeState state;
     fillColourNames(state);
-    loadOrEnd(console, services.files, state);
-    setColours(console, state.config);
+    loadConfigOrEnd(services, ProgramId::Home, state.config, true);
+    fillProgramTable(state);
     for (;;) {
         drawMainMenu(console, state);
         const int choice = *menuChoice(console, {.choices = "12345679", .escLeaves = false}) - '0';

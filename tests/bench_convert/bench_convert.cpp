@@ -100,9 +100,9 @@ class FullDatabase {
 
 void runConversion(Services& services) {
     QuotesState state;
-    state.drive = "C:";
+    state.prefix = "C:";
     state.quotesDate = kQuotesDate;
-    state.directory = loadDirectory(services.files, state.drive).value();
+    state.directory = loadDirectory(services.files, state.prefix).value();
     processTransferFile(services, state);
 }
 

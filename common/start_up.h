@@ -1,0 +1,38 @@
+// The start of a program of the suite: CONFIG.DAT loaded or the program's
+// screen for it, the colours set, and for a program that works on the stock
+// database, its prefix and its directory.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common_screens.h"
+#include "config.h"
+#include "stock_database.h"
+
+namespace bvl {
+
+// What a program that works on the stock database holds from its start.
+struct DatabaseInUse {
+    ConfigRecord config;
+    std::string prefix;  // names every file of the database: its drive, and its path if any
+    StockDirectory directory;
+};
+
+// Loads CONFIG.DAT (with record 5's serial number when asked) and sets the
+// colours; when it cannot be read, the program's failure screen and the end
+// to DOS.
+void loadConfigOrEnd(Services& services, ProgramId program, ConfigRecord& config,
+                     bool withSerialNumber = false);
+
+// The screen for a database that cannot be read, then the return to the
+// main menu.
+[[noreturn]] void databaseAccessFailure(Services& services, ProgramId program,
+                                        std::string_view prefix);
+
+// STOCK.DIR of the database at `prefix`; the screen above when it cannot be
+// read, or holds no entries and `emptyFails`.
+StockDirectory loadDirectoryOrEnd(Services& services, ProgramId program, std::string_view prefix,
+                                  bool emptyFails);
+
+}  // namespace bvl
