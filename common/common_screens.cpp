@@ -7,6 +7,7 @@ namespace bvl {
 
 namespace {
 
+// What the shared screens do differently in each program, as data.
 struct DrivePrompt {
     const char* prompt;
     int row;
@@ -15,17 +16,76 @@ struct DrivePrompt {
     ChoiceEcho echo;
 };
 
-DrivePrompt drivePromptOf(ProgramId program) {
-    switch (program) {
-        case ProgramId::Dif:
-            return {"TYPE LETTER OF DRIVE ON WHICH DIF FILE IS TO BE CREATED (A-F) ", 10, 10, 'F',
-                    ChoiceEcho::Key};
-        case ProgramId::Copy:
-            return {"TYPE LETTER OF ALTERNATE DATABASE DRIVE (A-F) ", 10, 1, 'F',
-                    ChoiceEcho::KeyAndLineEnd};
-        default:
-            return {"TYPE LETTER OF NEW DEFAULT DATABASE DRIVE ", 15, 10, 'Z', ChoiceEcho::None};
-    }
+struct PathPrompt {
+    const char* prompt;     // nothing: the caller's
+    int col;                // on row 10
+    bool remembers;         // Enter on an empty entry takes the path confirmed earlier; "0" is none
+    bool leadingBackslash;  // a path without one gets it
+    bool commaAsBlank;      // a comma is kept as a blank (it is shown as typed)
+};
+
+struct ConfigFailure {
+    bool beeps;
+    int row;
+    int col;
+    int emptyLines;  // after the message
+};
+
+struct MenuReturn {
+    bool clears;          // before "RETURNING TO MAIN MENU"
+    bool announces;       // "RETURNING TO MAIN MENU" on row 12
+    int failureRow;       // 0: where the cleared screen's cursor stands
+    const char* failure;  // the failure's message
+    bool waitsForEnter;   // the failure asks for Enter
+};
+
+struct ProgramScreens {
+    DrivePrompt drive;
+    PathPrompt path;
+    ConfigFailure configFailure;
+    MenuReturn menuReturn;
+};
+
+constexpr DrivePrompt kDefaultDrivePrompt = {"TYPE LETTER OF NEW DEFAULT DATABASE DRIVE ", 15, 10,
+                                             'Z', ChoiceEcho::None};
+constexpr MenuReturn kMenuNotOnDrive = {
+    false, false, 0, "MENU PROGRAM (BVLHOME.EXE) IS NOT ON THE DEFAULT DRIVE", true};
+
+// In the order of ProgramId.
+constexpr ProgramScreens kProgramScreens[] = {
+    {
+        // Home
+        kDefaultDrivePrompt,
+        {"ENTER PATH NAME (30 CHAR MAX) ", 5, false, true, true},
+        {false, 1, 1, 2},
+        kMenuNotOnDrive,
+    },
+    {
+        // Quotes
+        kDefaultDrivePrompt,
+        {nullptr, 1, true, false, false},
+        {true, 1, 1, 3},
+        {true, true, 10, "CANNOT ACCESS PROGRAM BVLHOME - RETURNING TO DOS", false},
+    },
+    {
+        // Dif
+        {"TYPE LETTER OF DRIVE ON WHICH DIF FILE IS TO BE CREATED (A-F) ", 10, 10, 'F',
+         ChoiceEcho::Key},
+        {nullptr, 1, true, false, false},
+        {false, 1, 1, 2},
+        {false, true, 1, "CANNOT RUN BVL MENU PROGRAM - EXITING TO DOS", false},
+    },
+    {
+        // Copy
+        {"TYPE LETTER OF ALTERNATE DATABASE DRIVE (A-F) ", 10, 1, 'F', ChoiceEcho::KeyAndLineEnd},
+        {"ENTER PATH NAME FOR ALTERNATE DATABASE (0 IF NONE) ", 1, true, true, false},
+        {true, 10, 12, 2},
+        kMenuNotOnDrive,
+    },
+};
+
+const ProgramScreens& screensOf(ProgramId program) {
+    return kProgramScreens[static_cast<size_t>(program)];
 }
 
 }  // namespace
@@ -41,7 +101,7 @@ Key waitAnyKey(Console& console) {
 }
 
 std::optional<std::string> askDriveLetter(Console& console, ProgramId program) {
-    const DrivePrompt p = drivePromptOf(program);
+    const DrivePrompt& p = screensOf(program).drive;
     console.clear();
     console.locate(p.row, p.col, true);
     console.print(p.prompt);
@@ -56,37 +116,25 @@ std::optional<std::string> askDriveLetter(Console& console, ProgramId program) {
 
 std::optional<std::string> askPathName(Console& console, ProgramId program, std::string& remembered,
                                        std::string_view prompt) {
-    int row = 10;
-    int col = 5;
-    if (program == ProgramId::Home) {
-        prompt = "ENTER PATH NAME (30 CHAR MAX) ";
-    } else {
-        col = 1;
-        if (program == ProgramId::Copy)
-            prompt = "ENTER PATH NAME FOR ALTERNATE DATABASE (0 IF NONE) ";
-    }
+    const PathPrompt& p = screensOf(program).path;
     console.clear();
-    console.locate(row, col, true);
-    console.print(prompt);
+    console.locate(10, p.col, true);
+    console.print(p.prompt ? p.prompt : prompt);
     EntryRules rules;
     rules.highest = 122;
     rules.maxLength = 30;
-    if (program == ProgramId::Home) {
-        // The main menu's reader would split a comma into two items, so it
-        // keeps a blank in its place, although the comma is what is shown.
-        rules.keep = [](char ch) { return ch == ',' ? ' ' : ch; };
-        auto entry = enterField(console, rules);
-        if (entry && !entry->empty() && entry->front() != '\\') entry->insert(0, "\\");
-        return entry;
-    }
-    // Enter on an empty entry takes the path confirmed earlier, if there is one.
-    rules.emptyEnter = remembered.empty() ? EmptyEnter::Refuse : EmptyEnter::Accept;
+    // The main menu's reader would split a comma into two items, so it
+    // keeps a blank in its place, although the comma is what is shown.
+    if (p.commaAsBlank) rules.keep = [](char ch) { return ch == ',' ? ' ' : ch; };
+    if (p.remembers && remembered.empty()) rules.emptyEnter = EmptyEnter::Refuse;
     auto entry = enterField(console, rules);
     if (!entry) return std::nullopt;
-    if (entry->empty()) *entry = remembered;
-    remembered = *entry;
-    if (*entry == "0") return std::string();
-    if (program == ProgramId::Copy && entry->front() != '\\') entry->insert(0, "\\");
+    if (p.remembers) {
+        if (entry->empty()) *entry = remembered;
+        remembered = *entry;
+        if (*entry == "0") return std::string();
+    }
+    if (p.leadingBackslash && !entry->empty() && entry->front() != '\\') entry->insert(0, "\\");
     return entry;
 }
 
@@ -106,54 +154,34 @@ void setColours(Console& console, const ConfigRecord& config) {
 }
 
 void configLoadFailure(Console& console, ProgramId program) {
-    const char* message = "CANNOT ACCESS CONFIGURATION FILE - RETURNING TO DOS";
+    const ConfigFailure& f = screensOf(program).configFailure;
     console.clear();
-    int emptyLines = 2;
-    switch (program) {
-        case ProgramId::Quotes:
-            console.beep();
-            console.locate(1, 1);
-            emptyLines = 3;
-            break;
-        case ProgramId::Copy:
-            console.beep();
-            console.locate(10, 12);
-            break;
-        default:
-            console.locate(1, 1);
-            break;
-    }
-    console.printLine(message);
-    for (int i = 0; i < emptyLines; ++i) console.printLine();
+    if (f.beeps) console.beep();
+    console.locate(f.row, f.col);
+    console.printLine("CANNOT ACCESS CONFIGURATION FILE - RETURNING TO DOS");
+    for (int i = 0; i < f.emptyLines; ++i) console.printLine();
     endToDos(Ending::Error);
 }
 
 void returnToMainMenu(Services& services, ProgramId program) {
+    const MenuReturn& r = screensOf(program).menuReturn;
     Console& console = services.console;
     try {
-        if (program == ProgramId::Quotes) console.clear();
-        if (program == ProgramId::Quotes || program == ProgramId::Dif)
-            console.writeAt(12, 29, "RETURNING TO MAIN MENU");
+        if (r.clears) console.clear();
+        if (r.announces) console.writeAt(12, 29, "RETURNING TO MAIN MENU");
         runProgram(services, "BVLHOME");
     } catch (const ProgramStartError&) {
     }
     console.clear();
-    switch (program) {
-        case ProgramId::Quotes:
-            console.locate(10, 1);
-            console.printLine("CANNOT ACCESS PROGRAM BVLHOME - RETURNING TO DOS");
-            break;
-        case ProgramId::Dif:
-            console.locate(1, 1);
-            console.printLine("CANNOT RUN BVL MENU PROGRAM - EXITING TO DOS");
-            break;
-        default:
-            console.printLine();
-            console.printLine("MENU PROGRAM (BVLHOME.EXE) IS NOT ON THE DEFAULT DRIVE");
-            console.printLine();
-            console.print("PRESS ENTER TO CONTINUE");
-            lineInput(console);
-            break;
+    if (r.failureRow != 0) console.locate(r.failureRow, 1);
+    if (r.waitsForEnter) {
+        console.printLine();
+        console.printLine(r.failure);
+        console.printLine();
+        console.print("PRESS ENTER TO CONTINUE");
+        lineInput(console);
+    } else {
+        console.printLine(r.failure);
     }
     console.printLine();
     console.printLine();

@@ -13,6 +13,8 @@
 
 namespace bvl {
 
+// The programs whose shared screens differ; what differs is a table in
+// common_screens.cpp, in this order.
 enum class ProgramId { Home, Quotes, Dif, Copy };
 
 // A text of a screen at its row and column, for screens laid out as tables.
