@@ -1,6 +1,7 @@
 #include "config.h"
 
 #include "mbf.h"
+#include "text.h"
 
 namespace bvl {
 
@@ -21,8 +22,7 @@ void putInt16(std::string& record, size_t at, std::int16_t value) {
 }  // namespace
 
 std::string pathFromField(std::string_view field30) {
-    std::string path(field30);
-    while (!path.empty() && path.back() == ' ') path.pop_back();
+    std::string path = withoutTrailingBlanks(field30);
     if (path == "0") path.clear();
     return path;
 }

@@ -12,10 +12,6 @@ bool taken(const EntryRules& rules, const Key& key) {
 
 }  // namespace
 
-char upperLetter(char ch) {
-    return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
-}
-
 std::optional<std::string> enterField(Console& console, const EntryRules& rules) {
     auto refuse = [&] {
         if (rules.beepOnRefusal) console.beep();

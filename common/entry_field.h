@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "text.h"
 
 namespace bvl {
 
@@ -42,8 +43,5 @@ std::optional<std::string> enterField(Console& console, const EntryRules& rules)
 // A line of any characters up to Enter, Backspace editing, other keys ignored
 // without a beep; the line ends behind it.
 std::string lineInput(Console& console);
-
-// The letter in capitals (a-z only; other characters as they are).
-char upperLetter(char ch);
 
 }  // namespace bvl

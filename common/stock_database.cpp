@@ -4,28 +4,19 @@
 
 #include "items.h"
 #include "numbers.h"
+#include "text.h"
 
 namespace bvl {
 
 namespace {
-
-std::string withoutTrailingBlanks(std::string_view text) {
-    std::string out(text);
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
-
-char foldCase(char ch) {
-    return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
-}
 
 // Whether a new entry of this name goes in front of an entry named `existing`.
 bool goesBefore(std::string_view newName, std::string_view existing) {
     if (existing.empty()) return true;
     const size_t k = std::min(newName.size(), existing.size());
     for (size_t i = 0; i < k; ++i) {
-        const auto a = static_cast<unsigned char>(foldCase(newName[i]));
-        const auto b = static_cast<unsigned char>(foldCase(existing[i]));
+        const auto a = static_cast<unsigned char>(upperLetter(newName[i]));
+        const auto b = static_cast<unsigned char>(upperLetter(existing[i]));
         if (a != b) return b > a;
     }
     return false;  // equal over the shorter length: passed over
@@ -99,13 +90,6 @@ std::string eightCharacterName(const std::string& name) {
     const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
     const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
     return stem.size() <= 8 ? name : stem.substr(0, 8) + ext;
-}
-
-bool sameLetters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (foldCase(a[i]) != foldCase(b[i])) return false;
-    return true;
 }
 
 // The date item of a quote line, as the line holds it.

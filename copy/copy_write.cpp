@@ -3,18 +3,11 @@
 #include <string>
 
 #include "database.h"
+#include "text.h"
 
 namespace bvl {
 
 namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    auto upper = [](char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch; };
-    for (size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
-    return true;
-}
 
 // Another entry of the directory whose datablock file has this name.
 bool nameTaken(const StockDirectory& directory, const DirectoryEntry& entry) {
@@ -22,7 +15,7 @@ bool nameTaken(const StockDirectory& directory, const DirectoryEntry& entry) {
     for (const auto& other : directory.entries) {
         if (other.ticker == entry.ticker && other.period == entry.period) continue;
         const auto name = datablockFileName("", other.ticker, other.period);
-        if (name && sameName(*name, own)) return true;
+        if (name && sameLetters(*name, own)) return true;
     }
     return false;
 }

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "text.h"
+
 namespace bvl {
 
 namespace fs = std::filesystem;
@@ -46,15 +48,8 @@ FileFault faultOf(int err) {
     throw FileError(faultOf(err), what + ": " + std::strerror(err));
 }
 
-char upper(char ch) {
-    return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
-}
-
 bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
-    return true;
+    return sameLetters(a, b);
 }
 
 // The DOS 8.3 form of a long name: its first eight characters before the
@@ -275,7 +270,7 @@ Files::Location Files::locate(std::string_view dosName) const {
         throw FileError(FileFault::BadName, "bad file name");
     char drive = 'C';
     if (dosName.size() >= 2 && dosName[1] == ':') {
-        drive = upper(dosName[0]);
+        drive = upperLetter(dosName[0]);
         dosName.remove_prefix(2);
     }
     if (drive < 'A' || drive > 'Z' || dosName.find(':') != std::string_view::npos)

@@ -1,5 +1,7 @@
 #include "platform/screen.h"
 
+#include "text.h"
+
 namespace bvl {
 
 std::string Screen::rowText(int row) const {
@@ -13,9 +15,7 @@ std::string Screen::text(int row, int col, int length) const {
 }
 
 std::string Screen::trimmedRow(int row) const {
-    std::string s = rowText(row);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
+    return withoutTrailingBlanks(rowText(row));
 }
 
 std::string Screen::dump() const {
