@@ -53,19 +53,34 @@ bool loadConfig(Files& files, ConfigRecord& config, bool withSerialNumber) {
     return true;
 }
 
+void putRecordOne(std::string& record, const ConfigRecord& config) {
+    if (record.size() < 128) record.resize(128, '\0');
+    std::string drive = config.databaseDrive;
+    drive.resize(2, ' ');
+    record.replace(0, 2, drive);
+    putInt16(record, 2, config.textColor1);
+    putInt16(record, 4, config.textColor2);
+    putInt16(record, 6, config.backgroundColor);
+    record[8] = config.printerType.empty() ? ' ' : config.printerType[0];
+    std::string path = config.pathName.empty() ? "0" : config.pathName;
+    path.resize(30, ' ');  // pads, or cuts a longer path to its first 30
+    record.replace(9, 30, path);
+}
+
+std::string newConfigFile(const ConfigRecord& config) {
+    std::string bytes(5 * 128, '\0');
+    std::string record = bytes.substr(0, 128);
+    putRecordOne(record, config);
+    bytes.replace(0, 128, record);
+    const MbfBytes mbf = doubleToMbf(config.serialNumber);
+    for (size_t i = 0; i < 8; ++i) bytes[512 + i] = static_cast<char>(mbf[i]);
+    return bytes;
+}
+
 bool saveConfig(Files& files, const ConfigRecord& config) {
     try {
         std::string record = files.readRecord(kConfigFile, 1);
-        std::string drive = config.databaseDrive;
-        drive.resize(2, ' ');
-        record.replace(0, 2, drive);
-        putInt16(record, 2, config.textColor1);
-        putInt16(record, 4, config.textColor2);
-        putInt16(record, 6, config.backgroundColor);
-        record[8] = config.printerType.empty() ? ' ' : config.printerType[0];
-        std::string path = config.pathName.empty() ? "0" : config.pathName;
-        path.resize(30, ' ');  // pads, or cuts a longer path to its first 30
-        record.replace(9, 30, path);
+        putRecordOne(record, config);
         files.writeRecord(kConfigFile, 1, record);
         return true;
     } catch (const FileError&) {

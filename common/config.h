@@ -37,6 +37,13 @@ bool loadConfig(Files& files, ConfigRecord& config, bool withSerialNumber = fals
 // cannot be read or written.
 bool saveConfig(Files& files, const ConfigRecord& config);
 
+// Puts the configuration into bytes 0-38 of record 1, keeping the rest.
+void putRecordOne(std::string& record, const ConfigRecord& config);
+
+// A new CONFIG.DAT of five records: record 1 from the configuration, record 5
+// with its serial number, every other byte 0.
+std::string newConfigFile(const ConfigRecord& config);
+
 // The path of a stored 30-character field: trailing blanks dropped; empty when
 // nothing or exactly "0" is left.
 std::string pathFromField(std::string_view field30);

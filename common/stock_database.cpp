@@ -281,6 +281,11 @@ bool isPeriod(std::string_view period) {
     return period == "D" || period == "W" || period == "M";
 }
 
+std::string datablockNameAsTyped(std::string_view prefix, std::string_view ticker,
+                                 std::string_view period) {
+    return std::string(prefix) + std::string(ticker) + std::string(period) + ".DAT";
+}
+
 std::optional<std::string> datablockFileName(std::string_view prefix, std::string_view ticker,
                                              std::string_view period) {
     auto unsafe = [](std::string_view part) {
@@ -288,7 +293,7 @@ std::optional<std::string> datablockFileName(std::string_view prefix, std::strin
     };
     if (ticker.empty() || ticker == "." || ticker == ".." || unsafe(ticker) || !isPeriod(period))
         return std::nullopt;
-    return std::string(prefix) + std::string(ticker) + std::string(period) + ".DAT";
+    return datablockNameAsTyped(prefix, ticker, period);
 }
 
 NameLookup datablockLookup(const StockDirectory& directory, const DirectoryEntry& entry) {

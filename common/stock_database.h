@@ -98,7 +98,12 @@ std::optional<size_t> insertEntry(StockDirectory& directory, const DirectoryEntr
 // Whether a period is one of a datablock's: "D", "W" or "M", in capitals.
 bool isPeriod(std::string_view period);
 
-// prefix + ticker + period + ".DAT"; nothing when the ticker could address a
+// prefix + ticker + period + ".DAT", as a message names the file whatever
+// the ticker holds.
+std::string datablockNameAsTyped(std::string_view prefix, std::string_view ticker,
+                                 std::string_view period);
+
+// The same name for opening the file; nothing when the ticker could address a
 // file outside the database directory (a "\", "/", ":" or NUL in it, or a
 // ticker that is empty, "." or "..") or the period is not D, W or M (so that
 // no entry ever names another kind of file, such as CONFIG.DAT).

@@ -112,7 +112,6 @@ Collection collectQuotes(Console& console, Files& files, const SelectionList& se
     int lastTaken = 0;
     for (SelectedDatablock chosen : selection.entries) {
         if (row == static_cast<size_t>(kMaxDifStocks)) break;
-        const std::string fileName = prefix + chosen.ticker + period + ".DAT";
         const auto at = findEntry(*directory, chosen.ticker, period);
         if (at) chosen.quoteCount = directory->entries[*at].quoteCount;
         const auto named = datablockFileName(prefix, chosen.ticker, period);
@@ -122,6 +121,7 @@ Collection collectQuotes(Console& console, Files& files, const SelectionList& se
                                 ? takeQuotes(files, *named, chosen.quoteCount, range, lookup)
                                 : std::nullopt;
         if (!quotes) {
+            const std::string fileName = datablockNameAsTyped(prefix, chosen.ticker, period);
             if (quotesFileError(console, fileName) == AfterError::Abort) return Collection::NoFile;
             continue;
         }
