@@ -122,7 +122,7 @@ std::optional<CopyInHand> chooseDatablock(Services& services, const ConfigRecord
                 if (directory.entries[i].ticker == ticker) first = i;
             if (!first) {
                 if (ticker == "H") {
-                    listDirectoryOnDisplay(console, directory);
+                    showDirectoryPages(console, directory);
                     listed = true;
                     continue;
                 }

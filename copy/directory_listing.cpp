@@ -1,6 +1,7 @@
 #include "directory_listing.h"
 
 #include "common_screens.h"
+#include "directory_pages.h"
 #include "entry_field.h"
 #include "menu_choice.h"
 #include "numbers.h"
@@ -10,7 +11,6 @@ namespace bvl {
 
 namespace {
 
-constexpr int kEntriesPerPage = 19;
 constexpr const char* kKeyPrompt = "PRESS ANY KEY TO CONTINUE ";
 
 constexpr ScreenText kListOptions[] = {
@@ -20,30 +20,6 @@ constexpr ScreenText kListOptions[] = {
     {9, 25, "3...RETURN TO DATABASE MENU"},
 };
 
-std::string numberItem(int value) {
-    return numberText(value) + " ";
-}
-
-// Writes one listing line at the cursor and ends it.
-void displayLine(Console& console, const ListLine& line) {
-    for (const auto& item : line) {
-        console.tab(item.column);
-        console.print(item.text);
-    }
-    console.printLine();
-}
-
-void displayHeadings(Console& console) {
-    console.clear();
-    for (const auto& line : listingHeadings()) displayLine(console, line);
-}
-
-void pagePrompt(Console& console) {
-    console.printLine();
-    console.locate(std::nullopt, std::nullopt, true);
-    console.print(kKeyPrompt);
-}
-
 void appendPrinted(std::vector<std::string>& lines, const ListLine& line) {
     LineBuilder builder;
     for (const auto& item : line) builder.tab(item.column).add(item.text);
@@ -51,48 +27,6 @@ void appendPrinted(std::vector<std::string>& lines, const ListLine& line) {
 }
 
 }  // namespace
-
-std::vector<ListLine> listingHeadings() {
-    return {
-        {{40, "TICKER"}, {50, "SAMPLING"}, {60, "NUMBER"}, {71, "LAST"}},
-        {{1, "NUMBER"},
-         {10, "NAME"},
-         {40, "SYMBOL"},
-         {50, "PERIOD"},
-         {60, "QUOTES"},
-         {70, "UPDATE"}},
-        {},
-    };
-}
-
-ListLine listingLine(int number, const DirectoryEntry& entry) {
-    ListLine line = {
-        {3, numberItem(number)},
-        {10, entry.name},
-        {41, entry.ticker},
-        {52, entry.period},
-        {61, numberItem(entry.quoteCount)},
-    };
-    if (entry.quoteCount > 0) line.push_back({70, entry.lastDate});
-    return line;
-}
-
-void listDirectoryOnDisplay(Console& console, const StockDirectory& directory) {
-    displayHeadings(console);
-    int onPage = 0;
-    int number = 0;
-    for (const auto& entry : directory.entries) {
-        displayLine(console, listingLine(++number, entry));
-        if (++onPage < kEntriesPerPage) continue;
-        pagePrompt(console);
-        if (waitAnyKey(console) == kEsc) return;
-        displayHeadings(console);
-        onPage = 0;
-    }
-    if (onPage == 0) return;
-    pagePrompt(console);
-    waitAnyKey(console);
-}
 
 void listDirectoryOnPrinter(Services& services, const StockDirectory& directory) {
     Console& console = services.console;
@@ -134,7 +68,7 @@ void showListOptions(Services& services, const XferState& state) {
         console.locate(12, 25, true);
         console.print("TYPE NUMBER OF YOUR SELECTION ");
         const auto choice = menuChoice(console, {.choices = "123", .echo = ChoiceEcho::None});
-        if (choice == '1') listDirectoryOnDisplay(console, state.directory);
+        if (choice == '1') showDirectoryPages(console, state.directory);
         if (choice != '2') return;
         listDirectoryOnPrinter(services, state.directory);
     }

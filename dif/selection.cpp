@@ -1,7 +1,7 @@
 #include "selection.h"
 
 #include "common_screens.h"
-#include "directory_display.h"
+#include "directory_pages.h"
 #include "endings.h"
 #include "entry_field.h"
 #include "menu_choice.h"
@@ -89,7 +89,7 @@ OptionEnd byTicker(Console& console, Files& files, XptState& state) {
             if (answer->empty()) return collect(console, files, state);
             // H shows the directory; the ticker H can therefore not be named.
             if (*answer == "H") {
-                showStockDirectory(console, state.directory);
+                showDirectoryPages(console, state.directory);
                 restart = true;
                 continue;
             }
@@ -183,7 +183,7 @@ SelectionEnd selectAndCollect(Console& console, Files& files, XptState& state) {
         } else if (choice == '3') {
             end = fromDirectoryList(console, files, state);
         } else {
-            showStockDirectory(console, state.directory);
+            showDirectoryPages(console, state.directory);
         }
         if (end == OptionEnd::NoFile) return SelectionEnd::NoFile;
         if (end == OptionEnd::Collected) return SelectionEnd::Collected;
