@@ -138,6 +138,21 @@ std::optional<std::string> askPathName(Console& console, ProgramId program, std:
     return entry;
 }
 
+void messageAndKey(Console& console, std::string_view message) {
+    console.clear();
+    console.printLine(message);
+    console.printLine();
+    console.print("PRESS ANY KEY TO CONTINUE ");
+    waitAnyKey(console);
+}
+
+void startProgram(Services& services, const std::string& name) {
+    try {
+        runProgram(services, name);
+    } catch (const ProgramStartError&) {
+    }
+}
+
 void writeValue(Console& console, const ConfigRecord& config, std::string_view value) {
     console.color(config.textColor2);
     console.print(value);
@@ -166,12 +181,9 @@ void configLoadFailure(Console& console, ProgramId program) {
 void returnToMainMenu(Services& services, ProgramId program) {
     const MenuReturn& r = screensOf(program).menuReturn;
     Console& console = services.console;
-    try {
-        if (r.clears) console.clear();
-        if (r.announces) console.writeAt(12, 29, "RETURNING TO MAIN MENU");
-        runProgram(services, "BVLHOME");
-    } catch (const ProgramStartError&) {
-    }
+    if (r.clears) console.clear();
+    if (r.announces) console.writeAt(12, 29, "RETURNING TO MAIN MENU");
+    startProgram(services, "BVLHOME");
     console.clear();
     if (r.failureRow != 0) console.locate(r.failureRow, 1);
     if (r.waitsForEnter) {

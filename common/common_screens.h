@@ -41,6 +41,14 @@ std::optional<std::string> askDriveLetter(Console& console, ProgramId program);
 std::optional<std::string> askPathName(Console& console, ProgramId program, std::string& remembered,
                                        std::string_view prompt = {});
 
+// A message on the first line of a cleared screen, an empty line, and
+// "PRESS ANY KEY TO CONTINUE " until a key arrives.
+void messageAndKey(Console& console, std::string_view message);
+
+// Starts the program, which takes this one's place; comes back only when it
+// cannot be started, for the caller to say so.
+void startProgram(Services& services, const std::string& name);
+
 // Writes a value in textColor2, then switches the foreground back to textColor1.
 void writeValue(Console& console, const ConfigRecord& config, std::string_view value);
 

@@ -12,12 +12,7 @@ void loadConfigOrEnd(Services& services, ProgramId program, ConfigRecord& config
 }
 
 void databaseAccessFailure(Services& services, ProgramId program, std::string_view prefix) {
-    Console& console = services.console;
-    console.clear();
-    console.printLine("CANNOT ACCESS DATABASE ON DRIVE " + std::string(prefix));
-    console.printLine();
-    console.print("PRESS ANY KEY TO CONTINUE ");
-    waitAnyKey(console);
+    messageAndKey(services.console, "CANNOT ACCESS DATABASE ON DRIVE " + std::string(prefix));
     returnToMainMenu(services, program);
 }
 

@@ -9,15 +9,6 @@ namespace bvl {
 
 namespace {
 
-// A message on line 1, an empty line and the key prompt on line 3.
-void lineOneMessage(Console& console, const std::string& message) {
-    console.clear();
-    console.printLine(message);
-    console.printLine();
-    console.print("PRESS ANY KEY TO CONTINUE ");
-    waitAnyKey(console);
-}
-
 void showCopying(Console& console) {
     console.clear();
     console.writeAt(12, 31, "COPYING DATABLOCK");
@@ -45,7 +36,7 @@ void reportOutcome(Console& console, CopyOutcome outcome) {
 std::optional<StockDirectory> loadAlternate(Console& console, Files& files,
                                             const std::string& prefix) {
     auto directory = readDirectory(files, prefix);
-    if (!directory) lineOneMessage(console, "CANNOT ACCESS ALTERNATE DATABASE ON DRIVE " + prefix);
+    if (!directory) messageAndKey(console, "CANNOT ACCESS ALTERNATE DATABASE ON DRIVE " + prefix);
     return directory;
 }
 
@@ -62,7 +53,7 @@ std::optional<std::string> askAlternateDatabase(Console& console, std::string& r
 void copyToAlternate(Services& services, XferState& state) {
     Console& console = services.console;
     if (state.directory.entries.empty()) {
-        lineOneMessage(console, "NO SECURITY DATABLOCKS IN DATABASE ");
+        messageAndKey(console, "NO SECURITY DATABLOCKS IN DATABASE ");
         return;
     }
     const auto copy = chooseDatablock(services, state.config, state.directory, state.prefix);
@@ -81,7 +72,7 @@ void copyFromAlternate(Services& services, XferState& state) {
     const auto alternate = loadAlternate(console, services.files, *prefix);
     if (!alternate) return;
     if (alternate->entries.empty()) {
-        lineOneMessage(console, "NO DATABLOCKS IN ALTERNATE DATABASE");
+        messageAndKey(console, "NO DATABLOCKS IN ALTERNATE DATABASE");
         return;
     }
     const auto copy = chooseDatablock(services, state.config, *alternate, *prefix);

@@ -12,11 +12,7 @@ constexpr const char* kFolderPrompt = "ENTER PATH NAME OF FOLDER FOR DIF FILE (0
 
 // Any failure to create the file, whatever its cause, ends here.
 void diskErrorScreen(Console& console, const std::string& destination) {
-    console.clear();
-    console.printLine("DISK ACCESS ERROR - CANNOT CREATE DIF FILE ON DRIVE " + destination);
-    console.printLine();
-    console.print("PRESS ANY KEY TO CONTINUE ");
-    waitAnyKey(console);
+    messageAndKey(console, "DISK ACCESS ERROR - CANNOT CREATE DIF FILE ON DRIVE " + destination);
 }
 
 void completionScreens(Console& console, const QuoteTable& table) {

@@ -35,10 +35,7 @@ void drawMainMenu(Console& console, const HomeState& state) {
 void dispatch(Services& services, const HomeState& state, int k) {
     Console& console = services.console;
     const ProgramEntry& entry = state.programTable[static_cast<size_t>(k - 1)];
-    try {
-        runProgram(services, entry.program);
-    } catch (const ProgramStartError&) {
-    }
+    startProgram(services, entry.program);
     console.writeAt(24, 10, "FILE " + entry.failureName + " IS NOT ON THE PROGRAM DRIVE");
     console.beep();
     console.locate(25, 10, true);

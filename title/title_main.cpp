@@ -69,10 +69,7 @@ void bvlTitleMain(Services& services) {
     console.printLine("Brandoval");
     console.writeAt(24, 27, "PRESS ANY KEY TO CONTINUE");
     waitAnyKey(console);
-    try {
-        runProgram(services, "BVLHOME");
-    } catch (const ProgramStartError&) {
-    }
+    startProgram(services, "BVLHOME");
     console.clear();
     console.beep();
     console.locate(1, 1);
