@@ -29,7 +29,7 @@ void displayHeadings(Console& console) {
 
 Key pageEnd(Console& console) {
     console.printLine();
-    console.locate(std::nullopt, std::nullopt, true);
+    console.showCursor();
     console.print("PRESS ANY KEY TO CONTINUE ");
     return waitAnyKey(console);
 }

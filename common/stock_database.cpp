@@ -278,7 +278,7 @@ std::optional<size_t> insertEntry(StockDirectory& directory, const DirectoryEntr
 }
 
 bool isPeriod(std::string_view period) {
-    return period == "D" || period == "W" || period == "M";
+    return period == kDaily || period == kWeekly || period == kMonthly;
 }
 
 std::string datablockNameAsTyped(std::string_view prefix, std::string_view ticker,

@@ -95,6 +95,13 @@ std::optional<size_t> findEntry(const StockDirectory& directory, std::string_vie
 // directory unchanged, when a new entry would be the 76th.
 std::optional<size_t> insertEntry(StockDirectory& directory, const DirectoryEntry& entry);
 
+// The sampling periods of datablocks, as STOCK.DIR and the file names spell
+// them; an entry's period is kept as read, so it is text.
+inline constexpr const char* kDaily = "D";
+inline constexpr const char* kWeekly = "W";
+inline constexpr const char* kMonthly = "M";
+inline constexpr const char* kPeriodLetters = "DWM";
+
 // Whether a period is one of a datablock's: "D", "W" or "M", in capitals.
 bool isPeriod(std::string_view period);
 

@@ -18,7 +18,7 @@ constexpr ScreenText kMenuItems[] = {
 
 void drawMenu(Console& console, const QuotesState& state) {
     console.clear();
-    console.locate(std::nullopt, std::nullopt, false);
+    console.hideCursor();
     console.writeAt(2, 1, "DATABASE DRIVE:  ");
     writeValue(console, state.config, state.prefix);
     console.writeAt(2, 40, "PATH NAME: ");

@@ -14,8 +14,6 @@ namespace bvl {
 
 namespace {
 
-constexpr const char* kDaily = "D";
-constexpr const char* kWeekly = "W";
 constexpr size_t kWeeklyInput = 6;  // newest daily quotes a weekly quote is built from
 
 struct Run {

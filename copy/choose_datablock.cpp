@@ -75,7 +75,7 @@ std::optional<CopyInHand> readQuotes(Services& services, const ConfigRecord& con
                                      std::string_view prefix, const DirectoryEntry& chosen) {
     Console& console = services.console;
     console.blankAt(25, 1, 78);
-    console.locate(std::nullopt, std::nullopt, false);
+    console.hideCursor();
     console.color(config.textColor1 + 16);
     console.writeAt(25, 32, "READING QUOTES");
     console.color(config.textColor1);

@@ -46,7 +46,7 @@ void listDirectoryOnPrinter(Services& services, const StockDirectory& directory)
         // A printer that is not ready or fails part-way is told on the
         // screen; the list options follow, so the user can try again.
         console.beep();
-        console.locate(std::nullopt, std::nullopt, true);
+        console.showCursor();
         console.print("PRINTER NOT READY - PRESS ANY KEY TO CONTINUE ");
         waitAnyKey(console);
     }

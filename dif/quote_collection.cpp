@@ -51,8 +51,8 @@ std::optional<std::vector<QuoteRecord>> takeQuotes(Files& files, const std::stri
 }  // namespace
 
 std::string periodWord(const std::string& period) {
-    if (period == "W") return "WEEKLY";
-    if (period == "M") return "MONTHLY";
+    if (period == kWeekly) return "WEEKLY";
+    if (period == kMonthly) return "MONTHLY";
     return "DAILY";
 }
 

@@ -28,7 +28,7 @@ std::optional<std::string> choosePeriod(Console& console) {
     console.clear();
     console.locate(5, 19, true);
     console.print("TYPE SAMPLING PERIOD FOR DIF DATA (D,W,M) ");
-    const auto letter = menuChoice(console, {.choices = "DWM", .foldCase = true});
+    const auto letter = menuChoice(console, {.choices = kPeriodLetters, .foldCase = true});
     if (!letter) return std::nullopt;
     return std::string(1, *letter);
 }

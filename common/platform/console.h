@@ -19,6 +19,8 @@ class Console {
     void clear();  // fills with blanks in the current colours, cursor to row 1, column 1
     void locate(std::optional<int> row, std::optional<int> col = {},
                 std::optional<bool> visible = {});
+    void showCursor() { locate(std::nullopt, std::nullopt, true); }
+    void hideCursor() { locate(std::nullopt, std::nullopt, false); }
     // Foreground 0-15, plus 16 blinks; background 0-15; border 0-15.
     // Values outside those ranges are taken modulo 32 (foreground) or 16.
     void color(std::optional<int> fg, std::optional<int> bg = {}, std::optional<int> border = {});
