@@ -122,7 +122,22 @@ bool rollBackJournal(Files& files, std::string_view prefix) {
     return !images.empty();
 }
 
-std::optional<StockDirectory> readDirectory(Files& files, std::string_view prefix) {
+namespace {
+
+// STOCK.DIR as it is on disk now.
+Result<StockDirectory, DatabaseFault> directoryOnDisk(Files& files, std::string_view prefix) {
+    try {
+        auto directory = parseDirectory(files.readAll(std::string(prefix) + kDirectoryFile));
+        if (!directory) return DatabaseFault::Damaged;
+        return std::move(*directory);
+    } catch (const FileError& error) {
+        return databaseFaultOf(error.fault());
+    }
+}
+
+}  // namespace
+
+Result<StockDirectory, DatabaseFault> readDirectory(Files& files, std::string_view prefix) {
     try {
         // No wait: while another program works on the database, STOCK.DIR
         // as it stands (always whole: it is replaced by rename) is shown.
@@ -133,7 +148,7 @@ std::optional<StockDirectory> readDirectory(Files& files, std::string_view prefi
         }
     } catch (const FileError&) {
     }
-    return loadDirectory(files, prefix);
+    return directoryOnDisk(files, prefix);
 }
 
 Result<DatabaseReading, DatabaseFault> DatabaseReading::open(Files& files, std::string prefix) {
@@ -154,13 +169,7 @@ Result<DatabaseReading, DatabaseFault> DatabaseReading::open(Files& files, std::
 }
 
 Result<StockDirectory, DatabaseFault> DatabaseReading::directory() const {
-    try {
-        auto directory = parseDirectory(files_->readAll(prefix_ + kDirectoryFile));
-        if (!directory) return DatabaseFault::Damaged;
-        return std::move(*directory);
-    } catch (const FileError& error) {
-        return databaseFaultOf(error.fault());
-    }
+    return directoryOnDisk(*files_, prefix_);
 }
 
 struct DatabaseChange::State {

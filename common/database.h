@@ -67,9 +67,9 @@ void setChangeObserver(ChangeObserver observer);
 bool rollBackJournal(Files& files, std::string_view prefix);
 
 // STOCK.DIR for a program's screens, a change cut short rolled back first
-// when no other program is at work on the database; nothing when it cannot be
-// read.
-std::optional<StockDirectory> readDirectory(Files& files, std::string_view prefix);
+// when no other program is at work on the database; the fault when it cannot
+// be read.
+Result<StockDirectory, DatabaseFault> readDirectory(Files& files, std::string_view prefix);
 
 // A stretch of reading under a shared lock: other programs may read at the
 // same time, none may change the database. A change cut short is rolled back

@@ -36,8 +36,11 @@ void reportOutcome(Console& console, CopyOutcome outcome) {
 std::optional<StockDirectory> loadAlternate(Console& console, Files& files,
                                             const std::string& prefix) {
     auto directory = readDirectory(files, prefix);
-    if (!directory) messageAndKey(console, "CANNOT ACCESS ALTERNATE DATABASE ON DRIVE " + prefix);
-    return directory;
+    if (!directory) {
+        messageAndKey(console, "CANNOT ACCESS ALTERNATE DATABASE ON DRIVE " + prefix);
+        return std::nullopt;
+    }
+    return std::move(*directory);
 }
 
 }  // namespace
