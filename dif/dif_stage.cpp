@@ -51,9 +51,9 @@ void difWriterStage(Services& services, const QuoteTable& table) {
     console.writeAt(10, 15,
                     "CREATING FILE QUOTES.DIF ON DRIVE " + choice.destination + " - PLEASE WAIT");
     if (writeDifFile(services.files, table, difFileName(choice.destination))) {
-        diskErrorScreen(console, choice.destination);
-    } else {
         completionScreens(console, table);
+    } else {
+        diskErrorScreen(console, choice.destination);
     }
     returnToMainMenu(services, ProgramId::Dif);
 }
