@@ -1,7 +1,9 @@
 #include <exception>
 #include <string>
 
+#include "change_records.h"
 #include "platform/services.h"
+#include "platform/state_home.h"
 #include "platform/terminal_device.h"
 
 namespace bvl {
@@ -15,6 +17,7 @@ int hostMain(ProgramMain program) {
     HostPrinter printer = HostPrinter::fromEnvironment();
     HostProgramStarter programs;
     Services services{console, files, clock, printer, programs};
+    installChangeRecords();
     int status = 0;
     try {
         program(services);
@@ -26,6 +29,7 @@ int hostMain(ProgramMain program) {
         status = 1;
     }
     device->release(console.screen());
+    reportStateProblem();
     return status;
 }
 
