@@ -28,8 +28,9 @@ void keepForUndo(const std::optional<std::filesystem::path>& state, Files& files
 void installChangeRecords() {
     const auto state = stateDirectory();
     setHistoryLog(std::make_shared<HistoryFile>(state));
-    setChangeObserver(
-        [state](Files& files, const CommittedChange& change) { keepForUndo(state, files, change); });
+    setChangeObserver([state](Files& files, const CommittedChange& change) {
+        keepForUndo(state, files, change);
+    });
 }
 
 }  // namespace bvl

@@ -43,12 +43,16 @@ std::string csvRow(const std::vector<std::string>& fields) {
     return row + "\r\n";
 }
 
+std::string quotesCsvHeader() {
+    return csvRow({"date", "high", "low", "close", "volume"});
+}
+
 std::optional<std::string> datablockCsv(std::string_view bytes, int quoteCount) {
     // Read as the programs read it first, so that a damaged file is refused
     // rather than written in part.
     if (!parseDatablock(bytes, quoteCount)) return std::nullopt;
     const auto lines = splitLines(bytes);
-    std::string csv = csvRow({"date", "high", "low", "close", "volume"});
+    std::string csv = quotesCsvHeader();
     for (int i = 1; i <= quoteCount; ++i) {
         const auto items = splitItems(lines[static_cast<size_t>(i)].text);
         // Stored as date, volume, high, low, close.

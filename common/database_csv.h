@@ -19,6 +19,9 @@ namespace bvl {
 std::string csvField(std::string_view text);
 std::string csvRow(const std::vector<std::string>& fields);
 
+// The header line of a datablock's CSV: "date,high,low,close,volume".
+std::string quotesCsvHeader();
+
 // The header "date,high,low,close,volume" and one row per counted quote of
 // a datablock file's bytes; nothing when the file does not read with that
 // many quotes.

@@ -1,5 +1,7 @@
 #include "history.h"
 
+#include <chrono>
+
 #include "escaped_text.h"
 #include "platform/host_files.h"
 #include "platform/state_home.h"
@@ -88,7 +90,13 @@ std::string HistoryFile::now() {
 }
 
 std::string HistoryFile::nextRun() {
-    return std::to_string(host::processId()) + "." + std::to_string(++runs_);
+    // The process and the time tell apart the runs of programs that follow
+    // each other in one process by hand-overs (exec keeps the process id).
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    return std::to_string(host::processId()) + "." + std::to_string(ms) + "." +
+           std::to_string(++runs_);
 }
 
 void setHistoryLog(std::shared_ptr<HistoryLog> log) {

@@ -30,7 +30,7 @@ enum class DatablockOutcome {
 // screen. When the file work fails the entry keeps its values and the
 // directory is saved at once.
 DatablockOutcome updateDatablock(Console& console, DatabaseChange& change, size_t position,
-                     const std::vector<QuoteRecord>& quotes);
+                                 const std::vector<QuoteRecord>& quotes);
 
 // Writes STOCK.DIR within the change; a failure is reported with a key wait,
 // and the caller then goes on as if the save had succeeded.

@@ -59,8 +59,7 @@ void UpdateLog::weekendLeft(const std::string& quotesDate) {
 }
 
 void UpdateLog::databaseNotOpened(DatabaseFault fault) {
-    line(std::string("the database cannot be changed (") + faultText(fault) +
-         "): nothing written");
+    line(std::string("the database cannot be changed (") + faultText(fault) + "): nothing written");
 }
 
 void UpdateLog::noQuotes() {
@@ -102,8 +101,8 @@ void UpdateLog::alreadyHolds(const std::string& lastDate) {
 void UpdateLog::gapSet(long gap, long weekdays, const std::string& lastDate) {
     std::string text = "reference gap " + days(gap, "day", "days");
     if (weekdays != gap) text += " (" + days(weekdays, "weekday", "weekdays") + ")";
-    line(text + ", set by " + dosTextUtf8(ticker_) + ", D last updated " +
-         dosTextUtf8(lastDate) + (weekdays == 1 ? "; no warning" : ""));
+    line(text + ", set by " + dosTextUtf8(ticker_) + ", D last updated " + dosTextUtf8(lastDate) +
+         (weekdays == 1 ? "; no warning" : ""));
 }
 
 void UpdateLog::warning(long weekdays, bool goOn) {

@@ -35,8 +35,7 @@ class UpdateLog {
     void gapSet(long gap, long weekdays, const std::string& lastDate);
     void warning(long weekdays, bool goOn);
     void notInStep(long gap, long referenceGap, const std::string& lastDate);
-    void datablock(std::string_view period, const std::string& quoteDate,
-                   DatablockOutcome outcome);
+    void datablock(std::string_view period, const std::string& quoteDate, DatablockOutcome outcome);
     // The weekly step's own ends: the daily file did not read whole, or no
     // weekly quote came out of its newest quotes.
     void weeklyDailyUnreadable();

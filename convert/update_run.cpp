@@ -200,7 +200,7 @@ Next recordSteps(Run& run, const TransferRecord& record) {
 // The database's lock and journal for the run. Nothing when another program
 // holds the database or it cannot be opened, after saying so.
 std::optional<DatabaseChange> beginRun(Services& services, const QuotesState& state,
-                                      UpdateLog& log) {
+                                       UpdateLog& log) {
     auto change = DatabaseChange::begin(services.files, state.drive, "BVLQT");
     if (change) return std::move(*change);
     log.databaseNotOpened(change.error());

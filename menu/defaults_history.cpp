@@ -48,8 +48,8 @@ void DefaultsHistory::saved(const ConfigRecord& config, bool ok) {
         run.add("defaults not saved: CONFIG.DAT (" + where + ") cannot be written");
         return;
     }
-    run.add("defaults saved in CONFIG.DAT (" + where + "): " +
-            (before_ ? changes(*before_, config) : "its values before could not be read"));
+    run.add("defaults saved in CONFIG.DAT (" + where +
+            "): " + (before_ ? changes(*before_, config) : "its values before could not be read"));
 }
 
 }  // namespace bvl

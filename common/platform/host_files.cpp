@@ -80,7 +80,8 @@ void syncDirectory(const fs::path& dir) {
 void requireRegular(int fd, const fs::path& path) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) fail(path);
-    if (!S_ISREG(st.st_mode)) throw FileError(FileFault::NotRegular, path.string() + ": not a file");
+    if (!S_ISREG(st.st_mode))
+        throw FileError(FileFault::NotRegular, path.string() + ": not a file");
 }
 
 // The writer of a temporary file of this system, from its name.
@@ -204,7 +205,7 @@ void replaceFile(const fs::path& file, std::string_view bytes) {
 }
 
 void appendLines(const fs::path& file, std::string_view lines) {
-    Fd fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+    Fd fd(::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                  0600));
     if (fd.get() < 0) fail(file);
     requireRegular(fd.get(), file);

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -44,6 +45,22 @@ std::string utf8(char32_t ch) {
     return out;
 }
 
+// A state directory of the test process for the history of changes and the
+// undo store, so that no test writes into the user's own; removed at exit.
+std::string testStateHome() {
+    static const std::string dir = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "bvl-e2e-state-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) return std::string("/nonexistent");
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(testStateHome(), ec);
+        });
+        return pattern;
+    }();
+    return dir;
+}
+
 // The base environment, then the test's own NAME=VALUE settings.
 std::vector<std::string> environmentFor(const std::vector<std::string>& extra) {
     std::map<std::string, std::string> env;
@@ -53,6 +70,7 @@ std::vector<std::string> environmentFor(const std::vector<std::string>& extra) {
     env["HOME"] = home != nullptr ? home : "/tmp";
     env["TERM"] = "xterm-256color";
     env["LANG"] = "C.UTF-8";
+    env["XDG_STATE_HOME"] = testStateHome();
     for (const auto& item : extra) {
         const auto eq = item.find('=');
         if (eq == std::string::npos) continue;

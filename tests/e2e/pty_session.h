@@ -40,6 +40,7 @@ struct SessionOptions {
     std::filesystem::path program;  // the executable
     std::filesystem::path workDir;  // its working directory
     // NAME=VALUE added to (or replacing) the base environment: PATH, HOME,
+    // XDG_STATE_HOME (a directory of the test process),
     // TERM=xterm-256color, LANG=C.UTF-8.
     std::vector<std::string> env;
     int rows = 25;
