@@ -67,14 +67,16 @@ void HistoryFile::append(const std::vector<HistoryLine>& lines) {
         return;
     }
     std::string block;
+    const std::string* checked = nullptr;
     for (const auto& line : lines) {
         // Never inside a database directory: what is kept about a database
         // is not one of its files.
-        if (pathWithin(*state_, line.directory)) {
+        if ((!checked || *checked != line.directory) && pathWithin(*state_, line.directory)) {
             noteStateProblem(state_->string() + " lies inside the database directory " +
                              line.directory);
             return;
         }
+        checked = &line.directory;
         block += historyLineText(line);
     }
     try {
@@ -117,7 +119,7 @@ std::string historyDirectory(Files& files, std::string_view prefix) {
 }
 
 bool pathWithin(const std::filesystem::path& inner, const std::filesystem::path& outer) {
-    if (outer.empty() || !outer.is_absolute()) return false;
+    if (outer.empty() || inner.empty()) return false;
     const auto in = host::absolutePath(inner);
     const auto out = host::absolutePath(outer);
     auto i = in.begin();

@@ -109,6 +109,11 @@ TEST(HistoryFile, NeverWrittenInsideADatabaseDirectory) {
     EXPECT_TRUE(pathWithin(database, database / "."));
     EXPECT_FALSE(pathWithin(state.root / "STOCKSX", database));
     EXPECT_FALSE(pathWithin(database, "C:"));
+    // A relative database directory is taken from the working directory.
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(state.root);
+    EXPECT_TRUE(pathWithin(database / "state", "STOCKS"));
+    std::filesystem::current_path(cwd);
 }
 
 TEST(HistoryFile, ARunsLinesAreWrittenTogether) {
