@@ -3,16 +3,22 @@ BUILD    := build
 ASAN     := build-asan
 PREFIX   := $(CURDIR)/$(BUILD)/install
 JOBS     ?= $(shell nproc)
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build install test test-asan run bench sample clean
+.PHONY: all deps-run deps-test build install test test-build test-asan run bench sample clean
 
 all: build
 
-deps:
-	@tools/install-deps.sh
+# The Debian packages that running needs, or those that the tests need too
+# (installed when missing, as root; named otherwise).
+deps-run:
+	@tools/install-deps.sh run
+deps-test:
+	@tools/install-deps.sh test
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The programs, and the tests when GoogleTest is installed.
+build: deps-run
+	$(CONFIGURE) -DBVL_TESTS=AUTO
 	cmake --build $(BUILD) -j $(JOBS)
 
 install: build
@@ -20,26 +26,37 @@ install: build
 
 # Every test (unit, screen, end-to-end), then the unit and screen tests again
 # under the address and undefined-behaviour sanitizers.
-test: install test-asan
+test: test-build test-asan
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-test-asan: deps
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DBVL_SANITIZE=ON -DBVL_E2E=OFF
+test-build: deps-test
+	$(CONFIGURE) -DBVL_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+test-asan: deps-test
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DBVL_SANITIZE=ON -DBVL_E2E=OFF -DBVL_TESTS=ON
 	cmake --build $(ASAN) -j $(JOBS)
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -L 'unit|screen|fuzz'
 
 # Starts the suite on a fresh copy of the sample database; DAY=1987-07-10
 # starts it on that day (with faketime, the clock running from 09:30).
-run: install
+# Builds only the programs.
+run: deps-run
+	$(CONFIGURE) -DBVL_TESTS=AUTO
+	cmake --build $(BUILD) -j $(JOBS) --target programs make_config
+	cmake --install $(BUILD) --prefix $(PREFIX)
 	@$(if $(DAY),faketime -f '@$(DAY) 09:30:00') tools/run-sample.sh $(PREFIX) $(CURDIR)/$(BUILD)/run
 
-bench: build
+bench: test-build
 	@found=0; for b in $(BUILD)/tests/bench_*/bench_*; do \
 	  [ -x "$$b" ] || continue; found=1; echo "== $$b"; "$$b" || exit 1; done; \
 	  [ $$found = 1 ] || echo "no benchmarks built (Google Benchmark missing?)"
 
 # Regenerates sample/ (the sample database and its logo) from the generators in tools/.
-sample: build
+sample: deps-run
+	$(CONFIGURE) -DBVL_TESTS=AUTO
+	cmake --build $(BUILD) -j $(JOBS) --target make_sample make_logo
 	tools/make-sample.sh $(BUILD) sample
 
 clean:

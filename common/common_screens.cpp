@@ -157,7 +157,7 @@ void configLoadFailure(Console& console, ProgramId program) {
     }
     console.printLine(message);
     for (int i = 0; i < emptyLines; ++i) console.printLine();
-    endToDos();
+    endToDos(Ending::Error);
 }
 
 void returnToMainMenu(Services& services, ProgramId program) {
@@ -189,7 +189,7 @@ void returnToMainMenu(Services& services, ProgramId program) {
     }
     console.printLine();
     console.printLine();
-    endToDos();
+    endToDos(Ending::Error);
 }
 
 }  // namespace bvl

@@ -1,5 +1,9 @@
 #include "copy_menu.h"
 
-int main() {
-    return bvl::hostMain(bvl::bvlXferMain);
+int main(int argc, char** argv) {
+    const bvl::ProgramInfo info{
+        "BVLXFER",
+        "the datablock copy: it copies datablocks between the current and an alternate stock "
+        "database, and lists the directory on the screen or the printer."};
+    return bvl::hostMain(info, argc, argv, bvl::bvlXferMain);
 }

@@ -1,5 +1,9 @@
 #include "main_menu.h"
 
-int main() {
-    return bvl::hostMain(bvl::bvlHomeMain);
+int main(int argc, char** argv) {
+    const bvl::ProgramInfo info{"BVLHOME",
+                                "the main menu of the Brandoval utilities: it starts the suite's "
+                                "programs by name and holds "
+                                "the defaults editor, which writes CONFIG.DAT."};
+    return bvl::hostMain(info, argc, argv, bvl::bvlHomeMain);
 }

@@ -75,7 +75,7 @@ int updateMenu(Console& console) {
     console.locate(1, 1);
     console.printLine("BVL TERMINATED");
     console.locate(10, 1);
-    endToDos();
+    endToDos(Ending::Ordinary);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "title_main.h"
 
-int main() {
-    return bvl::hostMain(bvl::bvlTitleMain);
+int main(int argc, char** argv) {
+    const bvl::ProgramInfo info{
+        "BVLTITLE",
+        "the title screen of the Brandoval utilities: it shows the logo and the product name, "
+        "then starts the main menu, BVLHOME."};
+    return bvl::hostMain(info, argc, argv, bvl::bvlTitleMain);
 }

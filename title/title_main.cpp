@@ -77,7 +77,7 @@ void bvlTitleMain(Services& services) {
     console.beep();
     console.locate(1, 1);
     console.printLine("PROGRAM BVLHOME IS NOT ON THE DEFAULT PROGRAM DRIVE");
-    endToDos();
+    endToDos(Ending::Error);
 }
 
 }  // namespace bvl

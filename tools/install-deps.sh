@@ -1,10 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when they are
-# missing (as root), or says which to install.
+# Installs the Debian packages that a profile needs, when they are missing
+# (as root), or says which to install.
+#
+#   tools/install-deps.sh [run|test|fuzz]
+#
+#   run   building and running the programs: a compiler, CMake, ncursesw, and
+#         faketime (make run DAY=...)
+#   test  also what the tests need: GoogleTest, libvterm (end-to-end tests),
+#         strace (the crash test),
+#         Google Benchmark (make bench), clang-format (the format test)
+#   fuzz  also clang and its runtime, for tools/fuzz.sh
+# Without a profile: test.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libvterm-dev faketime
-          clang clang-format libclang-rt-dev libbenchmark-dev strace)
+profile="${1:-test}"
+run=(cmake make g++ pkg-config libncurses-dev faketime)
+test=("${run[@]}" libgtest-dev libvterm-dev libbenchmark-dev clang-format
+      strace)
+fuzz=("${test[@]}" clang libclang-rt-dev)
+case "$profile" in
+  run) packages=("${run[@]}") ;;
+  test) packages=("${test[@]}") ;;
+  fuzz) packages=("${fuzz[@]}") ;;
+  *)
+    echo "usage: tools/install-deps.sh [run|test|fuzz]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

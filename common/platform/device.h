@@ -19,11 +19,14 @@ class Device {
     virtual void beep() = 0;
     // Graphics mode with a picture; the next present() or waitKey() returns to text.
     virtual void showPicture(const Picture& picture) = 0;
-    // The program hands over to another program or ends: give the terminal back,
-    // leaving the last screen visible.
+    // The program hands over to another program: give the terminal back for
+    // it, the last screen still shown (the next program draws over it).
     virtual void release(const Screen& screen) = 0;
     // Take the terminal again (after a failed hand-over).
     virtual void reacquire() = 0;
+    // The program ends to the shell: give the terminal back for good, with the
+    // last screen's message lines left readable.
+    virtual void end(const Screen& screen) { release(screen); }
 };
 
 }  // namespace bvl

@@ -48,10 +48,17 @@ class ProgramStartError : public RuntimeError {
     using RuntimeError::RuntimeError;
 };
 
+// The process's exit statuses (the manual pages list them).
+inline constexpr int kExitOrdinary = 0;  // the user ended the suite
+inline constexpr int kExitError = 1;     // an end by an error
+inline constexpr int kExitUsage = 2;     // an argument that the program does not take
+
 // Not errors: thrown to unwind the program when it ends to DOS, or (on test
 // devices) when it hands over to another program or its key script runs dry.
 // They do not derive from RuntimeError, so no handler of a program catches them.
-struct ProgramExit {};
+struct ProgramExit {
+    int status = kExitOrdinary;
+};
 
 struct ProgramHandover {
     std::string program;

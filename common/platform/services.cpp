@@ -15,8 +15,8 @@ void runProgram(Services& services, const std::string& name) {
     throw ProgramStartError("cannot start " + name);
 }
 
-void endToDos() {
-    throw ProgramExit{};
+void endToDos(Ending ending) {
+    throw ProgramExit{ending == Ending::Ordinary ? kExitOrdinary : kExitError};
 }
 
 }  // namespace bvl

@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/printer.h"
+#include "platform/program_arguments.h"
 #include "platform/program_start.h"
 
 namespace bvl {
@@ -24,12 +25,18 @@ struct Services {
 // the start fails (the console is then usable again).
 [[noreturn]] void runProgram(Services& services, const std::string& name);
 
-// Ends the program, returning to DOS (the shell), the last screen left visible.
-[[noreturn]] void endToDos();
+// How a program ends to DOS: the user's own end, or an end by an error
+// (a status other than 0 for the shell).
+enum class Ending { Ordinary, Error };
+
+// Ends the program, returning to DOS (the shell); the last screen's message
+// lines stay readable there.
+[[noreturn]] void endToDos(Ending ending);
 
 // Runs a program on the terminal with the host's files, clock, printer and
-// program start; gives the process's exit status.
+// program start, after its arguments (--help, --version) and the terminal
+// have been checked; gives the process's exit status.
 using ProgramMain = void (*)(Services&);
-int hostMain(ProgramMain program);
+int hostMain(const ProgramInfo& info, int argc, char** argv, ProgramMain program);
 
 }  // namespace bvl

@@ -23,12 +23,14 @@
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/screen_message_lines.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_palette.h"
 #include "platform/terminal_picture.h"
 #include "platform/terminal_probe.h"
 #include "platform/terminal_renderer.h"
 #include "platform/terminal_restore.h"
+#include "platform/terminal_screens.h"
 
 namespace bvl {
 
@@ -89,10 +91,11 @@ class TerminalDevice final : public Device {
     void beep() override { ::beep(); }
     void showPicture(const Picture& picture) override;
     void release(const Screen& screen) override;
+    void end(const Screen& screen) override;
     void reacquire() override;
 
   private:
-    void stayOnMainScreen();
+    void leaveScreenPainted(const Screen& screen);
     bool tooSmall() const { return LINES < kRows || COLS < kCols; }
     void show(const Screen& screen, bool clipped);
     void showEnlargeRequest();
@@ -107,6 +110,7 @@ class TerminalDevice final : public Device {
     bool taken_ = false;
     bool unicode_ = true;
     std::optional<TerminalRenderer> renderer_;
+    TerminalScreens screens_;
     int top_ = 0;
     int left_ = 0;
     std::deque<Input> pending_;
@@ -126,6 +130,8 @@ TerminalDevice::TerminalDevice() {
         std::fprintf(stderr, "Cannot use the terminal (TERM=%s).\n", term ? term : "");
         std::exit(1);
     }
+    // Before anything else of curses' start sends what it has queued.
+    screens_.start();
     taken_ = true;
     setTerminalTaken(true);
     unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -144,25 +150,9 @@ TerminalDevice::TerminalDevice() {
     }
     renderer_.emplace(caps);
     resetBytes = renderer_->resetAttributes();
-    stayOnMainScreen();
-    // After the switch: some terminals restore the cursor's visibility with it.
+    // After the start: some terminals restore the cursor's visibility with
+    // the switch of screens.
     curs_set(0);
-}
-
-// The screen is drawn on the terminal's main screen, not its alternate one,
-// so that the last screen stays in view when the program ends, as on DOS.
-// curses has switched to the alternate screen while starting: switch back
-// at once, and blank the two strings so that it never switches again.
-void TerminalDevice::stayOnMainScreen() {
-    char* enter = tigetstr("smcup");
-    char* exit = tigetstr("rmcup");
-    refresh();
-    if (hasCapability(exit)) {
-        writeOut(exit);
-        exit[0] = '\0';
-    }
-    if (hasCapability(enter)) enter[0] = '\0';
-    clearok(curscr, TRUE);
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -258,7 +248,7 @@ void TerminalDevice::awaitInput() {
     if (ready < 0 && errno == EINTR) return;
     if (ready < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) ||
         ++deadInputs_ > kDeadInputLimit)
-        throw ProgramExit{};
+        throw ProgramExit{kExitError};
 }
 
 std::optional<Key> TerminalDevice::readKey() {
@@ -380,6 +370,33 @@ void TerminalDevice::release(const Screen& screen) {
     if (!taken_) return;
     show(screen, true);
     writeOut(renderer_->resetAttributes());
+    if (!screens_.alternate()) {
+        leaveScreenPainted(screen);
+        return;
+    }
+    screens_.endForHandOver();
+    taken_ = false;
+    setTerminalTaken(false);
+}
+
+void TerminalDevice::end(const Screen& screen) {
+    if (!taken_) return;
+    if (!screens_.alternate()) {
+        show(screen, true);
+        writeOut(renderer_->resetAttributes());
+        leaveScreenPainted(screen);
+        return;
+    }
+    leavePicture();
+    writeOut(renderer_->resetAttributes());
+    screens_.endToShell(screenMessageLines(screen, unicode_));
+    taken_ = false;
+    setTerminalTaken(false);
+}
+
+// On the main screen: the last screen stays, and whatever runs next goes on
+// from the program's cursor.
+void TerminalDevice::leaveScreenPainted(const Screen& screen) {
     endwin();
     taken_ = false;
     setTerminalTaken(false);
@@ -396,8 +413,7 @@ void TerminalDevice::reacquire() {
     if (taken_) return;
     taken_ = true;
     setTerminalTaken(true);
-    clearok(curscr, TRUE);
-    wrefresh(stdscr);  // curses takes the terminal's modes again
+    screens_.resume();
     renderer_->forget();
 }
 

@@ -7,8 +7,9 @@
 
 namespace bvl {
 
-// Takes the terminal (the locale is set from the environment first). Restores
-// it on release(), on destruction, and on SIGTERM, SIGHUP and SIGINT.
+// Takes the terminal (the locale is set from the environment first). Gives it
+// back for the next program on release(), for good on end() and on
+// destruction, and on SIGTERM, SIGHUP and SIGINT.
 std::unique_ptr<Device> makeTerminalDevice();
 
 }  // namespace bvl

@@ -1,7 +1,9 @@
 #include "platform/terminal_restore.h"
 
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <exception>
@@ -13,15 +15,29 @@ namespace {
 std::atomic<bool> taken{false};
 void (*restoreTerminal)() = nullptr;
 std::terminate_handler previousTerminate = nullptr;
+char handOverBytes[64];
+std::atomic<size_t> handOverLength{0};
 
 void restoreOnce() {
     if (taken.exchange(false) && restoreTerminal != nullptr) restoreTerminal();
+}
+
+// Only async-signal-safe calls: a write of bytes prepared before.
+void leaveHandOver() {
+    const size_t length = handOverLength.exchange(0);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::write(STDOUT_FILENO, handOverBytes + done, length - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
 }
 
 // Restores, then lets the signal do what it does by default (the handler was
 // reset when it ran; the signal is blocked until it returns).
 void onSignal(int signal) {
     restoreOnce();
+    leaveHandOver();
     ::raise(signal);
 }
 
@@ -56,6 +72,13 @@ void installTerminalRestore(void (*restore)()) {
 
 void setTerminalTaken(bool isTaken) {
     taken = isTaken;
+}
+
+void setHandOverRestore(std::string_view bytes) {
+    handOverLength = 0;
+    const size_t length = std::min(bytes.size(), sizeof handOverBytes - 1);
+    bytes.copy(handOverBytes, length);
+    handOverLength = length;
 }
 
 }  // namespace bvl

@@ -146,6 +146,7 @@ TEST_F(QtWeekly, OtherWeekdaysGiveNoWeeklyQuote) {
         EXPECT_EQ(machine.read(machine.driveC, "IBMW.DAT"), weeklyBefore) << c.what;
         EXPECT_EQ(qt_test::entryOf(qt_test::directoryOn(machine), "IBM", "W").lastDate, "850104")
             << c.what;
+        // The daily quote is added, dated today (MM-DD-1985 as 85MMDD).
         EXPECT_EQ(qt_test::entryOf(qt_test::directoryOn(machine), "IBM", "D").lastDate,
                   std::string("85") + c.today[0] + c.today[1] + c.today[3] + c.today[4])
             << c.what;

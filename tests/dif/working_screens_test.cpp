@@ -68,7 +68,8 @@ TEST(DifWorkingScreens, CreatingNamesTheDriveAndFolder) {
     std::filesystem::create_directories(m.driveB / "DATA");
     const auto run = m.run(bvlXptMain, countMode(2) + typed("1") + toDestination("B", "\\DATA"));
     ASSERT_TRUE(m.exists(m.driveB, "DATA/QUOTES.DIF"));
-    const Screen* creating = firstWith(presented(run), 10, 15, "CREATING FILE QUOTES.DIF");
+    const auto screens = presented(run);
+    const Screen* creating = firstWith(screens, 10, 15, "CREATING FILE QUOTES.DIF");
     ASSERT_NE(creating, nullptr);
     EXPECT_EQ(creating->trimmedRow(10),
               std::string(14, ' ') + "CREATING FILE QUOTES.DIF ON DRIVE B:\\DATA\\ - PLEASE WAIT");

@@ -37,6 +37,12 @@ class HomeE2e : public ::testing::Test {
     TempDir dir;
 };
 
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 std::string executableOf(pid_t pid) {
     std::error_code ec;
     return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).filename();
@@ -70,7 +76,7 @@ TEST_F(HomeE2e, MainMenuAtItsRowsAndColumnsInTheConfiguredColours) {
     EXPECT_EQ(s->row(3), "");
     EXPECT_EQ(s->row(25), "");
     EXPECT_TRUE(s->cursorVisible());
-    EXPECT_FALSE(s->altScreen());
+    EXPECT_TRUE(s->altScreen());
 
     // White (7) on blue (4 in the terminal's palette), the blanks too.
     const CellColors whiteOnBlue{7, 4, false, false};
@@ -108,10 +114,15 @@ TEST_F(HomeE2e, UpdateMenuAndEscBackToTheMainMenu) {
     EXPECT_EQ(s->row(8), "");
 }
 
-// The last screen stays in the terminal, as on DOS: no alternate screen, the
-// terminal's modes and cursor given back, the shell going on at row 10.
+// With BVL_KEEP_SCREEN=1 the last screen stays in the terminal, as on DOS:
+// no alternate screen, the terminal's modes and cursor given back, the shell
+// going on at row 10.
 TEST_F(HomeE2e, ReturnToDosLeavesTheLastScreenInTheTerminal) {
-    auto s = atMainMenu();
+    SessionOptions options = programIn("BVLHOME", dir);
+    options.env.push_back("BVL_KEEP_SCREEN=1");
+    auto s = std::make_unique<PtySession>(options);
+    ASSERT_TRUE(s->waitForText(22, 20, "TYPE NUMBER OF YOUR SELECTION =>"));
+    EXPECT_FALSE(s->altScreen());
     s->send("9");
     const auto status = s->waitForExit();
     ASSERT_TRUE(status.has_value()) << s->dump();
@@ -137,6 +148,7 @@ TEST_F(HomeE2e, WithoutConfigurationFileItSaysSoAndEnds) {
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(s->text(1, 1, 51), "CANNOT ACCESS CONFIGURATION FILE - RETURNING TO DOS");
     EXPECT_FALSE(s->altScreen());
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
 }
 
 // A check that the key wait blocks (a polling loop would use a whole core),
@@ -186,7 +198,7 @@ TEST_F(HomeE2e, HandsOverToTheCopyProgramAndBack) {
     auto s = atMainMenu();
     s->send("7");
     ASSERT_TRUE(s->waitUntil([&] {
-        return executableOf(s->pid()) == "BVLXFER" && !s->altScreen() && !mainMenuShown(*s);
+        return executableOf(s->pid()) == "BVLXFER" && s->altScreen() && !mainMenuShown(*s);
     })) << executableOf(s->pid())
         << "\n"
         << s->dump();
@@ -200,6 +212,10 @@ TEST_F(HomeE2e, HandsOverToTheCopyProgramAndBack) {
         << "\n"
         << s->dump();
     EXPECT_TRUE(s->running());
+    // The alternate screen was entered once and never left: no flash of the
+    // shell's screen between the programs.
+    EXPECT_EQ(occurrences(s->output(), "\x1b[?1049h"), 1u);
+    EXPECT_EQ(occurrences(s->output(), "\x1b[?1049l"), 0u);
 }
 
 // A hand-over whose exec fails (a BVLXFER that is no program) takes the
@@ -228,6 +244,8 @@ TEST_F(HomeE2e, FailedHandOverTakesTheTerminalBack) {
     ASSERT_TRUE(status.has_value()) << s.dump();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     EXPECT_EQ(s.row(1), "BVL TERMINATED");
+    // Taken again without entering the alternate screen a second time.
+    EXPECT_EQ(occurrences(s.output(), "\x1b[?1049h"), 1u);
 }
 
 }  // namespace

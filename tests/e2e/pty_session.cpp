@@ -159,7 +159,9 @@ PtySession::PtySession(const SessionOptions& options)
     const std::string program = options.program.string();
     const std::string name = options.program.filename().string();
     const std::string dir = options.workDir.string();
-    char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(name.c_str())};
+    for (const auto& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
 
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows_);
@@ -167,7 +169,7 @@ PtySession::PtySession(const SessionOptions& options)
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
         if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(126);
-        ::execve(program.c_str(), argv, envp.data());
+        ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     if (pid_ < 0) {

@@ -38,6 +38,7 @@ struct CellColors {
 
 struct SessionOptions {
     std::filesystem::path program;  // the executable
+    std::vector<std::string> args;  // its arguments (after its name)
     std::filesystem::path workDir;  // its working directory
     // NAME=VALUE added to (or replacing) the base environment: PATH, HOME,
     // XDG_STATE_HOME (a directory of the test process),

@@ -221,8 +221,8 @@ TEST(RoadE2e, FridayUpdateFromTheMainMenuAndBack) {
     EXPECT_EQ(expected.blocks.at("IBMD.DAT").datablock.quotes.back(),
               (QuoteRecord{"870710", 14400, 174.25f, 170.875f, 171.25f}));
     EXPECT_TRUE(expected.blocks.at("IBMD.DAT").rewritten);
-    // 18 daily datablocks one day behind, each with its weekly one.
-    EXPECT_EQ(expected.blocks.size(), 36u);
+    // 20 daily datablocks one day behind, each with its weekly one.
+    EXPECT_EQ(expected.blocks.size(), 40u);
     EXPECT_TRUE(expected.blocks.count("SW.DAT"));
     EXPECT_FALSE(expected.blocks.count("UKD.DAT"));
 

@@ -42,11 +42,14 @@ TEST_F(TerminalE2e, ScreenIsCentredInALargerTerminalWithTheMarginInTheBorderColo
          {std::pair{1, 1}, {2, 50}, {15, 10}, {15, 91}, {28, 50}, {30, 100}})
         EXPECT_EQ(s->colors(row, col).bg, 4) << row << "," << col;
 
+    // The end: the shell's screen, in its own colours, with the message.
     s->send("9");
     ASSERT_TRUE(s->waitForExit().has_value());
-    EXPECT_EQ(s->row(3), std::string(10, ' ') + "BVL TERMINATED");
-    EXPECT_EQ(s->cursorRow(), 12);  // the screen's row 10
+    EXPECT_EQ(s->row(1), "BVL TERMINATED");
+    EXPECT_EQ(s->cursorRow(), 2);
     EXPECT_EQ(s->cursorCol(), 1);
+    for (const auto& [row, col] : {std::pair{1, 1}, {15, 91}, {30, 100}})
+        EXPECT_EQ(s->colors(row, col).bg, -1) << row << "," << col;
 }
 
 TEST_F(TerminalE2e, TooSmallATerminalIsAskedToGrowAndTheScreenFollowsItsSize) {
@@ -67,7 +70,7 @@ TEST_F(TerminalE2e, TooSmallATerminalIsAskedToGrowAndTheScreenFollowsItsSize) {
     EXPECT_EQ(s->colors(1, 1).bg, 4);
     s->send("9");
     ASSERT_TRUE(s->waitForExit().has_value());
-    EXPECT_EQ(s->row(2), std::string(5, ' ') + "BVL TERMINATED");
+    EXPECT_EQ(s->row(1), "BVL TERMINATED");
 }
 
 // Each key reaches the menu as one key: one beep, whatever the terminal sends

@@ -50,14 +50,6 @@ bool showsAnError(const RunResult& run) {
     return false;
 }
 
-Snapshot withoutTemporaries(Snapshot files) {
-    std::erase_if(files, [](const auto& f) {
-        const std::string name = std::filesystem::path(f.first).filename().string();
-        return name[0] == '.' || (name == "STOCK.JNL" && f.second.empty());
-    });
-    return files;
-}
-
 // Every file operation of a copy, counted by a clean copy, fails in turn: the
 // failure is shown, both databases read, the target is as before or as the
 // whole copy leaves it, and a second copy completes it.
@@ -117,30 +109,15 @@ TEST(CopyFaults, EveryFailingOperationOfACopyIsReportedAndTheTargetStaysWhole) {
 // copy, and the copy made again gives the clean copy's files.
 TEST(CopyKills, AKillAtEveryFileOperationOfACopyLosesNothing) {
     for (const Flow& f : kFlows) {
-        Snapshot before, after;
-        int operations = 0;
-        {
-            TestMachine m;
-            test::standardMachine(m);
-            before = withoutTemporaries(check::snapshotOf(m.root));
-            m.files.failOperation(0);
-            m.run(bvlXferMain, keysOf(f));
-            operations = m.files.operationCount();
-            after = withoutTemporaries(check::snapshotOf(m.root));
-        }
-        for (int k = 1; k <= operations; ++k) {
+        const auto root = [](const TestMachine& m) { return m.root; };
+        const CleanRun clean = cleanRun(test::standardMachine, bvlXferMain, keysOf(f), root);
+        const Snapshot& before = clean.before;
+        const Snapshot& after = clean.after;
+        for (int k = 1; k <= clean.operations; ++k) {
             const std::string at = std::string(f.name) + ", kill at operation " + std::to_string(k);
             TestMachine m;
             test::standardMachine(m);
-            const pid_t child = fork();
-            if (child == 0) {
-                m.files.crashAtOperation(k);
-                m.run(bvlXferMain, keysOf(f));
-                _exit(0);
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status)) << at;
+            ASSERT_TRUE(killedAt(m, k, bvlXferMain, keysOf(f))) << at;
             for (const char* prefix : {"C:", "B:\\STOCKS\\"}) {
                 const auto state = check::checkDatabase(m.files, prefix);
                 EXPECT_TRUE(state.sound()) << at << ", " << prefix << ": " << state.describe();

@@ -1,5 +1,8 @@
 #include "fault_support.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -111,6 +114,38 @@ std::string shown(const Screen& screen) {
         if (!screen.trimmedRow(r).empty())
             out += std::to_string(r) + ": " + screen.trimmedRow(r) + "\n";
     return out;
+}
+
+check::Snapshot withoutTemporaries(check::Snapshot files) {
+    std::erase_if(files, [](const auto& f) {
+        const std::string name = std::filesystem::path(f.first).filename().string();
+        return name[0] == '.' || (name == "STOCK.JNL" && f.second.empty());
+    });
+    return files;
+}
+
+CleanRun cleanRun(const Prepare& prepare, ProgramMain program, const std::vector<Key>& keys,
+                  const Where& where) {
+    CleanRun clean;
+    test::TestMachine m;
+    prepare(m);
+    clean.before = withoutTemporaries(check::snapshotOf(where(m)));
+    m.files.failOperation(0);
+    clean.end = m.run(program, keys).end;
+    clean.operations = m.files.operationCount();
+    clean.after = withoutTemporaries(check::snapshotOf(where(m)));
+    return clean;
+}
+
+bool killedAt(test::TestMachine& m, int k, ProgramMain program, const std::vector<Key>& keys) {
+    const pid_t child = fork();
+    if (child == 0) {
+        m.files.crashAtOperation(k);
+        m.run(program, keys);
+        _exit(0);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFSIGNALED(status);
 }
 
 }  // namespace bvl::faults

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "database_check.h"
 #include "platform/errors.h"
 #include "stock_database.h"
 #include "test_machine.h"
@@ -64,5 +65,26 @@ int frameWith(const test::RunResult& run, int row, int col, const std::string& t
 
 // Every row of a screen that is not blank, numbered, for failure messages.
 std::string shown(const Screen& screen);
+
+// The files without the temporary files a kill left and without an emptied
+// journal: neither stands for anything.
+check::Snapshot withoutTemporaries(check::Snapshot files);
+
+// A fault-free run of a flow: the files below `where` before and after it
+// (without temporaries), and the file operations it counted.
+struct CleanRun {
+    check::Snapshot before;
+    check::Snapshot after;
+    int operations = 0;
+    test::RunEnd end = test::RunEnd::ScriptRanDry;
+};
+using Prepare = std::function<void(test::TestMachine&)>;
+using Where = std::function<std::filesystem::path(const test::TestMachine&)>;
+CleanRun cleanRun(const Prepare& prepare, ProgramMain program, const std::vector<Key>& keys,
+                  const Where& where);
+
+// Runs the program in a child process that is killed at file operation `k`,
+// as a machine going down; true when it was killed.
+bool killedAt(test::TestMachine& m, int k, ProgramMain program, const std::vector<Key>& keys);
 
 }  // namespace bvl::faults

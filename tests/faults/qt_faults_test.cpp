@@ -97,14 +97,6 @@ std::string directoryWith(const std::string& after, const std::string& before,
     return directoryText(mixed);
 }
 
-// Temporary files and an emptied journal stand for nothing.
-Snapshot withoutTemporaries(Snapshot files) {
-    std::erase_if(files, [](const auto& f) {
-        return f.first[0] == '.' || (f.first == "STOCK.JNL" && f.second.empty());
-    });
-    return files;
-}
-
 // Every file operation of the run, counted by a clean run, fails in turn:
 // the failure is shown, every file is as before or as after the whole run,
 // the database reads, and a second run completes the update.
@@ -181,36 +173,21 @@ TEST(QtFaults, EveryFailingOperationOfAFridayUpdateIsReportedAndASecondRunComple
 // as before or after the whole run, and a second run gives the clean run's
 // database byte for byte.
 TEST(QtKills, AKillAtEveryFileOperationOfAnUpdateLosesNothing) {
-    Snapshot before, after;
-    int operations = 0;
-    {
-        TestMachine m;
-        prepare(m);
-        before = check::snapshotOf(m.driveC);
-        m.files.failOperation(0);
-        m.run(bvlQtMain, kKeys);
-        operations = m.files.operationCount();
-        after = withoutTemporaries(check::snapshotOf(m.driveC));
-    }
+    const auto driveC = [](const TestMachine& m) { return m.driveC; };
+    const CleanRun clean = cleanRun(prepare, bvlQtMain, kKeys, driveC);
+    const Snapshot& before = clean.before;
+    const Snapshot& after = clean.after;
     int rolledBack = 0;
-    for (int k = 1; k <= operations; ++k) {
+    for (int k = 1; k <= clean.operations; ++k) {
         const std::string at = "kill at operation " + std::to_string(k);
         TestMachine m;
         prepare(m);
-        const pid_t child = fork();
-        if (child == 0) {
-            m.files.crashAtOperation(k);
-            m.run(bvlQtMain, kKeys);
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << at;
+        ASSERT_TRUE(killedAt(m, k, bvlQtMain, kKeys)) << at;
         const auto state = check::checkDatabase(m.files, "C:");
         EXPECT_TRUE(state.sound()) << at << ": " << state.describe();
         if (state.journalLeft) ++rolledBack;
         const Snapshot now = withoutTemporaries(check::snapshotOf(m.driveC));
-        EXPECT_TRUE(now == withoutTemporaries(before) || now == after)
+        EXPECT_TRUE(now == before || now == after)
             << at << ": " << testing::PrintToString(check::differences(now, before));
         m.files.failOperation(0);
         EXPECT_EQ(m.run(bvlQtMain, kKeys).end, RunEnd::Handover) << at;

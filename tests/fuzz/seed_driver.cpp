@@ -1,5 +1,7 @@
 // Runs a fuzz target once over each seed file (or each file of each seed
-// folder) named on the command line, for builds without libFuzzer.
+// folder) named on the command line, for builds without libFuzzer. A folder
+// that is not there holds nothing (found/<name> before any fuzz run found
+// something); at least one seed must be run.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +17,7 @@ int main(int argc, char** argv) {
     std::vector<fs::path> seeds;
     for (int i = 1; i < argc; ++i) {
         const fs::path arg = argv[i];
+        if (!fs::exists(arg)) continue;
         if (fs::is_directory(arg)) {
             for (const auto& entry : fs::directory_iterator(arg))
                 if (entry.is_regular_file()) seeds.push_back(entry.path());
@@ -33,6 +36,6 @@ int main(int argc, char** argv) {
                                 std::istreambuf_iterator<char>());
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     }
-    std::printf("%zu seeds run\n", seeds.size());
+    std::printf("%zu inputs run\n", seeds.size());
     return 0;
 }

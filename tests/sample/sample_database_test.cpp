@@ -194,12 +194,22 @@ TEST_F(SampleDatabase, CommittedFilesHoldTheseLines) {
     EXPECT_EQ(weekly[0], " 100 , 10 , 0 ,0, 0 ,0, 0 , 0 ");
     EXPECT_EQ(weekly.back(), "870702, 65920 , 173.625 , 170.25 , 173 ");
 
+    // June 1987: the 22 daily quotes from 870601 to 870630 add up to a volume
+    // of 422080; the highest high is 173.25, the lowest low 870601's 166.75,
+    // the close 870630's 171.
+    EXPECT_EQ(lines("IBMM.DAT").back(), "870630, 422080 , 173.25 , 166.75 , 171 ");
+
     // Market Link's file: IBM written with blanks inside, CBS and HWP not in
     // the database.
     const auto prn = lines("QUOTES.PRN");
-    EXPECT_EQ(prn[9], "I B M, 173.25 , 173.375 , 174.25 , 170.875 , 171.25 , 14400 ");
+    auto lineOf = [&](const std::string& start) {
+        for (const auto& line : prn)
+            if (line.rfind(start, 0) == 0) return line;
+        return std::string();
+    };
+    EXPECT_EQ(lineOf("I B M,"), "I B M, 173.25 , 173.375 , 174.25 , 170.875 , 171.25 , 14400 ");
     EXPECT_EQ(prn[0].substr(0, 4), "CBS,");
-    EXPECT_EQ(prn[8].substr(0, 4), "HWP,");
+    EXPECT_NE(lineOf("HWP,"), "");
     EXPECT_FALSE(entryOf("CBS", "D"));
     EXPECT_FALSE(entryOf("HWP", "D"));
 }
@@ -290,14 +300,16 @@ TEST_F(SampleDatabase, WeeklyAndMonthlyQuotesAgreeWithTheDailyOnes) {
         const auto expected = wholePeriods(datablockOf(*daily).quotes, periodOf);
         ASSERT_FALSE(expected.empty());
         const Datablock block = datablockOf(entry);
-        // Where both reach: a full weekly datablock may begin later.
+        // Where both reach: a full weekly datablock may begin later, and a
+        // datablock that is behind ends earlier.
         const long from =
             std::max(periodOf(expected.front().date), periodOf(block.quotes.front().date));
+        const long to = periodOf(block.quotes.back().date);
         std::vector<std::string> held, built;
         for (const auto& q : block.quotes)
             if (periodOf(q.date) >= from) held.push_back(quoteLine(q));
         for (const auto& q : expected)
-            if (periodOf(q.date) >= from) built.push_back(quoteLine(q));
+            if (periodOf(q.date) >= from && periodOf(q.date) <= to) built.push_back(quoteLine(q));
         EXPECT_GT(built.size(), 4u);
         EXPECT_EQ(held, built);
         for (size_t i = 1; i < block.quotes.size(); ++i)
@@ -390,6 +402,37 @@ TEST_F(SampleDatabase, FridayUpdateRunsInStep) {
     EXPECT_TRUE(unknown);
     EXPECT_TRUE(emptyLater);
     EXPECT_TRUE(append && rewrite && weeklyAppend && weeklyRewrite);
+}
+
+// The README's road: after the Friday update every daily datablock that
+// holds quotes ends on the same day, so that an export of all of them goes
+// through; so does every weekly one. The monthly datablocks are where the
+// rule of one last date can be seen: one of them is a month behind.
+TEST_F(SampleDatabase, RoadGoesThroughAndOneMonthlyDatablockIsBehind) {
+    std::set<std::string> inFile;
+    for (const auto& r : transferRecords(files, config.databaseDrive))
+        inFile.insert(withoutBlanks(r.ticker));
+    std::set<std::string> monthlyLastDates;
+    int monthlyBehind = 0;
+    for (const auto& entry : directory.entries) {
+        if (entry.quoteCount == 0) continue;
+        SCOPED_TRACE(entry.ticker + entry.period);
+        if (entry.period == "D" || entry.period == "W") {
+            EXPECT_TRUE(inFile.count(entry.ticker)) << "not updated by the Friday file";
+        }
+        if (entry.period == "D") {
+            EXPECT_GE(entry.quoteCount, 10);
+        }
+        if (entry.period == "W") {
+            EXPECT_EQ(entry.lastDate, "870702");  // July 3 was a holiday
+        }
+        if (entry.period == "M") {
+            monthlyLastDates.insert(entry.lastDate);
+            if (entry.lastDate != "870630") ++monthlyBehind;
+        }
+    }
+    EXPECT_EQ(monthlyLastDates, (std::set<std::string>{"870529", "870630"}));
+    EXPECT_EQ(monthlyBehind, 1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -121,9 +123,24 @@ std::string octal(mode_t bits) {
 // A file that a write operation replaces keeps the permissions it had (a new
 // one gets those of the umask), and its new bytes are on the disk before they
 // take its name: the file it is renamed from was flushed after its last
-// write, and the folder after the rename. What is written in place is
-// flushed too.
+// write, and the folder after the rename. What is written to it in place is
+// flushed too. (Other files, such as a lock, are not looked at.)
 TEST(CrashSafety, AWrittenFileKeepsItsPermissionsAndIsFlushedBeforeItTakesTheName) {
+    {
+        // The probe sees a file renamed before it was flushed.
+        TestMachine m;
+        const auto dir = std::filesystem::canonical(m.driveC);
+        test::SyncProbe probe;
+        const int fd = ::open((dir / "NEW").c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_EQ(::write(fd, "x", 1), 1);
+        ::close(fd);
+        ASSERT_EQ(std::rename((dir / "NEW").c_str(), (dir / "OLD").c_str()), 0);
+        const auto renames = probe.renames();
+        ASSERT_EQ(renames.size(), 1u);
+        EXPECT_EQ(renames[0].to, dir / "OLD");
+        EXPECT_FALSE(renames[0].fromFlushed);
+        EXPECT_EQ(probe.unflushed(), std::vector<std::filesystem::path>{dir / "OLD"});
+    }
     const mode_t umask = ::umask(0);
     ::umask(umask);
     for (const auto& op : operations()) {
@@ -148,7 +165,7 @@ TEST(CrashSafety, AWrittenFileKeepsItsPermissionsAndIsFlushedBeforeItTakesTheNam
                 EXPECT_TRUE(r.folderFlushed) << where << ": folder not flushed after the rename";
             }
             for (const auto& path : probe.unflushed())
-                ADD_FAILURE() << where << ": " << path << " written and not flushed";
+                EXPECT_NE(path, file) << where << ": written and not flushed";
         }
     }
 }

@@ -36,9 +36,12 @@ std::string withoutBlanks(const std::string& text) {
     return out;
 }
 
-// The newest `plan.keep` quotes of a history, or all of it.
-std::optional<std::vector<QuoteRecord>> kept(const std::vector<QuoteRecord>& history,
+// The newest `plan.keep` quotes of a history, or all of it, without the
+// `plan.behind` newest.
+std::optional<std::vector<QuoteRecord>> kept(std::vector<QuoteRecord> history,
                                              const BlockPlan& plan) {
+    if (static_cast<size_t>(plan.behind) > history.size()) return std::nullopt;
+    history.erase(history.end() - plan.behind, history.end());
     if (plan.keep < 0) return history;
     if (static_cast<size_t>(plan.keep) > history.size()) return std::nullopt;
     return std::vector<QuoteRecord>(history.end() - plan.keep, history.end());

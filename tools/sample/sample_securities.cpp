@@ -17,6 +17,10 @@ const BlockPlan kWeeklyFull{52, 52, 4};
 const BlockPlan kWeeklySmallFull{60, 60, 10};
 const BlockPlan kMonthlyAll{-1, 60, 5};
 const BlockPlan kMonthlySmall{-1, 50, 5};
+// Monthly datablocks are kept by the suite's other programs; this one was
+// last brought up to date at the end of May, so an export of all monthly
+// datablocks meets the rule that they end on the same date.
+const BlockPlan kMonthlyBehind{-1, 50, 5, "000000", 1};
 // Datablocks that have never received a quote.
 const BlockPlan kEmpty{0, 265, 20, "000000"};
 const BlockPlan kEmptyWeekly{0, 100, 10, "111111"};
@@ -33,7 +37,7 @@ const std::vector<SecurityPlan> kSecurities = {
     {"COLGATE PALMOLIVE", "CL", 34, 5000, 8, true, kDailyRoom, kWeeklyAll, {}},
     {"DU PONT", "DD", 66, 7000, 9, true, kDailyFull, kWeeklyFull, kMonthlyAll},
     {"EASTMAN KODAK", "EK", 50, 9000, 10, true, kDailyRoom, kWeeklyAll, {}},
-    {"GENERAL ELECTRIC", "GE", 72, 12000, 8, true, kDailyLastPlace, kWeeklyAll, kMonthlySmall},
+    {"GENERAL ELECTRIC", "GE", 72, 12000, 8, true, kDailyLastPlace, kWeeklyAll, kMonthlyBehind},
     {"GENERAL MOTORS", "GM", 70, 12000, 3, true, kDailyRoom, kWeeklyFull, kMonthlyAll},
     {"HEWLETT PACKARD", "HWP", 40, 12000, 6, false, {}, {}, {}},
     {"INTL BUSINESS MACHINES", "IBM", 155, 16000, 1, true, kDailyFull, kWeeklyAll, kMonthlyAll},
@@ -51,12 +55,14 @@ const std::vector<SecurityPlan> kSecurities = {
     {"XEROX CORP", "XRX", 55, 6000, 5, false, {}, {}, {}},
 };
 
-// Market Link's list: CBS first, which the database does not hold; ALD and
-// EK missing, so they fall a day behind; IBM with blanks inside; the empty
-// datablocks of UK met only after AA has set the one-day gap.
+// Market Link's list: every security of the database, so that the Friday
+// update brings all daily datablocks that hold quotes to the same day; CBS
+// first, HWP and XRX, which the database does not hold; IBM with blanks
+// inside; the empty datablocks of UK met only after AA has set the one-day
+// gap, so that they are passed over.
 const std::vector<std::string> kTransferTickers = {
-    "CBS", "AA",  "AXP", "BA",  "CL", "DD", "GE", "GM", "HWP", "I B M", "KO",
-    "MCD", "MMM", "MO",  "MRK", "PG", "S",  "T",  "UK", "X",   "XON",   "XRX",
+    "CBS", "AA",  "ALD", "AXP", "BA",  "CL", "DD", "EK", "GE", "GM", "HWP", "I B M",
+    "KO",  "MCD", "MMM", "MO",  "MRK", "PG", "S",  "T",  "UK", "X",  "XON", "XRX",
 };
 
 }  // namespace

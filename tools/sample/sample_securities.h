@@ -17,6 +17,7 @@ struct BlockPlan {
     int capacity = 265;
     int headroom = 20;
     std::string emptyFirstDate = "000000";  // firstDate of an empty datablock
+    int behind = 0;  // the newest periods of the history that the datablock misses
 };
 
 struct SecurityPlan {

@@ -1,0 +1,161 @@
+// The README's road from `make run DAY=1987-07-10` to the printer file: the
+// suite started by tools/run-sample.sh on a fresh copy of the sample with
+// faketime, the title, the Friday update, the export of all daily
+// datablocks, a copy to the empty database of drive B:, the directory
+// listing on the printer, the end, and the line that says where it all is.
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e_more.h"
+#include "stock_database.h"
+
+namespace bvl::e2e {
+namespace {
+
+constexpr const char* kFaketime = "/usr/bin/faketime";
+
+std::filesystem::path sourceDir() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+}
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(MakeRunE2e, TheReadmesRoadFromTheUpdateToThePrinterFile) {
+    for (const char* program : {"BVLTITLE", "BVLHOME", "BVLQT", "BVLXPT", "BVLXFER"})
+        BVL_REQUIRE_INSTALLED(program);
+    BVL_REQUIRE_SAMPLE();
+    if (!std::filesystem::exists(kFaketime)) GTEST_SKIP() << "faketime is not installed";
+    TempDir dir;
+    const auto work = dir.path() / "run";
+    SessionOptions options;
+    options.program = kFaketime;
+    options.args = {"-f", "@1987-07-10 09:30:00", (sourceDir() / "tools/run-sample.sh").string(),
+                    installDir().parent_path().string(), work.string()};
+    options.workDir = dir.path();
+    PtySession s(options);
+
+    // The title after the logo's five seconds, then the main menu.
+    ASSERT_TRUE(s.waitForText(24, 27, "PRESS ANY KEY TO CONTINUE", std::chrono::seconds(30)));
+    s.send("x");
+    ASSERT_TRUE(waitForMainMenu(s));
+
+    // The Friday update: no warning, every daily datablock with quotes.
+    s.send("2");
+    ASSERT_TRUE(s.waitForText(10, 16, "2...Convert MARKET LINK Transfer File"));
+    s.send("2");
+    ASSERT_TRUE(s.waitForText(4, 1, "MARKET LINK QUOTES DATE: 870710"));
+    s.send("1");
+    ASSERT_TRUE(s.waitForTextAnywhere("UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE"));
+    EXPECT_EQ(count(s.output(), "WARNING"), 0u);
+    EXPECT_EQ(count(s.output(), "ERROR"), 0u);
+    s.send("x");
+    ASSERT_TRUE(waitForMainMenu(s));
+
+    // The export of all daily datablocks: 6, 2, 10, D, 1, drive C, no folder.
+    s.send("6");
+    ASSERT_TRUE(s.waitForText(10, 23, "TYPE NUMBER OF YOUR SELECTION: "));
+    s.send("2");
+    ASSERT_TRUE(s.waitForText(22, 10, "ENTER NUMBER OF QUOTES THROUGH LAST UPDATE "));
+    s.send("10");
+    ASSERT_TRUE(s.waitForText(22, 53, "10"));
+    s.send("\r");
+    ASSERT_TRUE(s.waitForText(5, 19, "TYPE SAMPLING PERIOD FOR DIF DATA (D,W,M) "));
+    s.send("D");
+    ASSERT_TRUE(s.waitForText(18, 18, "TYPE NUMBER OF YOUR SELECTION "));
+    s.send("1");
+    ASSERT_TRUE(s.waitForTextAnywhere("TYPE LETTER OF DRIVE ON WHICH DIF FILE IS TO BE CREATED"));
+    s.send("C");
+    ASSERT_TRUE(s.waitForText(10, 1, "ENTER PATH NAME OF FOLDER FOR DIF FILE (0 IF NONE) "));
+    s.send("0\r");
+    ASSERT_TRUE(s.waitForText(5, 17, "DIF FILE CREATED - PRESS ANY KEY TO CONTINUE "));
+    s.send("x");
+    ASSERT_TRUE(waitForMainMenu(s));
+
+    // The copy of IBM's daily datablock to drive B:'s empty database.
+    s.send("7");
+    ASSERT_TRUE(s.waitForText(1, 32, "BVL COPY UTILITY"));
+    ASSERT_TRUE(s.waitForText(22, 10, "TYPE NUMBER OF SELECTION "));
+    s.send("1");
+    ASSERT_TRUE(s.waitForText(10, 15, "ENTER TICKER SYMBOL OF STOCK TO BE COPIED "));
+    s.send("IBM\r");
+    ASSERT_TRUE(s.waitForText(11, 15, "TYPE SAMPLING PERIOD (D,W,M) "));
+    s.send("D");
+    ASSERT_TRUE(s.waitForText(10, 1, "TYPE LETTER OF ALTERNATE DATABASE DRIVE (A-F) "));
+    s.send("B");
+    ASSERT_TRUE(s.waitForText(10, 1, "ENTER PATH NAME FOR ALTERNATE DATABASE (0 IF NONE) "));
+    s.send("0\r");
+    ASSERT_TRUE(s.waitUntil([&] {
+        return s.text(1, 32, 16) == "BVL COPY UTILITY" && s.cursorRow() == 22 &&
+               s.cursorCol() == 35;
+    })) << s.dump();
+    EXPECT_EQ(s.row(25), "") << s.dump();  // no message: the copy went through
+
+    // The listing on the printer, then back and the end.
+    s.send("3");
+    ASSERT_TRUE(s.waitForText(12, 25, "TYPE NUMBER OF YOUR SELECTION "));
+    s.send("2");
+    ASSERT_TRUE(s.waitForTextAnywhere("PREPARE PRINTER - PRESS ENTER WHEN READY"));
+    s.send("\r");
+    ASSERT_TRUE(s.waitForText(5, 30, "SELECT LIST OPTION"));
+    s.send("3");
+    ASSERT_TRUE(s.waitForText(22, 10, "TYPE NUMBER OF SELECTION "));
+    s.send("9");
+    ASSERT_TRUE(waitForMainMenu(s));
+    s.send("9");
+    const auto status = s.waitForExit();
+    ASSERT_TRUE(status.has_value()) << s.dump();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+
+    // The shell's screen: the message, and where everything is.
+    EXPECT_FALSE(s.altScreen());
+    EXPECT_EQ(s.row(1), "BVL TERMINATED") << s.dump();
+    const std::string said = "The suite ran in C:\\STOCKS (" + (work / "c/STOCKS").string() +
+                             ").\r\nDrive C: " + (work / "c").string() +
+                             "   drive B: " + (work / "b").string() +
+                             "   printer: " + (work / "printer.txt").string() + "\r\n";
+    const std::string& output = s.output();
+    EXPECT_EQ(output.substr(output.size() - std::min(output.size(), said.size())), said);
+
+    // The files: the database updated through Friday, QUOTES.DIF with 20
+    // stocks and 10 dates, IBM's datablock on B:, the listing of the
+    // directory in the printer file.
+    std::map<char, std::filesystem::path> drives{{'C', work / "c"}, {'B', work / "b"}};
+    Files files(drives);
+    files.setCurrentDirectoryOfC({"STOCKS"});
+    const auto current = loadDirectory(files, "C:\\STOCKS\\");
+    ASSERT_TRUE(current.has_value());
+    int daily = 0;
+    for (const auto& entry : current->entries) {
+        if (entry.period != "D" || entry.quoteCount == 0) continue;
+        ++daily;
+        EXPECT_EQ(entry.lastDate, "870710") << entry.ticker;
+    }
+    EXPECT_EQ(daily, 20);
+    const std::string dif = readBytes(work / "c/STOCKS/QUOTES.DIF");
+    EXPECT_NE(dif.find("TUPLES\r\n0,21\r\n"), std::string::npos) << dif.substr(0, 200);
+    EXPECT_NE(dif.find("VECTORS\r\n0,11\r\n"), std::string::npos);
+    EXPECT_NE(dif.find("\"870626\""), std::string::npos);
+    EXPECT_NE(dif.find("\"870710\"\r\n-1,0\r\nBOT"), std::string::npos);
+
+    const auto onB = loadDirectory(files, "B:\\");
+    ASSERT_TRUE(onB.has_value());
+    ASSERT_EQ(onB->entries.size(), 1u);
+    EXPECT_EQ(onB->entries[0], current->entries[findEntry(*current, "IBM", "D").value()]);
+    EXPECT_EQ(readBytes(work / "b/IBMD.DAT"), readBytes(work / "c/STOCKS/IBMD.DAT"));
+
+    const std::string printed = readBytes(work / "printer.txt");
+    EXPECT_EQ(count(printed, "\r\n"), 3 + current->entries.size()) << printed;
+    EXPECT_NE(
+        printed.find("INTL BUSINESS MACHINES         IBM        D         245     870710\r\n"),
+        std::string::npos)
+        << printed;
+}
+
+}  // namespace
+}  // namespace bvl::e2e
