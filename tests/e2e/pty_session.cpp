@@ -21,6 +21,23 @@
 
 namespace bvl::e2e {
 
+// A state directory of the test process for the history of changes and the
+// undo store, so that no test writes into the user's own; removed at exit.
+const std::string& testStateHome() {
+    // Never destroyed, so that it is still there for the removal at exit.
+    static const std::string* dir = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "bvl-e2e-state-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) return new std::string("/nonexistent");
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(testStateHome(), ec);
+        });
+        return new std::string(pattern);
+    }();
+    return *dir;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -43,23 +60,6 @@ std::string utf8(char32_t ch) {
         out += static_cast<char>(0x80 | (ch & 0x3f));
     }
     return out;
-}
-
-// A state directory of the test process for the history of changes and the
-// undo store, so that no test writes into the user's own; removed at exit.
-const std::string& testStateHome() {
-    // Never destroyed, so that it is still there for the removal at exit.
-    static const std::string* dir = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "bvl-e2e-state-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) return new std::string("/nonexistent");
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(testStateHome(), ec);
-        });
-        return new std::string(pattern);
-    }();
-    return *dir;
 }
 
 // The base environment, then the test's own NAME=VALUE settings.

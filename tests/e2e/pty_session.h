@@ -36,6 +36,10 @@ struct CellColors {
     bool operator==(const CellColors&) const = default;
 };
 
+// A state directory of the test process (XDG_STATE_HOME of every program a
+// test starts), so that no test writes into the user's own; removed at exit.
+const std::string& testStateHome();
+
 struct SessionOptions {
     std::filesystem::path program;  // the executable
     std::vector<std::string> args;  // its arguments (after its name)

@@ -146,6 +146,23 @@ TEST_F(SampleUndo, AnUndoCutShortIsPassedOver) {
     EXPECT_EQ(differing(filesIn(stocks), original), "");
 }
 
+// A change that leaves every file as it was is not kept: the undo goes to
+// the change before it.
+TEST_F(SampleUndo, AChangeThatChangedNothingIsNotKept) {
+    const auto original = filesIn(stocks);
+    update();
+    {
+        auto change = DatabaseChange::begin(m.files, "C:", "BVLQT");
+        ASSERT_TRUE(change);
+        ASSERT_TRUE(change->putFile("IBMD.DAT", host::readFile(stocks / "IBMD.DAT")));
+        ASSERT_TRUE(change->commit());
+    }
+    EXPECT_EQ(UndoStore(state.dir()).changes(host::canonicalDirectory(stocks)->string()).size(),
+              1u);
+    EXPECT_EQ(undo(stocks).status, 0);
+    EXPECT_EQ(differing(filesIn(stocks), original), "");
+}
+
 TEST(CopyUndo, UndoAfterACopyIntoEachOfTheTwoDatabases) {
     struct Case {
         const char* option;
