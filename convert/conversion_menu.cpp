@@ -43,6 +43,20 @@ StockDirectory loadOrLeave(Services& services, const QuotesState& state) {
     returnToMainMenu(services, ProgramId::Quotes);
 }
 
+// The clock's date can lie outside the years that dates of the database hold
+// (1985-1999): then choice 1 asks for a date first, as the weekend check
+// does, so that no quote is ever written with a date the system cannot hold.
+// False when the user leaves with Esc; the quotes date is then unchanged.
+bool holdableQuotesDate(Console& console, std::string& quotesDate) {
+    if (checkQuotesDate(quotesDate)) return true;
+    console.clear();
+    console.locate(1, 1);
+    console.printLine("DATE FOR MARKET LINK QUOTES IS OUTSIDE THE YEARS 1985-1999");
+    console.locate(10, 10, true);
+    console.print("ENTER CORRECT DATE IN YYMMDD FORMAT ");
+    return enterQuotesDate(console, quotesDate, DatePrompt::AfterCaller) == DateEntry::Accepted;
+}
+
 }  // namespace
 
 void bvlQtMain(Services& services) {
@@ -69,7 +83,11 @@ void bvlQtMain(Services& services) {
             enterQuotesDate(console, state.quotesDate, DatePrompt::Own);
             continue;
         }
-        if (key == "1") processTransferFile(services, state);
+        if (key == "1") {
+            // Esc at the date prompt: back to this menu, nothing written.
+            if (!holdableQuotesDate(console, state.quotesDate)) continue;
+            processTransferFile(services, state);
+        }
         returnToMainMenu(services, ProgramId::Quotes);
     }
 }

@@ -1,6 +1,8 @@
 #include "quote_collection.h"
 
 #include "common_screens.h"
+#include "database.h"
+#include "quote_reader.h"
 
 namespace bvl {
 
@@ -19,24 +21,31 @@ AfterError quotesFileError(Console& console, const std::string& fileName) {
     }
 }
 
-// Puts the quotes of one datablock that the range takes into `row`, the date
-// labels too when it is the first row; gives the number taken.
-int takeQuotes(const Datablock& block, const DateRange& range, size_t row, QuoteTable& table) {
-    const int count = static_cast<int>(block.quotes.size());
-    int taken = 0;
-    for (int j = 1; j <= count; ++j) {
-        const QuoteRecord& quote = block.quotes[static_cast<size_t>(j - 1)];
-        if (range.mode == RangeMode::Dates) {
-            if (quote.date < range.startDate) continue;
-            if (quote.date > range.endDate) break;
-        } else if (j < count - range.quoteNumber + 1) {
-            continue;
-        }
-        if (taken == kMaxDifDates) break;
-        const auto column = static_cast<size_t>(taken++);
-        table.closes[column][row] = quote.close;
-        if (row == 0) table.dates[column] = quote.date;
-    }
+// The quotes of one datablock that the range takes, read from its file as
+// far as the range needs: in dates mode up to the first record after the
+// end date, in count mode up to the last counted record; at most 100.
+// Nothing when the file cannot be read that far.
+std::optional<std::vector<QuoteRecord>> takeQuotes(Files& files, const std::string& fileName,
+                                                   int quoteCount, const DateRange& range,
+                                                   NameLookup lookup) {
+    std::vector<QuoteRecord> taken;
+    int j = 0;
+    const bool read = readQuotes(
+        files, fileName, quoteCount,
+        [&](const QuoteRecord& quote) {
+            ++j;
+            if (range.mode == RangeMode::Dates) {
+                if (quote.date < range.startDate) return true;
+                if (quote.date > range.endDate) return false;
+            } else if (j < quoteCount - range.quoteNumber + 1) {
+                return true;
+            }
+            if (taken.size() == static_cast<size_t>(kMaxDifDates)) return false;
+            taken.push_back(quote);
+            return true;
+        },
+        lookup);
+    if (!read) return std::nullopt;
     return taken;
 }
 
@@ -83,26 +92,47 @@ Collection collectQuotes(Console& console, Files& files, const SelectionList& se
     console.writeAt(25, 19, "COLLECTING DATA FOR DIF FILE - PLEASE WAIT");
     console.locate(1, 1, true);
 
+    // The quotes are taken under the database's shared lock, each datablock
+    // with its entry as STOCK.DIR holds it now: another program may have
+    // updated the database since the directory was shown.
+    const auto reading = DatabaseReading::open(files, prefix);
+    const auto directory =
+        reading ? reading->directory() : Result<StockDirectory, DatabaseFault>(reading.error());
+    if (!directory) {
+        if (directory.error() == DatabaseFault::InUse)
+            console.printLine("DATABASE IN USE BY ANOTHER PROGRAM");
+        else
+            console.printLine("CANNOT ACCESS DATABASE ON DRIVE " + prefix);
+        console.print("ABORTING DIF FILE CREATION - PRESS ANY KEY TO CONTINUE ");
+        waitAnyKey(console);
+        return Collection::NoFile;
+    }
+
     table = QuoteTable{};
     size_t row = 0;  // the next free stock row
     int lastTaken = 0;
-    for (const SelectedDatablock& chosen : selection.entries) {
+    for (SelectedDatablock chosen : selection.entries) {
         if (row == static_cast<size_t>(kMaxDifStocks)) break;
-        DirectoryEntry entry;
-        entry.ticker = chosen.ticker;
-        entry.period = period;
-        entry.quoteCount = chosen.quoteCount;
-        // The whole datablock is read before any of it goes into the table,
-        // so one that fails part-way leaves nothing behind in its row.
-        const auto block = readDatablock(files, prefix, entry);
-        if (!block) {
-            const std::string fileName = prefix + chosen.ticker + period + ".DAT";
+        const std::string fileName = prefix + chosen.ticker + period + ".DAT";
+        const auto at = findEntry(*directory, chosen.ticker, period);
+        if (at) chosen.quoteCount = directory->entries[*at].quoteCount;
+        const auto named = datablockFileName(prefix, chosen.ticker, period);
+        const NameLookup lookup =
+            at ? datablockLookup(*directory, directory->entries[*at]) : NameLookup::Full;
+        const auto quotes = named && at
+                                ? takeQuotes(files, *named, chosen.quoteCount, range, lookup)
+                                : std::nullopt;
+        if (!quotes) {
             if (quotesFileError(console, fileName) == AfterError::Abort) return Collection::NoFile;
             continue;
         }
         table.tickers[row] = chosen.ticker;
         if (chosen.quoteCount == 0) continue;
-        lastTaken = takeQuotes(*block, range, row, table);
+        for (size_t k = 0; k < quotes->size(); ++k) {
+            table.closes[k][row] = (*quotes)[k].close;
+            if (row == 0) table.dates[k] = (*quotes)[k].date;
+        }
+        lastTaken = static_cast<int>(quotes->size());
         ++row;
     }
     table.stockCount = static_cast<int>(row);

@@ -28,15 +28,15 @@ std::optional<long> secondsOfDay(const std::string& time) {
 }
 
 // Waits until the clock has moved on by `seconds`, sleeping to the next whole
-// second between readings. A reading below the first one has passed
-// midnight. A clock whose time cannot be read ends the wait.
+// second between readings; each reading is the one the sleep woke by. A
+// reading below the first one has passed midnight. A clock whose time cannot
+// be read ends the wait.
 void waitSeconds(Clock& clock, long seconds) {
     const std::optional<long> start = secondsOfDay(clock.time());
     if (!start) return;
     const long end = *start + seconds;
     for (;;) {
-        clock.sleepToNextSecond();
-        std::optional<long> now = secondsOfDay(clock.time());
+        std::optional<long> now = secondsOfDay(clock.sleepToNextSecond());
         if (!now) return;
         if (*now < *start) *now += kSecondsOfDay;
         if (*now >= end) return;

@@ -28,6 +28,11 @@ enum ScanCode : unsigned char {
 inline Key extendedKey(unsigned char scan) {
     return Key{'\0', static_cast<char>(scan)};
 }
+// A key the PC has no code for: a typed character outside code page 437, an
+// Alt combination without a scan code, a key sequence cut short. Every
+// prompt refuses it as it refuses any extended key; a wait for any key takes it.
+inline const Key kForeignKey = extendedKey(0);
+
 inline bool isExtended(const Key& key) {
     return key.size() == 2 && key[0] == '\0';
 }

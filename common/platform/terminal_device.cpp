@@ -36,7 +36,6 @@ namespace bvl {
 
 namespace {
 
-constexpr int kEscDelayMs = 25;
 constexpr auto kProbeTimeout = std::chrono::milliseconds(500);
 // get_wch failing this often in a row without input means the terminal is gone.
 constexpr int kDeadInputLimit = 100;
@@ -111,8 +110,7 @@ class TerminalDevice final : public Device {
     bool unicode_ = true;
     std::optional<TerminalRenderer> renderer_;
     TerminalScreens screens_;
-    int top_ = 0;
-    int left_ = 0;
+    int top_ = 0;  // the terminal's row of the screen's row 1
     std::deque<Input> pending_;
     int deadInputs_ = 0;
     bool probed_ = false;
@@ -140,14 +138,11 @@ TerminalDevice::TerminalDevice() {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
-    set_escdelay(kEscDelayMs);
+    // The user's ESCDELAY, as curses read it, or a short delay of our own.
+    set_escdelay(escDelayMs(std::getenv("ESCDELAY")));
     TerminalCaps caps = TerminalCaps::fromTerminfo(unicode_);
-    if (has_colors()) {
-        start_color();
-        caps.colors = COLORS;
-    } else {
-        caps.colors = 0;
-    }
+    if (has_colors()) start_color();
+    caps.colors = has_colors() && caps.colors > 0 ? COLORS : 0;
     renderer_.emplace(caps);
     resetBytes = renderer_->resetAttributes();
     // After the start: some terminals restore the cursor's visibility with
@@ -158,11 +153,12 @@ TerminalDevice::TerminalDevice() {
 TerminalDevice::~TerminalDevice() {
     if (!taken_) return;
     leavePicture();
+    writeOut(renderer_->resetAttributes());
     endwin();
     setTerminalTaken(false);
 }
 
-// The request for a larger terminal, centred in the terminal's own colours.
+// The request for a larger terminal, centred, in white on black.
 void TerminalDevice::showEnlargeRequest() {
     Cell blank;
     TerminalGrid grid(LINES, COLS, blank);
@@ -192,21 +188,7 @@ void TerminalDevice::show(const Screen& screen, bool clipped) {
         return;
     }
     top_ = std::max(0, (LINES - kRows) / 2);
-    left_ = std::max(0, (COLS - kCols) / 2);
-    Cell margin;
-    margin.fg = screen.border;
-    margin.bg = screen.border;
-    TerminalGrid grid(LINES, COLS, margin);
-    for (int row = 1; row <= kRows && top_ + row - 1 < LINES; ++row)
-        for (int col = 1; col <= kCols && left_ + col - 1 < COLS; ++col)
-            grid.at(top_ + row - 1, left_ + col - 1) = screen.at(row, col);
-    grid.cursorY = std::min(top_ + screen.cursorRow - 1, LINES - 1);
-    grid.cursorX = std::min(left_ + screen.cursorCol - 1, COLS - 1);
-    grid.cursorVisible = screen.cursorVisible;
-    // Rows 1-24 of the screen scroll together.
-    grid.scrollTop = top_;
-    grid.scrollBottom = std::min(top_ + kRows - 2, LINES - 1);
-    draw(grid);
+    draw(centredGrid(screen, LINES, COLS));
 }
 
 Key TerminalDevice::waitKey(const Screen& screen) {
@@ -265,11 +247,18 @@ std::optional<Key> TerminalDevice::readKey() {
     }
     if (input.value != 27) return decodeCharacter(static_cast<char32_t>(input.value));
     // Esc: curses has waited its delay for a sequence that it did not know;
-    // what came with the Esc is here already.
+    // what came with the Esc is here already, and makes one key with it.
     std::u32string sequence(1, U'\x1b');
     Input next{};
     while (sequence.size() < 32 && nextInput(next, false)) {
         if (next.keyCode) {
+            // Esc, then a key that curses knows: that key with Alt.
+            if (sequence.size() == 1 && next.value != KEY_RESIZE) {
+                const char* name = keyname(static_cast<int>(next.value));
+                const auto key =
+                    decodeCursesKey(static_cast<int>(next.value), name != nullptr ? name : "");
+                return key ? altKey(*key) : kForeignKey;
+            }
             pending_.push_front(next);
             break;
         }

@@ -139,7 +139,11 @@ DecodedKey decodeCsi(std::u32string_view input) {
     }
     std::size_t end = 2;
     while (end < input.size() && input[end] >= 0x20 && input[end] <= 0x3f) ++end;
-    if (end >= input.size() || input[end] < 0x40 || input[end] > 0x7e) return {kEsc, 1};
+    if (end >= input.size() || input[end] < 0x40 || input[end] > 0x7e) {
+        // Esc and "[" alone are Alt+[; a sequence cut short is one key the PC lacks.
+        if (end == 2) return {altKey(U'['), 2};
+        return {kForeignKey, end};
+    }
     const std::size_t used = end + 1;
     const auto params = parameters(input.substr(2, end - 2));
     const Modifier mod = params.size() >= 2 ? modifierOf(params[1]) : kPlain;
@@ -159,7 +163,7 @@ DecodedKey decodeCsi(std::u32string_view input) {
 DecodedKey decodeSs3(std::u32string_view input) {
     std::size_t end = 2;
     while (end < input.size() && input[end] >= '0' && input[end] <= '9') ++end;
-    if (end >= input.size()) return {kEsc, 1};
+    if (end >= input.size()) return {end == 2 ? altKey(U'O') : kForeignKey, end};
     const std::size_t used = end + 1;
     const Modifier mod = end > 2 ? modifierOf(parameters(input.substr(2, end - 2))[0]) : kPlain;
     const char32_t last = input[end];
@@ -206,7 +210,82 @@ std::optional<Key> decodeKeyName(std::string_view name) {
     return std::nullopt;
 }
 
+// The PC's scan codes of the main keys, by their unshifted characters on
+// the US layout.
+std::optional<unsigned char> scanOf(char32_t ch) {
+    constexpr std::string_view rows[] = {"qwertyuiop[]", "asdfghjkl;'`", "zxcvbnm,./"};
+    constexpr unsigned char starts[] = {16, 30, 44};
+    for (int r = 0; r < 3; ++r)
+        if (const auto at = rows[r].find(static_cast<char>(ch));
+            ch < 128 && at != std::string_view::npos)
+            return static_cast<unsigned char>(starts[r] + at);
+    if (ch == '\\') return 43;
+    return std::nullopt;
+}
+
+// The unshifted character of a shifted one on the US layout.
+char32_t unshifted(char32_t ch) {
+    if (ch >= 'A' && ch <= 'Z') return ch + 32;
+    constexpr std::string_view shifted = "!@#$%^&*()_+{}:\"~|<>?";
+    constexpr std::string_view plain = "1234567890-=[];'`\\,./";
+    if (const auto at = shifted.find(static_cast<char>(ch));
+        ch < 128 && at != std::string_view::npos)
+        return static_cast<char32_t>(plain[at]);
+    return ch;
+}
+
 }  // namespace
+
+Key altKey(char32_t ch) {
+    switch (ch) {
+        case 8:
+        case 127:
+            return extendedKey(14);  // Alt+Backspace
+        case 9:
+            return extendedKey(165);  // Alt+Tab
+        case 10:
+        case 13:
+            return extendedKey(28);  // Alt+Enter
+        case ' ':
+            return Key(" ");  // the PC gives a plain blank
+        default:
+            break;
+    }
+    const char32_t plain = unshifted(ch);
+    // Alt with the digits, minus and equals: 120 to 131.
+    if (plain >= '1' && plain <= '9')
+        return extendedKey(static_cast<unsigned char>(120 + plain - '1'));
+    if (plain == '0') return extendedKey(129);
+    if (plain == '-') return extendedKey(130);
+    if (plain == '=') return extendedKey(131);
+    if (const auto scan = scanOf(plain)) return extendedKey(*scan);
+    return kForeignKey;
+}
+
+Key altKey(const Key& key) {
+    if (key == kBackspace) return altKey(U'\b');
+    if (key == kEnter) return altKey(U'\r');
+    if (key.size() == 1) return altKey(static_cast<char32_t>(static_cast<unsigned char>(key[0])));
+    if (!isExtended(key)) return kForeignKey;
+    const auto scan = static_cast<unsigned char>(key[1]);
+    for (const auto& row : kCursorScans)
+        if (row[kPlain] == scan) return extendedKey(row[kAlt]);
+    if (scan >= 59 && scan <= 68) return extendedKey(static_cast<unsigned char>(104 + scan - 59));
+    if (scan == 133 || scan == 134) return extendedKey(static_cast<unsigned char>(scan + 6));
+    return kForeignKey;
+}
+
+int escDelayMs(const char* setting) {
+    constexpr int kDefault = 25;
+    if (setting == nullptr || *setting == '\0') return kDefault;
+    long value = 0;
+    for (const char* p = setting; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return kDefault;
+        value = value * 10 + (*p - '0');
+        if (value > 60000) return kDefault;
+    }
+    return static_cast<int>(value);
+}
 
 std::optional<Key> decodeCursesKey(int code, std::string_view name) {
     switch (code) {
@@ -280,7 +359,7 @@ std::optional<Key> decodeCharacter(char32_t ch) {
     }
     if (ch < 32) return Key(1, static_cast<char>(ch));
     if (auto code = unicodeToCp437(ch)) return Key(1, static_cast<char>(*code));
-    return std::nullopt;
+    return kForeignKey;
 }
 
 DecodedKey decodeInput(std::u32string_view input) {
@@ -288,7 +367,9 @@ DecodedKey decodeInput(std::u32string_view input) {
     if (input[0] != 27 || input.size() == 1) return {decodeCharacter(input[0]), 1};
     if (input[1] == '[') return decodeCsi(input);
     if (input[1] == 'O') return decodeSs3(input);
-    return {kEsc, 1};
+    // Two Escs pressed quickly stay two keys.
+    if (input[1] == 27) return {kEsc, 1};
+    return {altKey(input[1]), 2};
 }
 
 }  // namespace bvl

@@ -93,6 +93,24 @@ TerminalCaps TerminalCaps::fromTerminfo(bool unicode) {
 TerminalGrid::TerminalGrid(int lines_, int cols_, Cell fill)
     : lines(lines_), cols(cols_), cells(static_cast<size_t>(lines_ * cols_), fill) {}
 
+TerminalGrid centredGrid(const Screen& screen, int lines, int cols) {
+    const int top = std::max(0, (lines - kRows) / 2);
+    const int left = std::max(0, (cols - kCols) / 2);
+    Cell margin;
+    margin.fg = screen.border;
+    margin.bg = screen.border;
+    TerminalGrid grid(lines, cols, margin);
+    for (int row = 1; row <= kRows && top + row - 1 < lines; ++row)
+        for (int col = 1; col <= kCols && left + col - 1 < cols; ++col)
+            grid.at(top + row - 1, left + col - 1) = screen.at(row, col);
+    grid.cursorY = std::min(top + screen.cursorRow - 1, lines - 1);
+    grid.cursorX = std::min(left + screen.cursorCol - 1, cols - 1);
+    grid.cursorVisible = screen.cursorVisible;
+    grid.scrollTop = top;
+    grid.scrollBottom = std::min(top + kRows - 2, lines - 1);
+    return grid;
+}
+
 TerminalRenderer::TerminalRenderer(TerminalCaps caps) : caps_(std::move(caps)), glyphs_(256) {
     for (int code = 0; code < 256; ++code) {
         Glyph& glyph = glyphs_[static_cast<size_t>(code)];

@@ -51,6 +51,11 @@ struct TerminalGrid {
     int scrollBottom = -1;
 };
 
+// The program's 25 x 80 screen centred in a terminal of lines x cols (cut
+// off where it is smaller), the margin in the border colour; rows 1-24 scroll
+// together.
+TerminalGrid centredGrid(const Screen& screen, int lines, int cols);
+
 class TerminalRenderer {
   public:
     explicit TerminalRenderer(TerminalCaps caps);

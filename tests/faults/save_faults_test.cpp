@@ -171,7 +171,9 @@ TEST(SaveFaults, ADifExportThatFailsLeavesTheOldQuotesDifWhole) {
                    name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
         };
         if (endsWith("CONFIG.DAT")) return Step{"config", "", "", 1};
-        if (endsWith("STOCK.DIR")) return Step{"directory", "", "", 1};
+        // The database's lock, taken to read the quotes, fails as its
+        // directory does.
+        if (endsWith("STOCK.DIR") || op.op == FileOp::Lock) return Step{"directory", "", "", 1};
         if (endsWith("QUOTES.DIF")) return Step{"dif", "", "", 1};
         // C:ABCD.DAT: the daily datablock of ABC.
         return Step{"datablock", name.substr(2, name.size() - 7), "D", 1};

@@ -1,9 +1,9 @@
 // What the terminal sends as any bytes (read as UTF-8, a byte that is no
 // part of a character standing for itself): the key decoding takes at least
 // one character and never more than it was given, so that it always comes to
-// the end; every key it gives is one character other than NUL, or 0 and a
-// scan code. The first two bytes are also taken as a curses key code, and the
-// next ones as its name.
+// the end; every key it gives is one character other than NUL, 0 and a scan
+// code, or the key of a character that code page 437 lacks. The first two
+// bytes are also taken as a curses key code, and the next ones as its name.
 #include <string>
 
 #include "fuzz_check.h"
@@ -40,7 +40,9 @@ void checkKey(const std::optional<bvl::Key>& key) {
     if (!key) return;
     const bool plain = key->size() == 1 && (*key)[0] != '\0';
     const bool extended = bvl::isExtended(*key) && (*key)[1] != '\0';
-    check(plain || extended, "one character, or 0 and a scan code");
+    // A character that code page 437 lacks, or a sequence cut short.
+    const bool foreign = *key == bvl::kForeignKey;
+    check(plain || extended || foreign, "one character, 0 and a scan code, or the foreign key");
 }
 
 }  // namespace

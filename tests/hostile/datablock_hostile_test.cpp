@@ -21,8 +21,9 @@ using Paths = std::vector<std::string>;
 struct Damage {
     const char* what;
     std::function<void(TestMachine&)> make;
-    bool headerReads;       // BVLQT gets as far as adding the quote
-    bool appended = false;  // the quote is added: only line 1 and line ends are read
+    bool headerReads;         // BVLQT gets as far as adding the quote
+    bool appended = false;    // the quote is added: only line 1 and line ends are read
+    bool quotesRead = false;  // BVLXPT, which passes over line 1, reads the quotes it needs
 };
 
 std::vector<Damage> damages() {
@@ -41,7 +42,7 @@ std::vector<Damage> damages() {
         {"a header cut short", put(" 265 , 20 , 0 \r\n"), false},
         {"binary bytes", put(binary(4096, 7)), false},
         {"a header of 3 MB without items", put(hugeLine(3 << 20, '7') + daily.substr(afterHeader)),
-         false},
+         false, false, true},
         {"a folder in its place", [](TestMachine& m) { folderInPlace(m.driveC / "IBMD.DAT"); },
          false},
         {"a file of 65 MiB", [](TestMachine& m) { sparseGiant(m.driveC / "IBMD.DAT"); }, false},
@@ -102,6 +103,13 @@ TEST(HostileDatablock, BvlxptReportsTheQuotesFileAndMakesNoDifFile) {
         damage.make(m);
         const Files before = everyFile(m);
         const auto run = m.run(bvlXptMain, exportKeys());
+        if (damage.quotesRead) {
+            // Collected: the export goes on to its drive prompt, where Esc ends it.
+            EXPECT_FALSE(shows(run, 1, 1, "ERROR IN ACCESSING")) << damage.what;
+            EXPECT_TRUE(shows(run, 10, 10, "TYPE LETTER OF DRIVE")) << damage.what;
+            EXPECT_EQ(changed(before, everyFile(m)), Paths{}) << damage.what;
+            continue;
+        }
         EXPECT_TRUE(shows(run, 1, 1, "ERROR IN ACCESSING QUOTES FILE C:IBMD.DAT"))
             << damage.what << "\n"
             << lastScreen(run);

@@ -32,8 +32,9 @@ TEST(TerminalKeys, TypedCharacters) {
         {U'\u2550', Key("\xcd")},
         {U'\u00A3', Key("\x9c")},
         {0, std::nullopt},
-        {U'\u4E00', std::nullopt},
-        {U'\u20AC', std::nullopt},
+        // Characters that code page 437 lacks: a key that prompts refuse.
+        {U'\u4E00', kForeignKey},
+        {U'\u20AC', kForeignKey},
     };
     for (const auto& c : cases)
         EXPECT_EQ(show(decodeCharacter(c.ch)), show(c.key)) << static_cast<unsigned>(c.ch);
@@ -117,10 +118,12 @@ TEST(TerminalKeys, EscapeSequencesThatCursesDidNotKnow) {
         {U"\x1bOq", Key("1"), 3},
         {U"\x1b[99~", std::nullopt, 5},  // a whole sequence, but no key
         {U"\x1b[200~x", std::nullopt, 6},
-        {U"\x1bx", kEsc, 1},  // Esc, then a key of its own
-        {U"\x1b\x1b", kEsc, 1},
-        {U"\x1b[", kEsc, 1},
-        {U"\x1b[12", kEsc, 1},
+        {U"\x1bx", extendedKey(45), 2},  // arrived together: Alt+X
+        {U"\x1b\x1b", kEsc, 1},          // two Escs stay two
+        {U"\x1b[", extendedKey(26), 2},  // Alt+[
+        {U"\x1bO", extendedKey(24), 2},  // Alt+Shift+O
+        {U"\x1b[12", kForeignKey, 4},    // cut short: one key, refused
+        {U"\x1bO1", kForeignKey, 3},
         {U"a\x1b", Key("a"), 1},
         {U"\x7f", kBackspace, 1},
     };
@@ -133,7 +136,7 @@ TEST(TerminalKeys, EscapeSequencesThatCursesDidNotKnow) {
 }
 
 TEST(TerminalKeys, KeysTypedTogetherDecodeOneAfterAnother) {
-    std::u32string input = U"\x1b[D\x1bx\x1b[6~\r";
+    std::u32string input = U"\x1b[D\x1bx\x1b[6~\r\x1b";
     std::vector<std::string> keys;
     while (!input.empty()) {
         const DecodedKey d = decodeInput(input);
@@ -142,8 +145,48 @@ TEST(TerminalKeys, KeysTypedTogetherDecodeOneAfterAnother) {
         input.erase(0, d.used);
     }
     EXPECT_EQ(keys,
-              (std::vector<std::string>{show(extendedKey(kScanLeft)), show(kEsc), show(Key("x")),
-                                        show(extendedKey(kScanPgDn)), show(kEnter)}));
+              (std::vector<std::string>{show(extendedKey(kScanLeft)), show(extendedKey(45)),
+                                        show(extendedKey(kScanPgDn)), show(kEnter), show(kEsc)}));
+}
+
+// Alt with a key, as the PC codes it: letters by their scan codes, digits
+// from 120, Shift not mattering; what the PC lacks is kForeignKey.
+TEST(TerminalKeys, AltKeysHaveThePcsCodes) {
+    const struct {
+        char32_t ch;
+        Key key;
+    } characters[] = {
+        {'q', extendedKey(16)},  {'p', extendedKey(25)},   {'a', extendedKey(30)},
+        {'l', extendedKey(38)},  {'z', extendedKey(44)},   {'m', extendedKey(50)},
+        {'X', extendedKey(45)},  {'1', extendedKey(120)},  {'0', extendedKey(129)},
+        {'!', extendedKey(120)}, {'=', extendedKey(131)},  {';', extendedKey(39)},
+        {'/', extendedKey(53)},  {'\\', extendedKey(43)},  {'\r', extendedKey(28)},
+        {127, extendedKey(14)},  {U'\u00E9', kForeignKey}, {2, kForeignKey},
+    };
+    for (const auto& c : characters)
+        EXPECT_EQ(show(altKey(c.ch)), show(c.key)) << static_cast<unsigned>(c.ch);
+    const struct {
+        Key key;
+        Key withAlt;
+    } keys[] = {
+        {extendedKey(kScanLeft), extendedKey(155)},
+        {extendedKey(kScanDel), extendedKey(163)},
+        {extendedKey(kScanF1), extendedKey(104)},
+        {extendedKey(134), extendedKey(140)},
+        {kEnter, extendedKey(28)},
+        {extendedKey(15), kForeignKey},
+    };
+    for (const auto& c : keys) EXPECT_EQ(show(altKey(c.key)), show(c.withAlt)) << show(c.key);
+}
+
+TEST(TerminalKeys, TheEscDelayIsTheSettingWhenItIsANumber) {
+    const struct {
+        const char* setting;
+        int ms;
+    } cases[] = {{nullptr, 25}, {"", 25},   {"1000", 1000},     {"0", 0},
+                 {"10ms", 25},  {"-5", 25}, {"99999999999", 25}};
+    for (const auto& c : cases)
+        EXPECT_EQ(escDelayMs(c.setting), c.ms) << (c.setting ? c.setting : "unset");
 }
 
 }  // namespace

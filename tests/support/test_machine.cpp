@@ -18,9 +18,10 @@ std::string TestClock::time() {
     return buf;
 }
 
-void TestClock::sleepToNextSecond() {
+std::string TestClock::sleepToNextSecond() {
     ++sleeps;
     secondsOfDay = (secondsOfDay + 1) % 86400;
+    return TestClock::time();
 }
 
 void MemoryPrinter::printLines(const std::vector<std::string>& printed) {

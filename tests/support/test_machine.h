@@ -22,7 +22,7 @@ class TestClock : public Clock {
     int sleeps = 0;
     std::string date() override { return dateText; }
     std::string time() override;
-    void sleepToNextSecond() override;
+    std::string sleepToNextSecond() override;
 };
 
 class MemoryPrinter : public Printer {

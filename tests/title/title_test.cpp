@@ -12,13 +12,28 @@ using test::RunResult;
 using test::TestMachine;
 
 // The test clock, with a limit, so that a wait that never ends fails the
-// test instead of hanging it.
+// test instead of hanging it. `coarse`: time() lags just after the sleep's
+// second boundary and still gives the second before, as time() can.
 class LimitedClock : public test::TestClock {
   public:
-    void sleepToNextSecond() override {
-        TestClock::sleepToNextSecond();
+    bool coarse = false;
+    std::string sleepToNextSecond() override {
+        const std::string woke = TestClock::sleepToNextSecond();
+        justSlept_ = true;
         if (sleeps > 100) throw ScriptEnded{};
+        return woke;
     }
+    std::string time() override {
+        if (!coarse || !justSlept_) return TestClock::time();
+        justSlept_ = false;
+        --secondsOfDay;
+        const std::string lagging = TestClock::time();
+        ++secondsOfDay;
+        return lagging;
+    }
+
+  private:
+    bool justSlept_ = false;
 };
 
 class Title : public ::testing::Test {
@@ -73,6 +88,15 @@ TEST_F(Title, TheLogoIsShownForFiveSecondsBeforeTheTitle) {
     EXPECT_EQ(clock.sleeps, 5);
     ASSERT_EQ(run.frames.size(), 1u);
     expectTitleScreen(run.frames[0].screen);
+}
+
+// The wait goes by the reading of the sleep itself: a time of day read just
+// after it that still gives the second before costs no sixth second.
+TEST_F(Title, TheWaitGoesByTheClockReadingOfItsSleep) {
+    m.write(m.driveC, "LOGO.DAT", encodeLogo(checkerboard()));
+    clock.coarse = true;
+    title({});
+    EXPECT_EQ(clock.sleeps, 5);
 }
 
 TEST_F(Title, TheWaitOverMidnightLastsFiveSecondsToo) {
