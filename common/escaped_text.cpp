@@ -5,21 +5,13 @@
 namespace bvl {
 
 std::string escapeField(std::string_view text) {
-    static const char* digits = "0123456789abcdef";
+    static const char* digits = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (char ch : text) {
         const auto code = static_cast<unsigned char>(ch);
-        if (ch == '\\') {
-            out += "\\\\";
-        } else if (ch == '\t') {
-            out += "\\t";
-        } else if (ch == '\n') {
-            out += "\\n";
-        } else if (ch == '\r') {
-            out += "\\r";
-        } else if (code < 0x20 || code == 0x7f) {
-            out += "\\x";
+        if (code < 0x20 || code == 0x7f || ch == '%') {
+            out += '%';
             out += digits[code >> 4];
             out += digits[code & 0xf];
         } else {
@@ -32,40 +24,21 @@ std::string escapeField(std::string_view text) {
 std::optional<std::string> unescapeField(std::string_view field) {
     auto hex = [](char ch) -> int {
         if (ch >= '0' && ch <= '9') return ch - '0';
+        if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
         if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
         return -1;
     };
     std::string out;
     for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] != '\\') {
+        if (field[i] != '%') {
             out += field[i];
             continue;
         }
-        if (++i == field.size()) return std::nullopt;
-        switch (field[i]) {
-            case '\\':
-                out += '\\';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 'x': {
-                if (i + 2 >= field.size()) return std::nullopt;
-                const int high = hex(field[i + 1]), low = hex(field[i + 2]);
-                if (high < 0 || low < 0) return std::nullopt;
-                out += static_cast<char>(high * 16 + low);
-                i += 2;
-                break;
-            }
-            default:
-                return std::nullopt;
-        }
+        if (i + 2 >= field.size()) return std::nullopt;
+        const int high = hex(field[i + 1]), low = hex(field[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
     }
     return out;
 }

@@ -1,6 +1,7 @@
 // Texts in the system's own line-based files (the history, the undo store):
-// a backslash, a tab, a line end or another control character in a field is
-// written as an escape, so a field never breaks its line.
+// a tab, a line end or another control character in a field is written as
+// "%" and two hexadecimal digits (a "%" itself as %25), so a field never
+// breaks its line. DOS paths keep their backslashes as they are.
 #pragma once
 
 #include <optional>
@@ -9,7 +10,7 @@
 
 namespace bvl {
 
-// "\\", "\t", "\n", "\r", and "\xNN" for the other control characters.
+// %09 for a tab, %0A for a line end, %25 for "%", and so on.
 std::string escapeField(std::string_view text);
 // The text back; nothing for a broken escape.
 std::optional<std::string> unescapeField(std::string_view field);

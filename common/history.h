@@ -7,11 +7,12 @@
 //   TIME  PROGRAM  RUN  DIRECTORY  WHAT HAPPENED
 //
 // TIME is local ISO 8601 with its offset, RUN tells the lines of one run
-// apart (process, time and count), DIRECTORY is the database's host directory (its
-// DOS prefix when it has none). A field's tab, line end or backslash is
-// escaped. The lines of a run are added in one write when the run ends, so
-// they stand together; a crash leaves no part of a line (see
-// host::appendLines). Keeping the history never stops a program.
+// apart (process, time and count), DIRECTORY is the database's host
+// directory (its DOS prefix when it has none). A field's control characters
+// and "%" are written as %XX (escaped_text.h). The lines of a run are added
+// in one write when the run ends, so they stand together; a crash leaves no
+// part of a line (see host::appendLines). Keeping the history never stops a
+// program.
 #pragma once
 
 #include <filesystem>

@@ -109,7 +109,7 @@ TEST(BvlCommand, LogShowsEachRunUnderItsHeading) {
     EXPECT_EQ(one.status, 0) << one.err;
     const std::string time = state.history()[0].time;
     const std::string later = state.history()[3].time;
-    EXPECT_EQ(one.out, time + "  BVLQT  /db/one\n    first\\tline\n    second line\n\n" + later +
+    EXPECT_EQ(one.out, time + "  BVLQT  /db/one\n    first%09line\n    second line\n\n" + later +
                            "  BVLXFER  /db/one\n    third line\n");
     const auto all = bvlRun({"log", "--all"});
     EXPECT_NE(all.out.find("  BVLXFER  /db/two\n    elsewhere\n"), std::string::npos) << all.out;

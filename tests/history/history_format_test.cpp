@@ -14,16 +14,18 @@ namespace {
 
 using test::StateHome;
 
-TEST(HistoryFormat, FieldsWithTabsLineEndsAndBackslashesReadBack) {
+TEST(HistoryFormat, FieldsWithTabsLineEndsAndPercentsReadBack) {
     const HistoryLine line{"2024-05-01T09:30:05+02:00", "BVLQT", "12.3.1", "/a dir/with\ttab",
-                           "text with \\, \t, \r\n and \x01 \x7f"};
+                           "C:\\STOCKS\\ 100% \t, \r\n and \x01 \x7f"};
     const std::string text = historyLineText(line);
     EXPECT_EQ(text,
-              "2024-05-01T09:30:05+02:00\tBVLQT\t12.3.1\t/a dir/with\\ttab\ttext with \\\\, \\t, "
-              "\\r\\n and \\x01 \\x7f\n");
+              "2024-05-01T09:30:05+02:00\tBVLQT\t12.3.1\t/a dir/with%09tab\tC:\\STOCKS\\ 100%25 "
+              "%09, %0D%0A and %01 %7F\n");
     EXPECT_EQ(parseHistoryLine(text.substr(0, text.size() - 1)), line);
-    for (const char* broken : {"", "a\tb\tc\td", "a\tb\tc\td\te\tf", "t\tp\tr\td\tbad \\q escape",
-                               "t\tp\tr\td\tcut \\", "t\tp\tr\td\t\\x4", "\tp\tr\td\ttext"})
+    EXPECT_EQ(parseHistoryLine("t\tp\tr\td\tlower %7f case"),
+              (HistoryLine{"t", "p", "r", "d", "lower \x7f case"}));
+    for (const char* broken : {"", "a\tb\tc\td", "a\tb\tc\td\te\tf", "t\tp\tr\td\tbad %G1 escape",
+                               "t\tp\tr\td\tcut %", "t\tp\tr\td\tcut %4", "\tp\tr\td\ttext"})
         EXPECT_FALSE(parseHistoryLine(broken).has_value()) << broken;
 }
 
