@@ -15,23 +15,30 @@ void fileAccessError(Console& console, std::string_view ticker, std::string_view
                             " FILE ACCESS ERROR - CANNOT UPDATE");
 }
 
-void updateDatablock(Console& console, DatabaseChange& change, size_t position,
-                     const std::vector<QuoteRecord>& quotes) {
+DatablockOutcome updateDatablock(Console& console, DatabaseChange& change, size_t position,
+                                 const std::vector<QuoteRecord>& quotes) {
     const DirectoryEntry& entry = change.directory().entries[position];
     const std::string named = entry.ticker + ", " + entry.period;
     auto later = quotes.begin();
     while (later != quotes.end() && later->date <= entry.lastDate) ++later;
     if (later == quotes.end()) {
         runMessage(console, "QUOTES IN DATABLOCK ARE MORE RECENT THAN UPDATE QUOTES FOR " + named);
-        return;
+        return DatablockOutcome::MoreRecent;
     }
     runMessage(console, "UPDATING " + named);
     // The datablock file is written first; the directory that describes it
     // afterwards. appendQuotes leaves the entry as it was when it fails.
+    const int held = entry.quoteCount;
+    const auto adding = static_cast<int>(quotes.end() - later);
     if (!change.appendQuotes(position, {later, quotes.end()})) {
         runMessage(console, "ERROR IN ACCESSING " + named);
         saveDirectoryReported(console, change);
+        return DatablockOutcome::AccessError;
     }
+    // A rewrite at capacity keeps fewer quotes than were held and added.
+    return change.directory().entries[position].quoteCount == held + adding
+               ? DatablockOutcome::Appended
+               : DatablockOutcome::Rewritten;
 }
 
 void saveDirectoryReported(Console& console, DatabaseChange& change) {

@@ -17,12 +17,20 @@ void runMessage(Console& console, const std::string& text);
 // Beep and "<ticker>, <period> FILE ACCESS ERROR - CANNOT UPDATE".
 void fileAccessError(Console& console, std::string_view ticker, std::string_view period);
 
+// What adding quotes to one datablock came to.
+enum class DatablockOutcome {
+    MoreRecent,  // no quote later than the datablock's last date: nothing written
+    Appended,
+    Rewritten,   // the datablock was at capacity: its file was written anew
+    AccessError  // the file work failed: the entry kept its values
+};
+
 // Adds to the datablock of the entry at `position` those of the new quotes
 // (in date order) that are later than the entry's lastDate, and reports on the
 // screen. When the file work fails the entry keeps its values and the
 // directory is saved at once.
-void updateDatablock(Console& console, DatabaseChange& change, size_t position,
-                     const std::vector<QuoteRecord>& quotes);
+DatablockOutcome updateDatablock(Console& console, DatabaseChange& change, size_t position,
+                                 const std::vector<QuoteRecord>& quotes);
 
 // Writes STOCK.DIR within the change; a failure is reported with a key wait,
 // and the caller then goes on as if the save had succeeded.

@@ -8,6 +8,7 @@
 #include "dates.h"
 #include "menu_choice.h"
 #include "transfer_file.h"
+#include "update_log.h"
 #include "weekly_quotes.h"
 
 namespace bvl {
@@ -20,6 +21,7 @@ struct Run {
     Services& services;
     QuotesState& state;
     DatabaseChange& change;
+    UpdateLog& log;
     long quotesDay = 0;
     int quotesWeekday = 0;
     // 0 until the first datablock that is behind sets it; then the calendar
@@ -115,40 +117,58 @@ void weeklyStep(Run& run, size_t dailyPosition) {
                                      datablockLookup(directory, daily));
     if (!block) {
         fileAccessError(console, daily.ticker, kDaily);
+        run.log.weeklyDailyUnreadable();
         return;
     }
     const auto& quotes = block->quotes;
     const size_t from = quotes.size() > kWeeklyInput ? quotes.size() - kWeeklyInput : 0;
     const auto weeks =
         weeklyQuotes({quotes.begin() + static_cast<std::ptrdiff_t>(from), quotes.end()});
-    if (weeks.empty()) return;
+    if (weeks.empty()) {
+        run.log.noWeeklyQuote();
+        return;
+    }
     const DirectoryEntry& weekly = directory.entries[*weeklyPosition];
     if (!headerReads(run.change, weekly)) {
         fileAccessError(console, weekly.ticker, kWeekly);
+        run.log.fileAccessError(kWeekly);
         return;
     }
-    updateDatablock(console, run.change, *weeklyPosition, weeks);
+    run.log.datablock(kWeekly, weeks.back().date,
+                      updateDatablock(console, run.change, *weeklyPosition, weeks));
 }
 
 // The gap of the datablock at `position`, last updated on `last`, and its
 // quotes when it is in step.
 Next gapSteps(Run& run, const TransferRecord& record, size_t position, const TradingDay& last) {
     const long gap = run.quotesDay - last.dayNumber;
+    const std::string lastDate = run.change.directory().entries[position].lastDate;
     if (run.referenceGap == 0) {
         // A datablock that already holds the quotes date (or a later one)
         // leaves the gap to the next datablock.
-        if (gap <= 0) return Next::Record;
+        if (gap <= 0) {
+            run.log.alreadyHolds(lastDate);
+            return Next::Record;
+        }
         const long adjustment = (run.quotesWeekday == kMonday && gap > 1) ? 2 : 0;
         run.referenceGap = gap;
-        if (gap != 1 && gap - adjustment != 1 &&
-            !confirmGap(run.services.console, gap - adjustment))
-            return Next::StopRun;
+        const bool warned = gap != 1 && gap - adjustment != 1;
+        run.log.gapSet(gap, warned ? gap - adjustment : 1, lastDate);
+        if (warned) {
+            const bool goOn = confirmGap(run.services.console, gap - adjustment);
+            run.log.warning(gap - adjustment, goOn);
+            if (!goOn) return Next::StopRun;
+        }
     }
-    if (gap != run.referenceGap) return Next::Record;
+    if (gap != run.referenceGap) {
+        run.log.notInStep(gap, run.referenceGap, lastDate);
+        return Next::Record;
+    }
 
     const QuoteRecord quote{run.state.quotesDate, record.volume, record.high, record.low,
                             record.close};
-    updateDatablock(run.services.console, run.change, position, {quote});
+    run.log.datablock(kDaily, quote.date,
+                      updateDatablock(run.services.console, run.change, position, {quote}));
     const bool weekEnd =
         run.quotesWeekday == kFriday || (run.quotesWeekday == kMonday && last.weekday == kThursday);
     if (weekEnd) weeklyStep(run, position);
@@ -159,12 +179,17 @@ Next recordSteps(Run& run, const TransferRecord& record) {
     StockDirectory& directory = run.change.directory();
     // The ticker of the transfer file only looks up an entry; every file name
     // is formed from the directory's own entry.
+    run.log.record(withoutBlanks(record.ticker));
     const auto position = findEntry(directory, withoutBlanks(record.ticker), kDaily);
-    if (!position) return Next::Record;
+    if (!position) {
+        run.log.noSuchTicker();
+        return Next::Record;
+    }
     const DirectoryEntry& entry = directory.entries[*position];
     if (!run.headerRead[*position]) {
         if (!headerReads(run.change, entry)) {
             fileAccessError(run.services.console, entry.ticker, kDaily);
+            run.log.fileAccessError(kDaily);
             return Next::Record;
         }
         run.headerRead[*position] = true;
@@ -174,9 +199,11 @@ Next recordSteps(Run& run, const TransferRecord& record) {
 
 // The database's lock and journal for the run. Nothing when another program
 // holds the database or it cannot be opened, after saying so.
-std::optional<DatabaseChange> beginRun(Services& services, const QuotesState& state) {
+std::optional<DatabaseChange> beginRun(Services& services, const QuotesState& state,
+                                       UpdateLog& log) {
     auto change = DatabaseChange::begin(services.files, state.prefix, "BVLQT");
     if (change) return std::move(*change);
+    log.databaseNotOpened(change.error());
     Console& console = services.console;
     if (change.error() == DatabaseFault::InUse) {
         console.clear();
@@ -196,21 +223,28 @@ void processTransferFile(Services& services, QuotesState& state) {
     console.clear();
     console.locate(10, 27, false);
     console.print("PROCESSING MARKET LINK FILE");
+    UpdateLog log(services.files, state.prefix);
     const auto records = loadTransferFile(services.files, state.prefix);
     if (!records) {
+        log.transferFileUnreadable();
         console.clear();
         console.locate(10, 12, true);
         console.print("MARKET LINK FILE ACCESS ERROR - PRESS ANY KEY TO CONTINUE ");
         waitAnyKey(console);
         return;
     }
-    if (!weekdayQuotesDate(console, state.quotesDate)) return;
+    const std::string askedDate = state.quotesDate;
+    if (!weekdayQuotesDate(console, state.quotesDate)) {
+        log.weekendLeft(askedDate);
+        return;
+    }
+    log.started(state.quotesDate, askedDate, records->size());
     const TradingDay quotes = tradingDay(state.quotesDate);
     // The run works on STOCK.DIR as it is on disk under the lock, not on the
     // directory read when BVLQT started: another program may have changed it.
-    auto change = beginRun(services, state);
+    auto change = beginRun(services, state, log);
     if (!change) return;
-    Run run{services, state, *change, quotes.dayNumber, quotes.weekday};
+    Run run{services, state, *change, log, quotes.dayNumber, quotes.weekday};
     run.headerRead.assign(change->directory().entries.size(), false);
 
     if (records->empty()) {
@@ -218,6 +252,7 @@ void processTransferFile(Services& services, QuotesState& state) {
         console.locate(1, 1);
         console.printLine("NO QUOTES IN MARKET LINK FILE - PRESS ANY KEY TO CONTINUE ");
         waitAnyKey(console);
+        log.noQuotes();
         if (!change->commit()) databaseFileError(console, state.prefix);
         return;
     }
@@ -230,9 +265,11 @@ void processTransferFile(Services& services, QuotesState& state) {
     // the screen says is true however the program ends after it. A save that
     // fails puts every datablock back as it was before the run.
     if (!change->commit()) {
+        log.notSaved();
         databaseFileError(console, state.prefix);
         return;
     }
+    log.completed();
     state.directory = change->directory();
     console.printLine();
     console.printLine();

@@ -2,6 +2,7 @@
 
 #include "choose_datablock.h"
 #include "common_screens.h"
+#include "copy_history.h"
 #include "copy_write.h"
 #include "database.h"
 
@@ -65,7 +66,9 @@ void copyToAlternate(Services& services, XferState& state) {
     if (!prefix) return;
     showCopying(console);
     if (!loadAlternate(console, services.files, *prefix)) return;
-    reportOutcome(console, writeCopy(services.files, *prefix, *copy));
+    const CopyOutcome outcome = writeCopy(services.files, *prefix, *copy);
+    recordCopy(services.files, state.prefix, *prefix, *copy, outcome);
+    reportOutcome(console, outcome);
 }
 
 void copyFromAlternate(Services& services, XferState& state) {
@@ -83,7 +86,9 @@ void copyFromAlternate(Services& services, XferState& state) {
     showCopying(console);
     // writeCopy works on the current STOCK.DIR as it is on disk under the
     // lock, and hands it back once it is saved.
-    reportOutcome(console, writeCopy(services.files, state.prefix, *copy, &state.directory));
+    const CopyOutcome outcome = writeCopy(services.files, state.prefix, *copy, &state.directory);
+    recordCopy(services.files, *prefix, state.prefix, *copy, outcome);
+    reportOutcome(console, outcome);
 }
 
 }  // namespace bvl

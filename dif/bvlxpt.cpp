@@ -28,7 +28,7 @@ void bvlXptMain(Services& services) {
 
     if (selectAndCollect(console, services.files, *state) == SelectionEnd::NoFile)
         noDifFileEnding(services);
-    difWriterStage(services, state->table);
+    difWriterStage(services, state->table, state->prefix);
 }
 
 }  // namespace bvl

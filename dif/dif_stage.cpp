@@ -3,6 +3,7 @@
 #include "common_screens.h"
 #include "dif_writer.h"
 #include "endings.h"
+#include "export_history.h"
 
 namespace bvl {
 
@@ -41,7 +42,7 @@ DestinationChoice chooseDifDestination(Console& console) {
     return {DestinationEnd::Chosen, difDestination((*drive)[0], *folder)};
 }
 
-void difWriterStage(Services& services, const QuoteTable& table) {
+void difWriterStage(Services& services, const QuoteTable& table, const std::string& prefix) {
     Console& console = services.console;
     const DestinationChoice choice = chooseDifDestination(console);
     if (choice.end == DestinationEnd::DriveCancelled) returnToMainMenu(services, ProgramId::Dif);
@@ -50,10 +51,13 @@ void difWriterStage(Services& services, const QuoteTable& table) {
     console.clear();
     console.writeAt(10, 15,
                     "CREATING FILE QUOTES.DIF ON DRIVE " + choice.destination + " - PLEASE WAIT");
-    if (writeDifFile(services.files, table, difFileName(choice.destination))) {
-        completionScreens(console, table);
-    } else {
+    const std::string fileName = difFileName(choice.destination);
+    const auto error = writeDifFile(services.files, table, fileName);
+    recordDifExport(services.files, prefix, fileName, table, error);
+    if (error) {
         diskErrorScreen(console, choice.destination);
+    } else {
+        completionScreens(console, table);
     }
     returnToMainMenu(services, ProgramId::Dif);
 }

@@ -21,7 +21,9 @@ DestinationChoice chooseDifDestination(Console& console);
 
 // Asks for the destination, writes the file and shows the completion screens
 // or the disk-error screen; every way out ends in the return to the main
-// menu (Esc at the folder prompt by way of "NO DIF FILE CREATED").
-[[noreturn]] void difWriterStage(Services& services, const QuoteTable& table);
+// menu (Esc at the folder prompt by way of "NO DIF FILE CREATED"). The
+// export goes into the history of changes of the database at `prefix`.
+[[noreturn]] void difWriterStage(Services& services, const QuoteTable& table,
+                                 const std::string& prefix);
 
 }  // namespace bvl

@@ -70,14 +70,14 @@ std::string difFileBytes(const QuoteTable& table) {
     return std::move(out.bytes());
 }
 
-Result<Done, FileFault> writeDifFile(Files& files, const QuoteTable& table,
-                                     const std::string& fileName) {
+std::optional<FileError> writeDifFile(Files& files, const QuoteTable& table,
+                                      const std::string& fileName) {
     try {
         files.replace(fileName, difFileBytes(table));
     } catch (const FileError& error) {
-        return error.fault();
+        return error;
     }
-    return Done{};
+    return std::nullopt;
 }
 
 }  // namespace bvl

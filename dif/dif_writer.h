@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "platform/files.h"
-#include "result.h"
 #include "xpt_state.h"
 
 namespace bvl {
@@ -25,8 +24,8 @@ std::string difFileBytes(const QuoteTable& table);
 
 // Writes the file in place of any earlier one. The old file is replaced only
 // once the new one is complete, so a failure leaves it whole and no part of
-// the new one behind. Gives the fault that stopped the write.
-Result<Done, FileFault> writeDifFile(Files& files, const QuoteTable& table,
-                                     const std::string& fileName);
+// the new one behind. Gives the error that stopped the write, or nothing.
+std::optional<FileError> writeDifFile(Files& files, const QuoteTable& table,
+                                      const std::string& fileName);
 
 }  // namespace bvl

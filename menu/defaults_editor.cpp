@@ -3,6 +3,7 @@
 #include "defaults_editor.h"
 
 #include "common_screens.h"
+#include "defaults_history.h"
 #include "main_menu.h"
 #include "menu_choice.h"
 
@@ -67,8 +68,12 @@ void drawDefaultsScreen(Console& console, const HomeState& state) {
 
 Key leaveSteps(Services& services, HomeState& state, Key lastKey) {
     if (!state.changed) return lastKey;
-    if (lastKey == "7" && !saveConfig(services.files, state.config))
-        lastKey = saveFailure(services.console);
+    if (lastKey == "7") {
+        DefaultsHistory history(services.files);
+        const bool saved = saveConfig(services.files, state.config);
+        history.saved(state.config, saved);
+        if (!saved) lastKey = saveFailure(services.console);
+    }
     if (lastKey == kEsc) {
         if (!loadConfig(services.files, state.config, true))
             configLoadFailure(services.console, ProgramId::Home);

@@ -26,6 +26,8 @@ fakelib="$(find /usr/lib /usr/local/lib /usr/lib64 -name libfaketime.so.1 2>/dev
 
 work="$(mktemp -d "$build/crash.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
+# The history of changes and the undo store of the runs stay in the test's folder.
+export XDG_STATE_HOME="$work/state"
 # BVLQT alone in its program folder: its return to the main menu then ends
 # the run instead of starting BVLHOME.
 mkdir "$work/bin"

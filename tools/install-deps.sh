@@ -7,7 +7,7 @@
 #   run   building and running the programs: a compiler, CMake, ncursesw, and
 #         faketime (make run DAY=...)
 #   test  also what the tests need: GoogleTest, libvterm (end-to-end tests),
-#         strace (the crash test),
+#         strace (the crash test), python3 (a test reads bvl's CSV back),
 #         Google Benchmark (make bench), clang-format (the format test)
 #   fuzz  also clang and its runtime, for tools/fuzz.sh
 # Without a profile: test.
@@ -16,7 +16,7 @@ set -euo pipefail
 profile="${1:-test}"
 run=(cmake make g++ pkg-config libncurses-dev faketime)
 test=("${run[@]}" libgtest-dev libvterm-dev libbenchmark-dev clang-format
-      strace)
+      strace python3)
 fuzz=("${test[@]}" clang libclang-rt-dev)
 case "$profile" in
   run) packages=("${run[@]}") ;;

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <string>
 
+#include "change_records.h"
 #include "platform/program_arguments.h"
 #include "platform/services.h"
+#include "platform/state_home.h"
 #include "platform/terminal_check.h"
 #include "platform/terminal_device.h"
 
@@ -56,6 +58,7 @@ int hostMain(const ProgramInfo& info, int argc, char** argv, ProgramMain program
     HostPrinter printer = HostPrinter::fromEnvironment();
     HostProgramStarter programs;
     Services services{console, files, clock, printer, programs};
+    installChangeRecords();
     int status = kExitOrdinary;
     try {
         program(services);
@@ -68,6 +71,7 @@ int hostMain(const ProgramInfo& info, int argc, char** argv, ProgramMain program
         status = kExitError;
     }
     device->end(console.screen());
+    reportStateProblem();
     return status;
 }
 

@@ -24,6 +24,7 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& extra) 
     env["HOME"] = home != nullptr ? home : "/tmp";
     env["TERM"] = "xterm-256color";
     env["LANG"] = "C.UTF-8";
+    env["XDG_STATE_HOME"] = testStateHome();
     for (const auto& item : extra) {
         const auto eq = item.find('=');
         if (eq != std::string::npos) env[item.substr(0, eq)] = item.substr(eq + 1);

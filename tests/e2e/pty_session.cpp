@@ -14,11 +14,29 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 namespace bvl::e2e {
+
+// A state directory of the test process for the history of changes and the
+// undo store, so that no test writes into the user's own; removed at exit.
+const std::string& testStateHome() {
+    // Never destroyed, so that it is still there for the removal at exit.
+    static const std::string* dir = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "bvl-e2e-state-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) return new std::string("/nonexistent");
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(testStateHome(), ec);
+        });
+        return new std::string(pattern);
+    }();
+    return *dir;
+}
 
 namespace {
 
@@ -53,6 +71,7 @@ std::vector<std::string> environmentFor(const std::vector<std::string>& extra) {
     env["HOME"] = home != nullptr ? home : "/tmp";
     env["TERM"] = "xterm-256color";
     env["LANG"] = "C.UTF-8";
+    env["XDG_STATE_HOME"] = testStateHome();
     for (const auto& item : extra) {
         const auto eq = item.find('=');
         if (eq == std::string::npos) continue;

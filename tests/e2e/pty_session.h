@@ -36,11 +36,16 @@ struct CellColors {
     bool operator==(const CellColors&) const = default;
 };
 
+// A state directory of the test process (XDG_STATE_HOME of every program a
+// test starts), so that no test writes into the user's own; removed at exit.
+const std::string& testStateHome();
+
 struct SessionOptions {
     std::filesystem::path program;  // the executable
     std::vector<std::string> args;  // its arguments (after its name)
     std::filesystem::path workDir;  // its working directory
     // NAME=VALUE added to (or replacing) the base environment: PATH, HOME,
+    // XDG_STATE_HOME (a directory of the test process),
     // TERM=xterm-256color, LANG=C.UTF-8.
     std::vector<std::string> env;
     int rows = 25;

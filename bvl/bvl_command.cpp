@@ -1,0 +1,71 @@
+#include "bvl_command.h"
+
+#include <memory>
+
+#include "history.h"
+#include "platform/state_home.h"
+
+#ifndef BVL_VERSION
+#define BVL_VERSION ""
+#endif
+
+namespace bvl::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: bvl log [--all] [DATABASE-DIR]\n"
+    "       bvl undo [--dry-run] [DATABASE-DIR]\n"
+    "       bvl csv [DATABASE-DIR] OUT-DIR\n";
+
+constexpr const char* kHelp =
+    "bvl: the history of changes of the Brandoval utilities, undo, and CSV out.\n"
+    "\n"
+    "  log    the history of a database: every update, copy, defaults save and\n"
+    "         DIF export, newest last\n"
+    "  undo   puts a database back as it was before the last change that a\n"
+    "         program of the suite made to it (repeat to go further back)\n"
+    "  csv    writes every datablock as TICKER_P.csv and the directory as\n"
+    "         directory.csv\n"
+    "\n"
+    "DATABASE-DIR is a host directory holding STOCK.DIR; without it, the one\n"
+    "that CONFIG.DAT in the working directory names. 'bvl COMMAND --help' tells\n"
+    "more. Status: 0 done, 1 the work failed, 2 bad arguments.\n";
+
+}  // namespace
+
+int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << kUsage << "Try 'bvl --help'.\n";
+        return kBadArguments;
+    }
+    const std::string& command = args[0];
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "--help" || command == "-h" || command == "help") {
+        out << kHelp << "\n" << kUsage;
+        return kDone;
+    }
+    if (command == "--version") {
+        out << "bvl (Brandoval utilities)" << (*BVL_VERSION ? " " : "") << BVL_VERSION << "\n";
+        return kDone;
+    }
+    // The history is kept for what bvl itself changes (an undo).
+    const auto previousLog = historyLog();
+    setHistoryLog(std::make_shared<HistoryFile>(stateDirectory()));
+    int status = kBadArguments;
+    if (command == "log") {
+        status = logCommand(rest, out, err);
+    } else if (command == "undo") {
+        status = undoCommand(rest, out, err);
+    } else if (command == "csv") {
+        status = csvCommand(rest, out, err);
+    } else {
+        err << "bvl: '" << command << "' is not a bvl command\n" << kUsage;
+    }
+    if (const auto why = takeStateProblem())
+        err << "bvl: the history of changes could not be kept: " << *why << "\n";
+    setHistoryLog(previousLog);
+    return status;
+}
+
+}  // namespace bvl::cli

@@ -1,0 +1,64 @@
+// What one update run did, for the history of changes: the quotes date, the
+// reference gap, the warning and its answer, every record's outcome, and the
+// counts at the end. The run's lines go into the history in one block when
+// the run ends, however it ends.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "database.h"
+#include "database_update.h"
+#include "history.h"
+
+namespace bvl {
+
+class UpdateLog {
+  public:
+    UpdateLog(Files& files, const std::string& drive);
+
+    // Ends of a run before its records.
+    void transferFileUnreadable();
+    void weekendLeft(const std::string& quotesDate);
+    void databaseNotOpened(DatabaseFault fault);
+    void noQuotes();
+    // The run's start: the quotes date (and the one asked for first, when a
+    // weekend date was replaced) and the number of records.
+    void started(const std::string& quotesDate, const std::string& askedDate, size_t records);
+
+    // The record now at work (counted from 1), by its ticker without blanks.
+    void record(const std::string& ticker);
+    void noSuchTicker();
+    void fileAccessError(std::string_view period);
+    // Before the gap is set: a datablock that already holds the quotes date.
+    void alreadyHolds(const std::string& lastDate);
+    void gapSet(long gap, long weekdays, const std::string& lastDate);
+    void warning(long weekdays, bool goOn);
+    void notInStep(long gap, long referenceGap, const std::string& lastDate);
+    void datablock(std::string_view period, const std::string& quoteDate, DatablockOutcome outcome);
+    // The weekly step's own ends: the daily file did not read whole, or no
+    // weekly quote came out of its newest quotes.
+    void weeklyDailyUnreadable();
+    void noWeeklyQuote();
+
+    // The end: STOCK.DIR saved (the change committed), or not saved and
+    // every datablock put back.
+    void completed();
+    void notSaved();
+
+  private:
+    void line(const std::string& text);
+    void recordLine(const std::string& text);
+    std::string counts() const;
+
+    HistoryRun run_;
+    std::string drive_;
+    size_t records_ = 0;
+    std::string ticker_;
+    struct Counts {
+        int daily = 0, weekly = 0, rewritten = 0;
+        int noSuchTicker = 0, notInStep = 0, moreRecent = 0, fileAccess = 0, accessing = 0;
+    } counts_;
+};
+
+}  // namespace bvl

@@ -1,0 +1,34 @@
+#include "export_history.h"
+
+#include "escaped_text.h"
+#include "history.h"
+
+namespace bvl {
+
+void recordDifExport(Files& files, const std::string& databasePrefix, const std::string& fileName,
+                     const QuoteTable& table, const std::optional<FileError>& error) {
+    HistoryRun run("BVLXPT", files, databasePrefix);
+    if (!run.kept()) return;
+    if (error) {
+        run.add("DIF export to " + dosTextUtf8(fileName) + " failed: " + error->what() +
+                "; no file written");
+        return;
+    }
+    std::string where = dosTextUtf8(fileName);
+    try {
+        where += " (" + files.resolveExisting(fileName).string() + ")";
+    } catch (const FileError&) {
+    }
+    std::string tickers;
+    for (int i = 0; i < table.stockCount; ++i)
+        tickers += (i ? " " : "") + dosTextUtf8(table.tickers[static_cast<size_t>(i)]);
+    std::string dates;
+    if (table.dateCount > 0)
+        dates = ", " + dosTextUtf8(table.dates[0]) + " to " +
+                dosTextUtf8(table.dates[static_cast<size_t>(table.dateCount - 1)]);
+    run.add("DIF export written to " + where + ": " + std::to_string(table.stockCount) +
+            " stocks and " + std::to_string(table.dateCount) + " dates per stock" + dates +
+            (tickers.empty() ? "" : "; " + tickers));
+}
+
+}  // namespace bvl

@@ -1,0 +1,16 @@
+// A DIF export's line in the history of changes: the database it read, the
+// file it wrote, what the file holds, or that it could not be written.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/files.h"
+#include "xpt_state.h"
+
+namespace bvl {
+
+void recordDifExport(Files& files, const std::string& databasePrefix, const std::string& fileName,
+                     const QuoteTable& table, const std::optional<FileError>& error);
+
+}  // namespace bvl

@@ -1,0 +1,23 @@
+// A save of the defaults editor in the history of changes: which values of
+// CONFIG.DAT it changed, from what to what, or that the save failed.
+#pragma once
+
+#include <optional>
+
+#include "config.h"
+
+namespace bvl {
+
+class DefaultsHistory {
+  public:
+    // CONFIG.DAT's values as they stand before the save (read only when a
+    // history is kept).
+    explicit DefaultsHistory(Files& files);
+    void saved(const ConfigRecord& config, bool ok);
+
+  private:
+    Files& files_;
+    std::optional<ConfigRecord> before_;
+};
+
+}  // namespace bvl

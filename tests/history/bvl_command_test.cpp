@@ -1,0 +1,146 @@
+// The bvl command's arguments, its default database, bvl log and bvl csv.
+#include <unistd.h>
+
+#include "conversion.h"
+#include "database_csv.h"
+#include "state_fixture.h"
+
+namespace bvl {
+namespace {
+
+using test::bvlRun;
+using test::StateHome;
+using test::TestMachine;
+
+TEST(BvlCommand, BadArgumentsGiveStatusTwoAndAClearLine) {
+    TestMachine m;
+    StateHome state;
+    const std::string dir = m.driveC.string();
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{}, "usage: bvl log"},
+        {{"frobnicate"}, "bvl: 'frobnicate' is not a bvl command"},
+        {{"log", "--frob"}, "bvl log: unknown option '--frob'"},
+        {{"log", dir, dir}, "bvl log: too many arguments"},
+        {{"undo", "--all"}, "bvl undo: unknown option '--all'"},
+        {{"undo", dir, dir}, "bvl undo: too many arguments"},
+        {{"undo", "/no/such/dir"}, "bvl undo: /no/such/dir: no such directory"},
+        {{"csv"}, "bvl csv: no OUT-DIR given"},
+        {{"csv", dir, "out", "more"}, "bvl csv: too many arguments"},
+        {{"csv", "/no/such/dir", "out"}, "bvl csv: /no/such/dir: no such directory"},
+        {{"csv", dir, dir}, "bvl csv: OUT-DIR is the database directory"},
+    };
+    for (const auto& c : cases) {
+        const auto got = bvlRun(c.args);
+        EXPECT_EQ(got.status, 2) << c.says;
+        EXPECT_NE(got.err.find(c.says), std::string::npos) << got.err;
+        EXPECT_EQ(got.out, "");
+    }
+}
+
+TEST(BvlCommand, HelpForTheCommandAndEachSubcommand) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"log", "--help"}, {"undo", "-h"}, {"csv", "--help"}}) {
+        const auto got = bvlRun(args);
+        EXPECT_EQ(got.status, 0);
+        EXPECT_EQ(got.err, "");
+        const std::string usage = args[0] == "--help" ? "usage: bvl log" : "usage: bvl " + args[0];
+        EXPECT_NE(got.out.find(usage), std::string::npos) << got.out;
+    }
+}
+
+// Without a directory, the database is the one CONFIG.DAT in the working
+// directory names, its drive found through BVL_DRIVE_C as the programs find it.
+TEST(BvlCommand, TheDefaultDatabaseIsTheOneConfigDatNames) {
+    TestMachine m;
+    test::putSample(m);
+    StateHome state;
+    installChangeRecords();
+    m.run(bvlQtMain, {"1", " "});
+    const auto cwd = std::filesystem::current_path();
+    ::setenv("BVL_DRIVE_C", m.driveC.c_str(), 1);
+    std::filesystem::current_path(m.driveC / "STOCKS");
+    const auto log = bvlRun({"log"});
+    const auto noConfig = [&] {
+        std::filesystem::current_path(m.driveC);
+        return bvlRun({"undo"});
+    }();
+    std::filesystem::current_path(m.driveC / "STOCKS");
+    const auto undone = bvlRun({"undo"});
+    std::filesystem::current_path(cwd);
+    ::unsetenv("BVL_DRIVE_C");
+
+    EXPECT_EQ(log.status, 0) << log.err;
+    const std::string dir = host::canonicalDirectory(m.driveC / "STOCKS")->string();
+    EXPECT_NE(log.out.find("  BVLQT  " + dir + "\n    update with quotes date 870710"),
+              std::string::npos)
+        << log.out;
+    EXPECT_EQ(noConfig.status, 2);
+    EXPECT_NE(noConfig.err.find("no CONFIG.DAT in the working directory"), std::string::npos)
+        << noConfig.err;
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(
+        test::differing(test::filesIn(m.driveC / "STOCKS"), test::filesIn(test::sampleStocks())),
+        "");
+}
+
+// Each run under a heading of its own, newest last; only the database asked
+// for, unless --all.
+TEST(BvlCommand, LogShowsEachRunUnderItsHeading) {
+    StateHome state;
+    TestMachine m;
+    auto log = std::make_shared<HistoryFile>(state.dir());
+    setHistoryLog(log);
+    {
+        HistoryRun one("BVLQT", "/db/one");
+        one.add("first\tline");
+        one.add("second line");
+    }
+    HistoryRun("BVLXFER", "/db/two").add("elsewhere");
+    HistoryRun("BVLXFER", "/db/one").add("third line");
+    setHistoryLog(nullptr);
+    // A line that a crash cut short at the end of the file is not shown.
+    const auto bytes = host::readFile(state.dir() / kHistoryFile).value();
+    host::replaceFile(state.dir() / kHistoryFile, bytes + "2024-01-01T00:00:00+00:00\tBVLQT\t1");
+
+    const auto one = bvlRun({"log", "/db/one"});
+    EXPECT_EQ(one.status, 0) << one.err;
+    const std::string time = state.history()[0].time;
+    const std::string later = state.history()[3].time;
+    EXPECT_EQ(one.out, time + "  BVLQT  /db/one\n    first%09line\n    second line\n\n" + later +
+                           "  BVLXFER  /db/one\n    third line\n");
+    const auto all = bvlRun({"log", "--all"});
+    EXPECT_NE(all.out.find("  BVLXFER  /db/two\n    elsewhere\n"), std::string::npos) << all.out;
+    EXPECT_EQ(bvlRun({"log", "/db/none"}).out, "");
+}
+
+// bvl csv writes what reads; a datablock that does not is named, the rest
+// still written, and the status is 1.
+TEST(BvlCommand, CsvOfADamagedDatabaseWritesTheRestAndFails) {
+    TestMachine m;
+    test::putSample(m);
+    StateHome state;
+    const auto stocks = m.driveC / "STOCKS";
+    // IBM's daily datablock cut short.
+    const std::string ibm = *host::readFile(stocks / "IBMD.DAT");
+    host::replaceFile(stocks / "IBMD.DAT", ibm.substr(0, ibm.size() / 2));
+    const auto out = m.root / "csv";
+    const auto got = bvlRun({"csv", stocks.string(), out.string()});
+    EXPECT_EQ(got.status, 1);
+    EXPECT_NE(got.err.find("bvl csv: IBM, D: the datablock does not hold the "), std::string::npos)
+        << got.err;
+    EXPECT_FALSE(std::filesystem::exists(out / "IBM_D.csv"));
+    EXPECT_TRUE(std::filesystem::exists(out / "IBM_W.csv"));
+    EXPECT_TRUE(std::filesystem::exists(out / "directory.csv"));
+    const StockDirectory dir = loadDirectory(m.files, "C:").value();
+    EXPECT_EQ(*host::readFile(out / "directory.csv"), directoryCsv(dir));
+    EXPECT_NE(got.out.find(std::to_string(dir.entries.size() - 1) + " of " +
+                           std::to_string(dir.entries.size()) + " datablocks"),
+              std::string::npos)
+        << got.out;
+}
+
+}  // namespace
+}  // namespace bvl
