@@ -73,17 +73,6 @@ std::optional<DatablockHeader> parseHeader(std::string_view line) {
     return header;
 }
 
-std::optional<QuoteRecord> parseQuote(std::string_view line) {
-    const auto items = splitItems(line);
-    if (items.size() < 5) return std::nullopt;
-    const auto volume = parseSingle(items[1]);
-    const auto high = parseSingle(items[2]);
-    const auto low = parseSingle(items[3]);
-    const auto close = parseSingle(items[4]);
-    if (!volume || !high || !low || !close) return std::nullopt;
-    return QuoteRecord{textItem(items[0]), *volume, *high, *low, *close};
-}
-
 // The DOS form of a file name: at most eight characters before the extension.
 std::string eightCharacterName(const std::string& name) {
     const size_t dot = name.rfind('.');
@@ -155,6 +144,17 @@ std::string datablockText(const Datablock& datablock) {
 }
 
 }  // namespace
+
+std::optional<QuoteRecord> parseQuote(std::string_view line) {
+    const auto items = splitItems(line);
+    if (items.size() < 5) return std::nullopt;
+    const auto volume = parseSingle(items[1]);
+    const auto high = parseSingle(items[2]);
+    const auto low = parseSingle(items[3]);
+    const auto close = parseSingle(items[4]);
+    if (!volume || !high || !low || !close) return std::nullopt;
+    return QuoteRecord{textItem(items[0]), *volume, *high, *low, *close};
+}
 
 std::string databasePrefix(std::string_view drive, std::string_view path) {
     std::string prefix(drive);

@@ -156,6 +156,9 @@ bool appendQuotes(Files& files, std::string_view prefix, StockDirectory& directo
 // datablock file with the quoteCount of its entry.
 std::optional<StockDirectory> parseDirectory(std::string_view bytes);
 std::optional<Datablock> parseDatablock(std::string_view bytes, int quoteCount);
+// A quote line: date, volume, high, low, close; items after the fifth are
+// not read. Nothing when an item is missing or a number does not read.
+std::optional<QuoteRecord> parseQuote(std::string_view line);
 
 // Text forms, for tests and tools.
 std::string directoryText(const StockDirectory& directory);

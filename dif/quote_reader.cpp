@@ -3,24 +3,16 @@
 #include <optional>
 
 #include "items.h"
-#include "numbers.h"
 
 namespace bvl {
 
 namespace {
 
-// A quote record: date, volume, high, low, close; items after the fifth
-// are not read.
+// A quote line of a datablock; a line with a NUL is refused, as it is when
+// a whole datablock is read.
 std::optional<QuoteRecord> quoteRecord(std::string_view line) {
     if (line.find('\0') != std::string_view::npos) return std::nullopt;
-    const auto items = splitItems(line);
-    if (items.size() < 5) return std::nullopt;
-    const auto volume = parseSingle(items[1]);
-    const auto high = parseSingle(items[2]);
-    const auto low = parseSingle(items[3]);
-    const auto close = parseSingle(items[4]);
-    if (!volume || !high || !low || !close) return std::nullopt;
-    return QuoteRecord{textItem(items[0]), *volume, *high, *low, *close};
+    return parseQuote(line);
 }
 
 }  // namespace
