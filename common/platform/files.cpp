@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/errno_fault.h"
 #include "text.h"
 
 namespace bvl {
@@ -24,28 +25,8 @@ namespace {
 
 constexpr std::uint64_t kMaxFileBytes = 64ull << 20;
 
-FileFault faultOf(int err) {
-    switch (err) {
-        case ENOENT:
-        case ENOTDIR:
-            return FileFault::NotFound;
-        case ENOSPC:
-        case EDQUOT:
-            return FileFault::DiskFull;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return FileFault::ReadOnly;
-        case ELOOP:
-            return FileFault::NotRegular;
-        default:
-            return FileFault::IoError;
-    }
-}
-
 [[noreturn]] void fail(const std::string& what) {
-    const int err = errno;
-    throw FileError(faultOf(err), what + ": " + std::strerror(err));
+    throwErrno(what);
 }
 
 bool sameName(std::string_view a, std::string_view b) {

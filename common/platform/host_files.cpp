@@ -13,6 +13,8 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/errno_fault.h"
+
 namespace bvl::host {
 
 namespace fs = std::filesystem;
@@ -22,28 +24,8 @@ namespace {
 constexpr std::uint64_t kMaxFileBytes = 256ull << 20;
 constexpr std::string_view kTemporaryMark = ".bvl-tmp-";
 
-FileFault faultOf(int err) {
-    switch (err) {
-        case ENOENT:
-        case ENOTDIR:
-            return FileFault::NotFound;
-        case ENOSPC:
-        case EDQUOT:
-            return FileFault::DiskFull;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return FileFault::ReadOnly;
-        case ELOOP:
-            return FileFault::NotRegular;
-        default:
-            return FileFault::IoError;
-    }
-}
-
 [[noreturn]] void fail(const fs::path& path) {
-    const int err = errno;
-    throw FileError(faultOf(err), path.string() + ": " + std::strerror(err));
+    throwErrno(path.string());
 }
 
 class Fd {
