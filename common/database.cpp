@@ -227,14 +227,14 @@ StockDirectory& DatabaseChange::directory() {
 
 // The file's old contents into the journal, flushed, before it is first
 // touched; STOCK.DIR always goes first.
-bool DatabaseChange::keep(const std::string& name) {
+Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name) {
     State& s = *state_;
     auto kept = [&](const std::string& n) {
         for (const auto& image : s.kept)
             if (image.name == n) return true;
         return false;
     };
-    if (kept(name)) return true;
+    if (kept(name)) return Done{};
     try {
         std::vector<FileImage> adding;
         std::string bytes;
@@ -250,13 +250,19 @@ bool DatabaseChange::keep(const std::string& name) {
         s.journalStarted = true;
         s.files.append(s.prefix + kJournalFile, bytes);
         s.kept.insert(s.kept.end(), adding.begin(), adding.end());
-        return true;
-    } catch (const FileError&) {
-        return false;
+        return Done{};
+    } catch (const FileError& error) {
+        return databaseFaultOf(error.fault());
     }
 }
 
 namespace {
+
+// The outcome of a write of the file layer, which tells only whether it went.
+Result<Done, DatabaseFault> written(bool ok) {
+    if (ok) return Done{};
+    return DatabaseFault::DiskError;
+}
 
 // The name under which the entry's datablock file stands in the directory,
 // or the full name for a file still to be made.
@@ -272,46 +278,51 @@ std::string storedDatablockName(Files& files, const std::string& prefix,
 
 }  // namespace
 
-bool DatabaseChange::appendQuotes(size_t position, const std::vector<QuoteRecord>& quotes) {
+Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
+                                                         const std::vector<QuoteRecord>& quotes) {
     State& s = *state_;
-    if (position >= s.directory.entries.size()) return false;
+    if (position >= s.directory.entries.size()) return DatabaseFault::DiskError;
     const DirectoryEntry& entry = s.directory.entries[position];
-    if (!datablockFileName(s.prefix, entry.ticker, entry.period)) return false;
+    if (!datablockFileName(s.prefix, entry.ticker, entry.period)) return DatabaseFault::DiskError;
     NameLookup lookup = NameLookup::Full;
     const std::string stored = storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
-    if (!keep(stored)) return false;
-    return ::bvl::appendQuotes(s.files, s.prefix, s.directory, position, quotes);
+    if (auto kept = keep(stored); !kept) return kept;
+    return written(::bvl::appendQuotes(s.files, s.prefix, s.directory, position, quotes));
 }
 
-bool DatabaseChange::writeDatablock(const DirectoryEntry& entry, const Datablock& datablock) {
+Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry& entry,
+                                                           const Datablock& datablock) {
     State& s = *state_;
-    if (!datablockFileName(s.prefix, entry.ticker, entry.period)) return false;
+    if (!datablockFileName(s.prefix, entry.ticker, entry.period)) return DatabaseFault::DiskError;
     NameLookup lookup = NameLookup::Full;
     const std::string stored = storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
-    if (!keep(stored)) return false;
-    return ::bvl::writeDatablock(s.files, s.prefix, entry.ticker, entry.period, datablock, lookup);
+    if (auto kept = keep(stored); !kept) return kept;
+    return written(
+        ::bvl::writeDatablock(s.files, s.prefix, entry.ticker, entry.period, datablock, lookup));
 }
 
-bool DatabaseChange::saveDirectory() {
+Result<Done, DatabaseFault> DatabaseChange::saveDirectory() {
     State& s = *state_;
-    if (!keep(kDirectoryFile)) return false;
-    return ::bvl::saveDirectory(s.files, s.prefix, s.directory);
+    if (auto kept = keep(kDirectoryFile); !kept) return kept;
+    return written(::bvl::saveDirectory(s.files, s.prefix, s.directory));
 }
 
-bool DatabaseChange::putFile(const std::string& name, const std::optional<std::string>& bytes) {
+Result<Done, DatabaseFault> DatabaseChange::putFile(const std::string& name,
+                                                    const std::optional<std::string>& bytes) {
     State& s = *state_;
-    if (name.empty() || name.find_first_of("\\/:") != std::string::npos) return false;
-    if (!keep(name)) return false;
+    if (name.empty() || name.find_first_of("\\/:") != std::string::npos)
+        return DatabaseFault::DiskError;
+    if (auto kept = keep(name); !kept) return kept;
     try {
         if (bytes)
             s.files.replace(s.prefix + name, *bytes);
         else
             s.files.remove(s.prefix + name);
-    } catch (const FileError&) {
-        return false;
+    } catch (const FileError& error) {
+        return databaseFaultOf(error.fault());
     }
     if (name == kDirectoryFile) s.directoryPut = true;
-    return true;
+    return Done{};
 }
 
 Result<Done, DatabaseFault> DatabaseChange::commit() {

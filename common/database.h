@@ -108,14 +108,18 @@ class DatabaseChange {
     StockDirectory& directory();
 
     // The work of a change, each file kept in the journal before it is first
-    // touched. False on any file error; the file is then as it was.
-    bool appendQuotes(size_t position, const std::vector<QuoteRecord>& quotes);
-    bool writeDatablock(const DirectoryEntry& entry, const Datablock& datablock);
+    // touched. The fault on any file error (DiskError where the file's own
+    // write does not tell more); the file is then as it was.
+    Result<Done, DatabaseFault> appendQuotes(size_t position,
+                                             const std::vector<QuoteRecord>& quotes);
+    Result<Done, DatabaseFault> writeDatablock(const DirectoryEntry& entry,
+                                               const Datablock& datablock);
     // Writes STOCK.DIR from directory() now; the change goes on.
-    bool saveDirectory();
+    Result<Done, DatabaseFault> saveDirectory();
     // Puts a file of the database (a name in its directory) to these bytes,
     // or removes it for none.
-    bool putFile(const std::string& name, const std::optional<std::string>& bytes);
+    Result<Done, DatabaseFault> putFile(const std::string& name,
+                                        const std::optional<std::string>& bytes);
 
     // Saves STOCK.DIR (unless putFile wrote it) and removes the journal: the
     // change is done. On failure every file is put back.
@@ -126,7 +130,7 @@ class DatabaseChange {
   private:
     struct State;
     explicit DatabaseChange(std::unique_ptr<State> state);
-    bool keep(const std::string& name);
+    Result<Done, DatabaseFault> keep(const std::string& name);
     std::unique_ptr<State> state_;
 };
 
