@@ -11,17 +11,20 @@ void loadConfigOrEnd(Services& services, ProgramId program, ConfigRecord& config
     setColours(services.console, config);
 }
 
-void databaseAccessFailure(Services& services, ProgramId program, std::string_view prefix) {
-    messageAndKey(services.console, "CANNOT ACCESS DATABASE ON DRIVE " + std::string(prefix));
-    returnToMainMenu(services, program);
-}
-
 StockDirectory loadDirectoryOrEnd(Services& services, ProgramId program, std::string_view prefix,
-                                  bool emptyFails) {
+                                  const DirectoryAtStart& rules) {
     auto directory = readDirectory(services.files, prefix);
-    if (!directory || (emptyFails && directory->entries.empty()))
-        databaseAccessFailure(services, program, prefix);
-    return std::move(*directory);
+    if (directory && (!rules.empty || !directory->entries.empty())) return std::move(*directory);
+    const std::string why = (directory ? rules.empty : rules.unreadable) + std::string(prefix);
+    Console& console = services.console;
+    if (rules.inPlace) {
+        console.writeAt(10, 1, why);
+        console.writeAt(12, 1, "PRESS ANY KEY TO CONTINUE");
+        waitAnyKey(console);
+    } else {
+        messageAndKey(console, why);
+    }
+    returnToMainMenu(services, program);
 }
 
 }  // namespace bvl

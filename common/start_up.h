@@ -25,14 +25,17 @@ struct DatabaseInUse {
 void loadConfigOrEnd(Services& services, ProgramId program, ConfigRecord& config,
                      bool withSerialNumber = false);
 
-// The screen for a database that cannot be read, then the return to the
-// main menu.
-[[noreturn]] void databaseAccessFailure(Services& services, ProgramId program,
-                                        std::string_view prefix);
+// How a program tells at its start that it cannot work on its database.
+struct DirectoryAtStart {
+    const char* unreadable;  // the reason, followed by the prefix
+    const char* empty;       // the same for a directory of no entries; nothing: accepted
+    bool inPlace;  // on rows 10 and 12 of the screen as it stands; otherwise on a cleared one
+};
 
-// STOCK.DIR of the database at `prefix`; the screen above when it cannot be
-// read, or holds no entries and `emptyFails`.
+// STOCK.DIR of the database at `prefix`. When it cannot be read, or holds no
+// entries and that fails: the reason and a key, then the return to the main
+// menu.
 StockDirectory loadDirectoryOrEnd(Services& services, ProgramId program, std::string_view prefix,
-                                  bool emptyFails);
+                                  const DirectoryAtStart& rules);
 
 }  // namespace bvl

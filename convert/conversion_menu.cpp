@@ -31,19 +31,6 @@ void drawMenu(Console& console, const QuotesState& state) {
     console.print("Type Number of Your Selection ");
 }
 
-// Loads the directory of the drive's current directory; on failure or an
-// empty directory shows why, waits for a key and returns to the main menu.
-StockDirectory loadOrLeave(Services& services, const QuotesState& state) {
-    Console& console = services.console;
-    auto directory = readDirectory(services.files, state.prefix);
-    if (directory && !directory->entries.empty()) return std::move(*directory);
-    const char* why = directory ? "NO DATA IN DATABASE ON DRIVE " : "DATABASE FILE ERROR ON DRIVE ";
-    console.writeAt(10, 1, why + state.prefix);
-    console.writeAt(12, 1, "PRESS ANY KEY TO CONTINUE");
-    waitAnyKey(console);
-    returnToMainMenu(services, ProgramId::Quotes);
-}
-
 // The clock's date can lie outside the years that dates of the database hold
 // (1985-1999): then choice 1 asks for a date first, as the weekend check
 // does, so that no quote is ever written with a date the system cannot hold.
@@ -69,7 +56,9 @@ void bvlQtMain(Services& services) {
     state.prefix = state.config.databaseDrive;
     state.pathText = state.config.pathName;
     console.clear();
-    state.directory = loadOrLeave(services, state);
+    state.directory = loadDirectoryOrEnd(
+        services, ProgramId::Quotes, state.prefix,
+        {"DATABASE FILE ERROR ON DRIVE ", "NO DATA IN DATABASE ON DRIVE ", true});
 
     for (;;) {
         drawMenu(console, state);

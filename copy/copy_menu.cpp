@@ -43,7 +43,8 @@ void bvlXferMain(Services& services) {
     XferState state;
     loadConfigOrEnd(services, ProgramId::Copy, state.config);
     state.prefix = databasePrefix(state.config.databaseDrive, state.config.pathName);
-    state.directory = loadDirectoryOrEnd(services, ProgramId::Copy, state.prefix, false);
+    state.directory = loadDirectoryOrEnd(services, ProgramId::Copy, state.prefix,
+                                         {"CANNOT ACCESS DATABASE ON DRIVE ", nullptr, false});
     for (;;) {
         drawMainScreen(console, state);
         const auto choice = menuChoice(console, {.choices = "1239"});

@@ -20,7 +20,9 @@ void bvlXptMain(Services& services) {
     console.clear();
 
     state->prefix = databasePrefix(state->config.databaseDrive, state->config.pathName);
-    state->directory = loadDirectoryOrEnd(services, ProgramId::Dif, state->prefix, true);
+    state->directory = loadDirectoryOrEnd(
+        services, ProgramId::Dif, state->prefix,
+        {"CANNOT ACCESS DATABASE ON DRIVE ", "CANNOT ACCESS DATABASE ON DRIVE ", false});
 
     const auto range = chooseDateRange(console);
     if (!range) noDifFileEnding(services);
