@@ -103,8 +103,7 @@ Key waitAnyKey(Console& console) {
 std::optional<std::string> askDriveLetter(Console& console, ProgramId program) {
     const DrivePrompt& p = screensOf(program).drive;
     console.clear();
-    console.locate(p.row, p.col, true);
-    console.print(p.prompt);
+    console.promptAt(p.row, p.col, p.prompt);
     const std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     const auto letter =
         menuChoice(console, {.choices = letters.substr(0, static_cast<size_t>(p.highest - 'A' + 1)),
@@ -118,8 +117,7 @@ std::optional<std::string> askPathName(Console& console, ProgramId program, std:
                                        std::string_view prompt) {
     const PathPrompt& p = screensOf(program).path;
     console.clear();
-    console.locate(10, p.col, true);
-    console.print(p.prompt ? p.prompt : prompt);
+    console.promptAt(10, p.col, p.prompt ? p.prompt : prompt);
     EntryRules rules;
     rules.highest = 122;
     rules.maxLength = 30;
@@ -134,7 +132,7 @@ std::optional<std::string> askPathName(Console& console, ProgramId program, std:
         remembered = *entry;
         if (*entry == "0") return std::string();
     }
-    if (p.leadingBackslash && !entry->empty() && entry->front() != '\\') entry->insert(0, "\\");
+    if (p.leadingBackslash && !entry->empty() && entry->front() != '\\') *entry = "\\" + *entry;
     return entry;
 }
 

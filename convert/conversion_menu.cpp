@@ -27,8 +27,7 @@ void drawMenu(Console& console, const QuotesState& state) {
     writeValue(console, state.config, state.quotesDate);
     separator(console, 6, 205);
     writeTexts(console, kMenuItems);
-    console.locate(19, 10, true);
-    console.print("Type Number of Your Selection ");
+    console.promptAt(19, 10, "Type Number of Your Selection ");
 }
 
 // The clock's date can lie outside the years that dates of the database hold
@@ -40,8 +39,7 @@ bool holdableQuotesDate(Console& console, std::string& quotesDate) {
     console.clear();
     console.locate(1, 1);
     console.printLine("DATE FOR MARKET LINK QUOTES IS OUTSIDE THE YEARS 1985-1999");
-    console.locate(10, 10, true);
-    console.print("ENTER CORRECT DATE IN YYMMDD FORMAT ");
+    console.promptAt(10, 10, "ENTER CORRECT DATE IN YYMMDD FORMAT ");
     return enterQuotesDate(console, quotesDate, DatePrompt::AfterCaller) == DateEntry::Accepted;
 }
 

@@ -12,8 +12,7 @@ void invalidDate(Console& console) {
     console.locate(20, 10);
     console.beep();
     console.printLine("DATE INCORRECT - PLEASE ENTER AGAIN");
-    console.locate(22, 10, true);
-    console.print("PRESS ANY KEY TO CONTINUE ");
+    console.promptAt(22, 10, "PRESS ANY KEY TO CONTINUE ");
     waitAnyKey(console);
 }
 
@@ -25,8 +24,7 @@ DateEntry enterQuotesDate(Console& console, std::string& quotesDate, DatePrompt 
     for (;;) {
         if (prompt == DatePrompt::Own) {
             console.clear();
-            console.locate(10, 10, true);
-            console.print("ENTER DATE IN YYMMDD FORMAT ");
+            console.promptAt(10, 10, "ENTER DATE IN YYMMDD FORMAT ");
         }
         const auto typed = enterField(console, kDateField);
         if (!typed) return DateEntry::Cancelled;

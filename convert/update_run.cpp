@@ -69,8 +69,7 @@ bool weekdayQuotesDate(Console& console, std::string& quotesDate) {
         console.clear();
         console.locate(1, 1);
         console.printLine("DATE FOR MARKET LINK QUOTES CANNOT BE SATURDAY OR SUNDAY");
-        console.locate(10, 10, true);
-        console.print("ENTER CORRECT DATE IN YYMMDD FORMAT ");
+        console.promptAt(10, 10, "ENTER CORRECT DATE IN YYMMDD FORMAT ");
         if (enterQuotesDate(console, quotesDate, DatePrompt::AfterCaller) == DateEntry::Cancelled)
             return false;
     }
@@ -207,8 +206,7 @@ std::optional<DatabaseChange> beginRun(Services& services, const QuotesState& st
     Console& console = services.console;
     if (change.error() == DatabaseFault::InUse) {
         console.clear();
-        console.locate(10, 8, true);
-        console.print("DATABASE IN USE BY ANOTHER PROGRAM - PRESS ANY KEY TO CONTINUE ");
+        console.promptAt(10, 8, "DATABASE IN USE BY ANOTHER PROGRAM - PRESS ANY KEY TO CONTINUE ");
         waitAnyKey(console);
     } else {
         databaseFileError(console, state.prefix);
@@ -228,8 +226,7 @@ void processTransferFile(Services& services, QuotesState& state) {
     if (!records) {
         log.transferFileUnreadable();
         console.clear();
-        console.locate(10, 12, true);
-        console.print("MARKET LINK FILE ACCESS ERROR - PRESS ANY KEY TO CONTINUE ");
+        console.promptAt(10, 12, "MARKET LINK FILE ACCESS ERROR - PRESS ANY KEY TO CONTINUE ");
         waitAnyKey(console);
         return;
     }

@@ -14,8 +14,7 @@ constexpr const char* kTickerPrompt = "ENTER TICKER SYMBOL OF STOCK TO BE COPIED
 constexpr int kSymbolColumn = 57;
 
 void showTickerPrompt(Console& console) {
-    console.locate(10, 15, true);
-    console.print(kTickerPrompt);
+    console.promptAt(10, 15, kTickerPrompt);
 }
 
 // The symbol as typed, or nothing for Esc and for Enter on an empty entry.
@@ -54,8 +53,7 @@ std::optional<size_t> choosePeriod(Console& console, const StockDirectory& direc
     std::string list = "(";
     for (size_t k = 0; k < count; ++k) list += (k ? "," : "") + entries[first + k].period;
     list += ")";
-    console.locate(11, 15, true);
-    console.print("TYPE SAMPLING PERIOD " + list + " ");
+    console.promptAt(11, 15, "TYPE SAMPLING PERIOD " + list + " ");
     // The letter names the entry of that period among those listed; a period
     // that is not one letter can never be named.
     std::string letters;

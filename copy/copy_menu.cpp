@@ -31,8 +31,7 @@ void drawMainScreen(Console& console, const XferState& state) {
     console.locate(5, 30);
     writeValue(console, state.config, state.config.pathName);
     separator(console, 7, 220);
-    console.locate(22, 10, true);
-    console.print("TYPE NUMBER OF SELECTION ");
+    console.promptAt(22, 10, "TYPE NUMBER OF SELECTION ");
 }
 
 }  // namespace

@@ -59,14 +59,12 @@ void showListOptions(Services& services, const XferState& state) {
         if (state.directory.entries.empty()) {
             console.beep();
             console.writeAt(10, 27, "NO STOCKS IN DIRECTORY");
-            console.locate(11, 27, true);
-            console.print(kKeyPrompt);
+            console.promptAt(11, 27, kKeyPrompt);
             waitAnyKey(console);
             return;
         }
         writeTexts(console, kListOptions);
-        console.locate(12, 25, true);
-        console.print("TYPE NUMBER OF YOUR SELECTION ");
+        console.promptAt(12, 25, "TYPE NUMBER OF YOUR SELECTION ");
         const auto choice = menuChoice(console, {.choices = "123", .echo = ChoiceEcho::None});
         if (choice == '1') showDirectoryPages(console, state.directory);
         if (choice != '2') return;

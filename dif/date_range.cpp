@@ -94,8 +94,7 @@ std::optional<DateRange> chooseDateRange(Console& console) {
     console.writeAt(5, 23, "SELECT DIF QUOTES DATE RANGE OPTION");
     console.writeAt(7, 16, "1...SPECIFY FIRST AND LAST DATES");
     console.writeAt(8, 16, "2...SPECIFY NUMBER OF QUOTES THROUGH LAST UPDATE");
-    console.locate(10, 23, true);
-    console.print("TYPE NUMBER OF YOUR SELECTION: ");
+    console.promptAt(10, 23, "TYPE NUMBER OF YOUR SELECTION: ");
     const auto choice = menuChoice(console, {.choices = "12"});
     if (!choice) return std::nullopt;
     return choice == '1' ? askDates(console) : askCount(console);

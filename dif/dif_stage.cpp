@@ -18,8 +18,7 @@ void diskErrorScreen(Console& console, const std::string& destination) {
 
 void completionScreens(Console& console, const QuoteTable& table) {
     console.clear();
-    console.locate(5, 17, true);
-    console.print("DIF FILE CREATED - PRESS ANY KEY TO CONTINUE ");
+    console.promptAt(5, 17, "DIF FILE CREATED - PRESS ANY KEY TO CONTINUE ");
     waitAnyKey(console);
     console.clear();
     console.print("DIF FILE CONTAINS ");

@@ -13,8 +13,7 @@ void noDifFileEnding(Services& services) {
 
 void limitMessage(Console& console, std::string_view message) {
     console.writeAt(15, 1, message);
-    console.locate(17, 1, true);
-    console.print("PRESS ANY KEY TO CONTINUE ");
+    console.promptAt(17, 1, "PRESS ANY KEY TO CONTINUE ");
     waitAnyKey(console);
 }
 

@@ -71,8 +71,7 @@ Qualification qualifyDatablock(Console& console, const DirectoryEntry& entry,
         console.locate(10, 1);
         console.printLine("ALL " + periodWord(period) +
                           " DATABLOCKS MUST BE UPDATED THROUGH SAME DATE");
-        console.locate(11, 1, true);
-        console.print("ABORTING DIF FILE CREATION - PRESS ANY KEY TO CONTINUE ");
+        console.promptAt(11, 1, "ABORTING DIF FILE CREATION - PRESS ANY KEY TO CONTINUE ");
         waitAnyKey(console);
         return Qualification::Abort;
     }

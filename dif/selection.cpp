@@ -26,8 +26,7 @@ constexpr const char* kDirectoryListHelp[] = {
 
 std::optional<std::string> choosePeriod(Console& console) {
     console.clear();
-    console.locate(5, 19, true);
-    console.print("TYPE SAMPLING PERIOD FOR DIF DATA (D,W,M) ");
+    console.promptAt(5, 19, "TYPE SAMPLING PERIOD FOR DIF DATA (D,W,M) ");
     const auto letter = menuChoice(console, {.choices = kPeriodLetters, .foldCase = true});
     if (!letter) return std::nullopt;
     return std::string(1, *letter);
@@ -150,8 +149,7 @@ void drawMenu(Console& console, const std::string& period) {
     console.writeAt(14, 18, "2...SELECT DATABLOCKS BY TICKER SYMBOL");
     console.writeAt(15, 18, "3...SELECT DATABLOCKS FROM DIRECTORY LIST");
     console.writeAt(16, 18, "4...DISPLAY STOCK DIRECTORY");
-    console.locate(18, 18, true);
-    console.print("TYPE NUMBER OF YOUR SELECTION ");
+    console.promptAt(18, 18, "TYPE NUMBER OF YOUR SELECTION ");
 }
 
 }  // namespace

@@ -40,8 +40,7 @@ void drawColourMenu(Console& console, const HomeState& state) {
 // nothing on Esc. `lastKey` is the key that ended it.
 std::optional<int> readColourNumber(Console& console, Key& lastKey) {
     constexpr EntryRules kColourField = {.lowest = '0', .highest = '9', .maxLength = 2};
-    console.locate(kPromptRow, kPromptCol, true);
-    console.print(kPrompt);
+    console.promptAt(kPromptRow, kPromptCol, kPrompt);
     const auto entry = enterField(console, kColourField);
     lastKey = entry ? kEnter : kEsc;
     if (!entry) return std::nullopt;

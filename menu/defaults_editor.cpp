@@ -62,8 +62,7 @@ void drawDefaultsScreen(Console& console, const HomeState& state) {
     showValue(console, c, 10, colourName(state, c.textColor2));
     showValue(console, c, 11, colourName(state, c.backgroundColor));
     separator(console, 12, 220);
-    console.locate(24, 18, true);
-    console.print("TYPE NUMBER OF YOUR SELECTION ");
+    console.promptAt(24, 18, "TYPE NUMBER OF YOUR SELECTION ");
 }
 
 Key leaveSteps(Services& services, HomeState& state, Key lastKey) {

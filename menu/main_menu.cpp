@@ -26,8 +26,7 @@ void drawMainMenu(Console& console, const HomeState& state) {
     console.writeAt(4, 29, "Brandoval");
     console.writeAt(5, 32, "SERIAL # " + pictureWhole6(state.config.serialNumber));
     writeTexts(console, kMainMenu);
-    console.locate(22, 20, true);
-    console.print("TYPE NUMBER OF YOUR SELECTION =>");
+    console.promptAt(22, 20, "TYPE NUMBER OF YOUR SELECTION =>");
 }
 
 // Starts entry k (1-8) of the program table; comes back only when the start
@@ -38,8 +37,7 @@ void dispatch(Services& services, const HomeState& state, int k) {
     startProgram(services, entry.program);
     console.writeAt(24, 10, "FILE " + entry.failureName + " IS NOT ON THE PROGRAM DRIVE");
     console.beep();
-    console.locate(25, 10, true);
-    console.print("PRESS ANY KEY TO CONTINUE ");
+    console.promptAt(25, 10, "PRESS ANY KEY TO CONTINUE ");
     waitAnyKey(console);
     console.blankAt(24, 10, 69);
     console.blankAt(25, 10, 69);
@@ -50,8 +48,7 @@ int updateMenu(Console& console) {
     console.clear();
     console.writeAt(8, 16, "1...Automatic Update from DJNS Historical Quotes");
     console.writeAt(10, 16, "2...Convert MARKET LINK Transfer File");
-    console.locate(14, 10, true);
-    console.print("TYPE NUMBER OF YOUR SELECTION ");
+    console.promptAt(14, 10, "TYPE NUMBER OF YOUR SELECTION ");
     const auto choice = menuChoice(console, {.choices = "12", .echo = ChoiceEcho::KeyAndLineEnd});
     if (!choice) return 0;
     return choice == '1' ? 2 : 8;

@@ -19,6 +19,11 @@ class Console {
     void clear();  // fills with blanks in the current colours, cursor to row 1, column 1
     void locate(std::optional<int> row, std::optional<int> col = {},
                 std::optional<bool> visible = {});
+    // A prompt: the text at (row, col), the cursor shown behind it.
+    void promptAt(int row, int col, std::string_view text) {
+        locate(row, col, true);
+        print(text);
+    }
     void showCursor() { locate(std::nullopt, std::nullopt, true); }
     void hideCursor() { locate(std::nullopt, std::nullopt, false); }
     // Foreground 0-15, plus 16 blinks; background 0-15; border 0-15.
