@@ -69,15 +69,6 @@ std::vector<FileImage> journalImages(std::string_view bytes) {
     return images;
 }
 
-std::optional<std::string> bytesIfThere(Files& files, const std::string& name) {
-    try {
-        return files.readAll(name);
-    } catch (const FileError& error) {
-        if (error.fault() == FileFault::NotFound) return std::nullopt;
-        throw;
-    }
-}
-
 }  // namespace
 
 DatabaseFault databaseFaultOf(FileFault fault) {

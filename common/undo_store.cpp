@@ -15,15 +15,6 @@ namespace {
 constexpr std::string_view kHeading = "BVL UNDO 1\n";
 constexpr std::string_view kSuffix = ".undo";
 
-std::optional<std::string> bytesIfThere(Files& files, const std::string& name) {
-    try {
-        return files.readAll(name);
-    } catch (const FileError& error) {
-        if (error.fault() == FileFault::NotFound) return std::nullopt;
-        throw;
-    }
-}
-
 // Reads a kept change line by line, the bytes of a file as counted.
 class Reader {
   public:

@@ -582,4 +582,13 @@ DirectoryLock Files::lock(std::string_view prefix, LockKind kind, std::chrono::m
     }
 }
 
+std::optional<std::string> bytesIfThere(Files& files, const std::string& name) {
+    try {
+        return files.readAll(name);
+    } catch (const FileError& error) {
+        if (error.fault() == FileFault::NotFound) return std::nullopt;
+        throw;
+    }
+}
+
 }  // namespace bvl

@@ -158,4 +158,8 @@ class Files {
     std::chrono::milliseconds lockWait_{3000};
 };
 
+// A file's bytes, or nothing when there is no such file; any other fault is
+// thrown as readAll throws it.
+std::optional<std::string> bytesIfThere(Files& files, const std::string& name);
+
 }  // namespace bvl
