@@ -249,12 +249,6 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name) {
 
 namespace {
 
-// The outcome of a write of the file layer, which tells only whether it went.
-Result<Done, DatabaseFault> written(bool ok) {
-    if (ok) return Done{};
-    return DatabaseFault::DiskError;
-}
-
 // The name under which the entry's datablock file stands in the directory,
 // or the full name for a file still to be made.
 std::string storedDatablockName(Files& files, const std::string& prefix,
@@ -274,28 +268,27 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
     State& s = *state_;
     if (position >= s.directory.entries.size()) return DatabaseFault::DiskError;
     const DirectoryEntry& entry = s.directory.entries[position];
-    if (!datablockFileName(s.prefix, entry.ticker, entry.period)) return DatabaseFault::DiskError;
+    if (!datablockFileName(s.prefix, entry.ticker, entry.period)) return DatabaseFault::BadName;
     NameLookup lookup = NameLookup::Full;
     const std::string stored = storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
     if (auto kept = keep(stored); !kept) return kept;
-    return written(::bvl::appendQuotes(s.files, s.prefix, s.directory, position, quotes));
+    return ::bvl::appendQuotes(s.files, s.prefix, s.directory, position, quotes);
 }
 
 Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry& entry,
                                                            const Datablock& datablock) {
     State& s = *state_;
-    if (!datablockFileName(s.prefix, entry.ticker, entry.period)) return DatabaseFault::DiskError;
+    if (!datablockFileName(s.prefix, entry.ticker, entry.period)) return DatabaseFault::BadName;
     NameLookup lookup = NameLookup::Full;
     const std::string stored = storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
     if (auto kept = keep(stored); !kept) return kept;
-    return written(
-        ::bvl::writeDatablock(s.files, s.prefix, entry.ticker, entry.period, datablock, lookup));
+    return ::bvl::writeDatablock(s.files, s.prefix, entry.ticker, entry.period, datablock, lookup);
 }
 
 Result<Done, DatabaseFault> DatabaseChange::saveDirectory() {
     State& s = *state_;
     if (auto kept = keep(kDirectoryFile); !kept) return kept;
-    return written(::bvl::saveDirectory(s.files, s.prefix, s.directory));
+    return ::bvl::saveDirectory(s.files, s.prefix, s.directory);
 }
 
 Result<Done, DatabaseFault> DatabaseChange::putFile(const std::string& name,

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "database_fault.h"
 #include "platform/files.h"
 #include "result.h"
 #include "stock_database.h"
@@ -30,17 +31,6 @@
 namespace bvl {
 
 inline constexpr const char* kJournalFile = "STOCK.JNL";
-
-// Why a database could not be opened or changed.
-enum class DatabaseFault {
-    InUse,     // another program holds the lock
-    NotFound,  // no STOCK.DIR (or no such directory)
-    NotReady,  // the drive is not ready
-    Damaged,   // STOCK.DIR does not read
-    DiskError  // a file could not be read or written
-};
-
-DatabaseFault databaseFaultOf(FileFault fault);
 
 // A file of the database as it was before a change touched it: its name in
 // the directory and its bytes (none for a file the change created).

@@ -22,13 +22,13 @@ bool goesBefore(std::string_view newName, std::string_view existing) {
     return false;  // equal over the shorter length: passed over
 }
 
-std::optional<std::string> readText(Files& files, const std::string& name,
-                                    NameLookup lookup = NameLookup::Full) {
+Result<std::string, DatabaseFault> readText(Files& files, const std::string& name,
+                                            NameLookup lookup = NameLookup::Full) {
     try {
         std::string bytes = files.readAll(name, lookup);
         return bytes;
-    } catch (const FileError&) {
-        return std::nullopt;
+    } catch (const FileError& error) {
+        return databaseFaultOf(error.fault());
     }
 }
 
@@ -221,10 +221,12 @@ std::optional<StockDirectory> parseDirectory(std::string_view bytes) {
     return directory;
 }
 
-std::optional<StockDirectory> loadDirectory(Files& files, std::string_view prefix) {
+Result<StockDirectory, DatabaseFault> loadDirectory(Files& files, std::string_view prefix) {
     const auto bytes = readText(files, std::string(prefix) + "STOCK.DIR");
-    if (!bytes) return std::nullopt;
-    return parseDirectory(*bytes);
+    if (!bytes) return bytes.error();
+    auto directory = parseDirectory(*bytes);
+    if (!directory) return DatabaseFault::Damaged;
+    return std::move(*directory);
 }
 
 std::optional<Datablock> parseDatablock(std::string_view bytes, int quoteCount) {
@@ -233,18 +235,20 @@ std::optional<Datablock> parseDatablock(std::string_view bytes, int quoteCount) 
     return parsed->datablock;
 }
 
-bool saveDirectory(Files& files, std::string_view prefix, const StockDirectory& directory) {
-    if (directory.entries.size() > static_cast<size_t>(kMaxEntries)) return false;
+Result<Done, DatabaseFault> saveDirectory(Files& files, std::string_view prefix,
+                                          const StockDirectory& directory) {
+    if (directory.entries.size() > static_cast<size_t>(kMaxEntries))
+        return DatabaseFault::Unwritable;
     // A text that would split into two items would shift every item after
     // it: such a directory is never written over a readable one.
-    if (!oneItem(directory.label)) return false;
+    if (!oneItem(directory.label)) return DatabaseFault::Unwritable;
     for (const auto& e : directory.entries)
-        if (!itemsOf(e)) return false;
+        if (!itemsOf(e)) return DatabaseFault::Unwritable;
     try {
         files.replace(std::string(prefix) + "STOCK.DIR", directoryText(directory));
-        return true;
-    } catch (const FileError&) {
-        return false;
+        return Done{};
+    } catch (const FileError& error) {
+        return databaseFaultOf(error.fault());
     }
 }
 
@@ -309,69 +313,72 @@ NameLookup datablockLookup(const StockDirectory& directory, const DirectoryEntry
     return NameLookup::AlsoEightCharacter;
 }
 
-std::optional<DatablockHeader> readDatablockHeader(Files& files, std::string_view prefix,
-                                                   std::string_view ticker, std::string_view period,
-                                                   NameLookup lookup) {
+Result<DatablockHeader, DatabaseFault> readDatablockHeader(Files& files, std::string_view prefix,
+                                                           std::string_view ticker,
+                                                           std::string_view period,
+                                                           NameLookup lookup) {
     const auto name = datablockFileName(prefix, ticker, period);
-    if (!name) return std::nullopt;
+    if (!name) return DatabaseFault::BadName;
     const auto bytes = readText(files, *name, lookup);
-    if (!bytes) return std::nullopt;
+    if (!bytes) return bytes.error();
     auto parsed = parseDatablockBytes(*bytes, 0);
-    if (!parsed) return std::nullopt;
+    if (!parsed) return DatabaseFault::Damaged;
     return parsed->datablock.header;
 }
 
-std::optional<Datablock> readDatablock(Files& files, std::string_view prefix,
-                                       const DirectoryEntry& entry, NameLookup lookup) {
+Result<Datablock, DatabaseFault> readDatablock(Files& files, std::string_view prefix,
+                                               const DirectoryEntry& entry, NameLookup lookup) {
     const auto name = datablockFileName(prefix, entry.ticker, entry.period);
-    if (!name) return std::nullopt;
+    if (!name) return DatabaseFault::BadName;
     const auto bytes = readText(files, *name, lookup);
-    if (!bytes) return std::nullopt;
+    if (!bytes) return bytes.error();
     auto parsed = parseDatablockBytes(*bytes, entry.quoteCount);
-    if (!parsed) return std::nullopt;
+    if (!parsed) return DatabaseFault::Damaged;
     return parsed->datablock;
 }
 
-bool writeDatablock(Files& files, std::string_view prefix, std::string_view ticker,
-                    std::string_view period, const Datablock& datablock, NameLookup lookup) {
+Result<Done, DatabaseFault> writeDatablock(Files& files, std::string_view prefix,
+                                           std::string_view ticker, std::string_view period,
+                                           const Datablock& datablock, NameLookup lookup) {
     const auto name = datablockFileName(prefix, ticker, period);
-    if (!name) return false;
+    if (!name) return DatabaseFault::BadName;
     // More quotes than any reader takes would make the datablock unreadable.
-    if (datablock.quotes.size() > static_cast<size_t>(kMaxQuotes)) return false;
-    if (!itemsOf(datablock)) return false;
+    if (datablock.quotes.size() > static_cast<size_t>(kMaxQuotes)) return DatabaseFault::Unwritable;
+    if (!itemsOf(datablock)) return DatabaseFault::Unwritable;
     try {
         files.replace(*name, datablockText(datablock), lookup);
-        return true;
-    } catch (const FileError&) {
-        return false;
+        return Done{};
+    } catch (const FileError& error) {
+        return databaseFaultOf(error.fault());
     }
 }
 
-bool appendQuotes(Files& files, std::string_view prefix, StockDirectory& directory, size_t position,
-                  const std::vector<QuoteRecord>& quotes) {
-    if (position >= directory.entries.size()) return false;
-    if (quotes.empty()) return true;
+Result<Done, DatabaseFault> appendQuotes(Files& files, std::string_view prefix,
+                                         StockDirectory& directory, size_t position,
+                                         const std::vector<QuoteRecord>& quotes) {
+    if (position >= directory.entries.size()) return DatabaseFault::BadName;
+    if (quotes.empty()) return Done{};
     for (const auto& q : quotes)
-        if (!itemsOf(q)) return false;
+        if (!itemsOf(q)) return DatabaseFault::Unwritable;
     DirectoryEntry& entry = directory.entries[position];
     const auto name = datablockFileName(prefix, entry.ticker, entry.period);
-    if (!name) return false;
+    if (!name) return DatabaseFault::BadName;
     const NameLookup lookup = datablockLookup(directory, entry);
     const auto bytes = readText(files, *name, lookup);
-    if (!bytes) return false;
+    if (!bytes) return bytes.error();
     const int n = entry.quoteCount;
-    if (n < 0 || n > kMaxQuotes) return false;
+    if (n < 0 || n > kMaxQuotes) return DatabaseFault::Damaged;
     const auto lines = splitLines(*bytes);
-    if (lines.size() < static_cast<size_t>(n) + 1) return false;
+    if (lines.size() < static_cast<size_t>(n) + 1) return DatabaseFault::Damaged;
     const size_t keepEnd = lines[static_cast<size_t>(n)].end;
-    if (hasNul(*bytes, keepEnd)) return false;
+    if (hasNul(*bytes, keepEnd)) return DatabaseFault::Damaged;
     // Line 1 gives the capacity and the headroom; its other items, and the
     // old quote lines, are kept as they stand, whoever wrote them.
     const auto first = splitItems(lines[0].text);
-    if (first.size() < 2) return false;
+    if (first.size() < 2) return DatabaseFault::Damaged;
     const auto capacityItem = parseInt16(first[0]);
     const auto headroomItem = parseInt16(first[1]);
-    if (!capacityItem || !headroomItem) return false;
+    if (!capacityItem || !headroomItem) return DatabaseFault::Damaged;
     const int capacity = std::clamp(*capacityItem, 50, kMaxQuotes);
     const int headroom = std::clamp(*headroomItem, 0, 20);
     const int m = static_cast<int>(quotes.size());
@@ -389,7 +396,7 @@ bool appendQuotes(Files& files, std::string_view prefix, StockDirectory& directo
             if (entry.lastDate == kNoQuotesDate || n == 0) entry.firstDate = quotes.front().date;
             entry.quoteCount = n + m;
             entry.lastDate = quotes.back().date;
-            return true;
+            return Done{};
         }
         const int kept = capacity - headroom;
         std::vector<std::string> newLines;
@@ -414,9 +421,9 @@ bool appendQuotes(Files& files, std::string_view prefix, StockDirectory& directo
         entry.quoteCount = kept;
         entry.firstDate = quoteDateOf(newLines.front());
         entry.lastDate = quoteDateOf(newLines.back());
-        return true;
-    } catch (const FileError&) {
-        return false;
+        return Done{};
+    } catch (const FileError& error) {
+        return databaseFaultOf(error.fault());
     }
 }
 

@@ -16,7 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "database_fault.h"
 #include "platform/files.h"
+#include "result.h"
 
 namespace bvl {
 
@@ -81,11 +83,12 @@ std::string alternatePrefix(char driveLetter, std::string_view typedPath);
 // read, the count is not a number or lies outside 0-75, a line is missing or
 // has fewer than eight items, or a number item is not a number. Items beyond
 // the eighth on a line are ignored.
-std::optional<StockDirectory> loadDirectory(Files& files, std::string_view prefix);
+Result<StockDirectory, DatabaseFault> loadDirectory(Files& files, std::string_view prefix);
 // Replaces STOCK.DIR crash-safely; false on any file error, and without
 // writing when it holds more than 75 entries or a text item with a comma, a
 // line end, a Ctrl-Z or a NUL (it would not read back).
-bool saveDirectory(Files& files, std::string_view prefix, const StockDirectory& directory);
+Result<Done, DatabaseFault> saveDirectory(Files& files, std::string_view prefix,
+                                          const StockDirectory& directory);
 
 // The position of the first entry with this ticker and period (exact texts).
 std::optional<size_t> findEntry(const StockDirectory& directory, std::string_view ticker,
@@ -124,22 +127,24 @@ std::optional<std::string> datablockFileName(std::string_view prefix, std::strin
 NameLookup datablockLookup(const StockDirectory& directory, const DirectoryEntry& entry);
 
 // The header line alone.
-std::optional<DatablockHeader> readDatablockHeader(Files& files, std::string_view prefix,
-                                                   std::string_view ticker, std::string_view period,
-                                                   NameLookup lookup = NameLookup::Full);
+Result<DatablockHeader, DatabaseFault> readDatablockHeader(Files& files, std::string_view prefix,
+                                                           std::string_view ticker,
+                                                           std::string_view period,
+                                                           NameLookup lookup = NameLookup::Full);
 // The header and the entry's quoteCount quotes. Fails when the file cannot be
 // read, the count lies outside 0-265, or the file ends before that many quote
 // lines (or a line has fewer than five items, or a number is not a number).
 // Whatever follows the counted quotes is ignored.
-std::optional<Datablock> readDatablock(Files& files, std::string_view prefix,
-                                       const DirectoryEntry& entry,
-                                       NameLookup lookup = NameLookup::Full);
+Result<Datablock, DatabaseFault> readDatablock(Files& files, std::string_view prefix,
+                                               const DirectoryEntry& entry,
+                                               NameLookup lookup = NameLookup::Full);
 // Replaces the whole file crash-safely: header line as held, quotes in order.
 // False, without writing, for more than 265 quotes or a text item that would
 // not read back (as saveDirectory).
-bool writeDatablock(Files& files, std::string_view prefix, std::string_view ticker,
-                    std::string_view period, const Datablock& datablock,
-                    NameLookup lookup = NameLookup::Full);
+Result<Done, DatabaseFault> writeDatablock(Files& files, std::string_view prefix,
+                                           std::string_view ticker, std::string_view period,
+                                           const Datablock& datablock,
+                                           NameLookup lookup = NameLookup::Full);
 
 // Adds new quotes (in date order, all later than the entry's lastDate) to the
 // datablock of the entry at `position` and updates the entry in `directory`;
@@ -149,8 +154,9 @@ bool writeDatablock(Files& files, std::string_view prefix, std::string_view tick
 // capacity would be exceeded, the newest capacity - headroom quotes are
 // kept and the file is replaced crash-safely. On failure the entry is as it
 // was and the file holds its counted quotes as they were.
-bool appendQuotes(Files& files, std::string_view prefix, StockDirectory& directory, size_t position,
-                  const std::vector<QuoteRecord>& quotes);
+Result<Done, DatabaseFault> appendQuotes(Files& files, std::string_view prefix,
+                                         StockDirectory& directory, size_t position,
+                                         const std::vector<QuoteRecord>& quotes);
 
 // The same readers over a file's bytes, without the file: STOCK.DIR, and a
 // datablock file with the quoteCount of its entry.

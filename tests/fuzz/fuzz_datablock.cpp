@@ -51,7 +51,7 @@ void appendOne(std::string_view bytes, int count, const bvl::Datablock& old) {
     entry.quoteCount = count;
     bvl::StockDirectory directory{"L", {entry}};
     const bvl::QuoteRecord added{"999999", 1, 2, 3, 4};
-    check(bvl::appendQuotes(files, "C:", directory, 0, {added}),
+    check(bvl::appendQuotes(files, "C:", directory, 0, {added}).ok(),
           "an append to a readable datablock");
     const bvl::DirectoryEntry& after = directory.entries[0];
     auto all = old.quotes;

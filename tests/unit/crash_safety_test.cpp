@@ -42,29 +42,29 @@ std::vector<Operation> operations() {
     return {
         {"saveDirectory over an old file", [](TestMachine& m) { prepareDatabase(m, 55); },
          [newDirectory](TestMachine& m, StockDirectory&) {
-             return saveDirectory(m.files, "C:\\DB\\", newDirectory);
+             return saveDirectory(m.files, "C:\\DB\\", newDirectory).ok();
          },
          "DB/STOCK.DIR", directoryText(newDirectory)},
         {"saveDirectory of a new file",
          [](TestMachine& m) { std::filesystem::create_directories(m.driveC / "DB"); },
          [newDirectory](TestMachine& m, StockDirectory&) {
-             return saveDirectory(m.files, "C:\\DB\\", newDirectory);
+             return saveDirectory(m.files, "C:\\DB\\", newDirectory).ok();
          },
          "DB/STOCK.DIR", directoryText(newDirectory)},
         {"writeDatablock over an old file", [](TestMachine& m) { prepareDatabase(m, 55); },
          [newBlock](TestMachine& m, StockDirectory&) {
-             return writeDatablock(m.files, "C:\\DB\\", "IBM", "D", newBlock);
+             return writeDatablock(m.files, "C:\\DB\\", "IBM", "D", newBlock).ok();
          },
          "DB/IBMD.DAT", datablockBytes(newBlock.header, newBlock.quotes)},
         {"appendQuotes, append path", [](TestMachine& m) { prepareDatabase(m, 52); },
          [](TestMachine& m, StockDirectory& d) {
              d.entries[0].quoteCount = 52;
-             return appendQuotes(m.files, "C:\\DB\\", d, 0, quotesOf(52, 8));
+             return appendQuotes(m.files, "C:\\DB\\", d, 0, quotesOf(52, 8)).ok();
          },
          "DB/IBMD.DAT", datablockBytes(headerOf(60, 10), quotesOf(0, 60))},
         {"appendQuotes, rewrite path", [](TestMachine& m) { prepareDatabase(m, 55); },
          [](TestMachine& m, StockDirectory& d) {
-             return appendQuotes(m.files, "C:\\DB\\", d, 0, quotesOf(55, 8));
+             return appendQuotes(m.files, "C:\\DB\\", d, 0, quotesOf(55, 8)).ok();
          },
          "DB/IBMD.DAT", datablockBytes(headerOf(60, 10), quotesOf(13, 50))},
     };

@@ -99,7 +99,7 @@ TEST(ReadDatablock, DamagedFilesFailCleanlyAndAreNotAppendedTo) {
         EXPECT_FALSE(readDatablock(m.files, "C:", entry)) << c.what;
         StockDirectory d{"L", {entry}};
         const auto added = quotesOf(300, 1);
-        EXPECT_EQ(appendQuotes(m.files, "C:", d, 0, added), c.appendable) << c.what;
+        EXPECT_EQ(appendQuotes(m.files, "C:", d, 0, added).ok(), c.appendable) << c.what;
         if (c.appendable) {
             EXPECT_EQ(d.entries[0].quoteCount, c.count + 1) << c.what;
             EXPECT_EQ(m.read(m.driveC, "IBMD.DAT"),

@@ -87,7 +87,7 @@ struct Block {
         directory = {"L", {entryOf("IBM", "IBM", "D", 0, held)}};
     }
     bool append(int first, int count) {
-        return appendQuotes(m.files, "C:\\STOCKS\\", directory, 0, quotesOf(first, count));
+        return appendQuotes(m.files, "C:\\STOCKS\\", directory, 0, quotesOf(first, count)).ok();
     }
     std::string bytes() const { return m.read(m.driveC, "STOCKS/IBMD.DAT"); }
     const DirectoryEntry& entry() const { return directory.entries[0]; }
