@@ -29,6 +29,10 @@ const char* faultText(DatabaseFault fault) {
             return "the drive is not ready";
         case DatabaseFault::Damaged:
             return "STOCK.DIR does not read";
+        case DatabaseFault::Unwritable:
+            return "would not read back as written";
+        case DatabaseFault::BadName:
+            return "an entry names no file of the database";
         case DatabaseFault::DiskError:
             break;
     }
