@@ -51,9 +51,9 @@ void difWriterStage(Services& services, const QuoteTable& table, const std::stri
     console.writeAt(10, 15,
                     "CREATING FILE QUOTES.DIF ON DRIVE " + choice.destination + " - PLEASE WAIT");
     const std::string fileName = difFileName(choice.destination);
-    const auto error = writeDifFile(services.files, table, fileName);
-    recordDifExport(services.files, prefix, fileName, table, error);
-    if (error) {
+    const auto written = writeDifFile(services.files, table, fileName);
+    recordDifExport(services.files, prefix, fileName, table, written);
+    if (!written) {
         diskErrorScreen(console, choice.destination);
     } else {
         completionScreens(console, table);

@@ -70,14 +70,14 @@ std::string difFileBytes(const QuoteTable& table) {
     return std::move(out.bytes());
 }
 
-std::optional<FileError> writeDifFile(Files& files, const QuoteTable& table,
-                                      const std::string& fileName) {
+Result<Done, FileError> writeDifFile(Files& files, const QuoteTable& table,
+                                     const std::string& fileName) {
     try {
         files.replace(fileName, difFileBytes(table));
     } catch (const FileError& error) {
         return error;
     }
-    return std::nullopt;
+    return Done{};
 }
 
 }  // namespace bvl

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "result.h"
 #include "xpt_state.h"
 
 namespace bvl {
@@ -24,8 +25,8 @@ std::string difFileBytes(const QuoteTable& table);
 
 // Writes the file in place of any earlier one. The old file is replaced only
 // once the new one is complete, so a failure leaves it whole and no part of
-// the new one behind. Gives the error that stopped the write, or nothing.
-std::optional<FileError> writeDifFile(Files& files, const QuoteTable& table,
-                                      const std::string& fileName);
+// the new one behind. Gives the error that stopped the write when it fails.
+Result<Done, FileError> writeDifFile(Files& files, const QuoteTable& table,
+                                     const std::string& fileName);
 
 }  // namespace bvl

@@ -6,11 +6,11 @@
 namespace bvl {
 
 void recordDifExport(Files& files, const std::string& databasePrefix, const std::string& fileName,
-                     const QuoteTable& table, const std::optional<FileError>& error) {
+                     const QuoteTable& table, const Result<Done, FileError>& written) {
     HistoryRun run("BVLXPT", files, databasePrefix);
     if (!run.kept()) return;
-    if (error) {
-        run.add("DIF export to " + dosTextUtf8(fileName) + " failed: " + error->what() +
+    if (!written) {
+        run.add("DIF export to " + dosTextUtf8(fileName) + " failed: " + written.error().what() +
                 "; no file written");
         return;
     }

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "platform/files.h"
+#include "result.h"
 #include "xpt_state.h"
 
 namespace bvl {
 
 void recordDifExport(Files& files, const std::string& databasePrefix, const std::string& fileName,
-                     const QuoteTable& table, const std::optional<FileError>& error);
+                     const QuoteTable& table, const Result<Done, FileError>& written);
 
 }  // namespace bvl
