@@ -49,17 +49,7 @@ std::string dosTextUtf8(std::string_view cp437) {
         const auto code = static_cast<unsigned char>(byte);
         // Plain ASCII stays as it is (control codes too: the escapes of the
         // files that hold the text take care of them).
-        const char32_t ch = code < 0x80 ? code : cp437ToUnicode(code);
-        if (ch < 0x80) {
-            out += static_cast<char>(ch);
-        } else if (ch < 0x800) {
-            out += static_cast<char>(0xc0 | (ch >> 6));
-            out += static_cast<char>(0x80 | (ch & 0x3f));
-        } else {
-            out += static_cast<char>(0xe0 | (ch >> 12));
-            out += static_cast<char>(0x80 | ((ch >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (ch & 0x3f));
-        }
+        out += utf8Of(code < 0x80 ? code : cp437ToUnicode(code));
     }
     return out;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace bvl {
 
@@ -13,6 +14,10 @@ char32_t cp437ToUnicode(std::uint8_t code);
 // The CP437 code of a typed character: ASCII 32-126 and the glyphs of 128-255.
 // The pictures of the control codes are not taken (those codes are keys).
 std::optional<std::uint8_t> unicodeToCp437(char32_t ch);
+
+// The UTF-8 bytes of a character of the Basic Multilingual Plane (every
+// glyph of CP437 is one).
+std::string utf8Of(char32_t ch);
 
 // How a code is shown on a terminal without Unicode: a printable ASCII
 // look-alike, and the letter of the VT100 line-drawing character (curses'

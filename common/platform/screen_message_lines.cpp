@@ -12,19 +12,6 @@ bool blankCode(std::uint8_t code) {
     return code == 0 || code == ' ' || code == 255;
 }
 
-void appendUtf8(std::string& out, char32_t ch) {
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-}
-
 }  // namespace
 
 std::vector<std::string> screenMessageLines(const Screen& screen, bool unicode) {
@@ -39,7 +26,7 @@ std::vector<std::string> screenMessageLines(const Screen& screen, bool unicode) 
             if (blankCode(code))
                 line += ' ';
             else if (unicode)
-                appendUtf8(line, cp437ToUnicode(code));
+                line += utf8Of(cp437ToUnicode(code));
             else
                 line += cp437ToAscii(code).plain;
         }

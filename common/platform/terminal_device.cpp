@@ -43,8 +43,6 @@ constexpr int kDeadInputLimit = 100;
 // What gives the terminal its own attributes back; set once the terminal is taken.
 std::string resetBytes;
 
-void writeOut(std::string_view bytes);
-
 void restoreCurses() {
     writeOut(resetBytes);
     if (!isendwin()) endwin();
@@ -52,15 +50,6 @@ void restoreCurses() {
 
 bool hasCapability(const char* capability) {
     return capability != nullptr && capability != reinterpret_cast<char*>(-1) && *capability;
-}
-
-void writeOut(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
 }
 
 std::string cursorTo(int row, int col) {

@@ -21,21 +21,6 @@ constexpr int kRewriteGap = 8;
 // is worth it.
 constexpr int kEraseFrom = 4;
 
-std::string utf8(char32_t ch) {
-    std::string out;
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xc0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3f));
-    } else {
-        out += static_cast<char>(0xe0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (ch & 0x3f));
-    }
-    return out;
-}
-
 std::string expand(const std::string& cap, int a) {
     if (cap.empty()) return {};
     const char* text = tiparm(cap.c_str(), a);
@@ -117,7 +102,7 @@ TerminalRenderer::TerminalRenderer(TerminalCaps caps) : caps_(std::move(caps)), 
         const auto cp = static_cast<std::uint8_t>(code);
         if (caps_.unicode) {
             const char32_t ch = code == 0 ? U' ' : cp437ToUnicode(cp);
-            glyph.bytes = utf8(ch);
+            glyph.bytes = utf8Of(ch);
         } else {
             const AsciiGlyph ascii = cp437ToAscii(cp);
             glyph.bytes = std::string(1, code == 0 ? ' ' : ascii.plain);

@@ -27,15 +27,6 @@ char* capability(const char* name) {
     return value;
 }
 
-void writeOut(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-}
-
 std::string processMark() {
     return std::to_string(static_cast<long>(::getpid()));
 }
@@ -154,6 +145,15 @@ void TerminalScreens::endToShell(const std::vector<std::string>& messageLines) {
     if (const char* normal = capability("sgr0")) text += normal;
     for (const auto& line : messageLines) text += line + "\r\n";
     writeOut(text);
+}
+
+void writeOut(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
 }
 
 }  // namespace bvl

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bvl {
@@ -35,6 +36,10 @@ class TerminalScreens {
 
     bool alternate_ = false;
 };
+
+// Writes bytes to the terminal past curses (escape sequences of its own), as
+// far as the terminal takes them.
+void writeOut(std::string_view bytes);
 
 // The environment's BVL_KEEP_SCREEN asks for the last screen to stay painted.
 bool keepScreenRequested();
