@@ -14,8 +14,6 @@
 namespace bvl::e2e {
 namespace {
 
-constexpr const char* kFaketime = "/usr/bin/faketime";
-
 std::filesystem::path sourceDir() {
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
 }
@@ -30,13 +28,16 @@ TEST(MakeRunE2e, TheReadmesRoadFromTheUpdateToThePrinterFile) {
     for (const char* program : {"BVLTITLE", "BVLHOME", "BVLQT", "BVLXPT", "BVLXFER"})
         BVL_REQUIRE_INSTALLED(program);
     BVL_REQUIRE_SAMPLE();
-    if (!std::filesystem::exists(kFaketime)) GTEST_SKIP() << "faketime is not installed";
+    BVL_REQUIRE_FAKE_CLOCK();
     TempDir dir;
     const auto work = dir.path() / "run";
     SessionOptions options;
-    options.program = kFaketime;
-    options.args = {"-f", "@1987-07-10 09:30:00", (sourceDir() / "tools/run-sample.sh").string(),
-                    installDir().parent_path().string(), work.string()};
+    // The day of `make run DAY=1987-07-10`, with libfaketime preloaded as the
+    // faketime command does (its wrapper's semaphore, which a killed run
+    // leaves behind, is not needed for one run).
+    options.program = sourceDir() / "tools/run-sample.sh";
+    options.args = {installDir().parent_path().string(), work.string()};
+    options.env = sampleFriday();
     options.workDir = dir.path();
     PtySession s(options);
 
