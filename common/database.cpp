@@ -71,19 +71,6 @@ std::vector<FileImage> journalImages(std::string_view bytes) {
 
 }  // namespace
 
-DatabaseFault databaseFaultOf(FileFault fault) {
-    switch (fault) {
-        case FileFault::InUse:
-            return DatabaseFault::InUse;
-        case FileFault::NotFound:
-            return DatabaseFault::NotFound;
-        case FileFault::NotReady:
-            return DatabaseFault::NotReady;
-        default:
-            return DatabaseFault::DiskError;
-    }
-}
-
 void setChangeObserver(ChangeObserver next) {
     observer() = std::move(next);
 }
