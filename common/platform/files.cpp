@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/descriptors.h"
 #include "platform/errno_fault.h"
 #include "text.h"
 
@@ -54,96 +55,6 @@ std::optional<fs::path> findInDirectory(const fs::path& dir, const std::string& 
         if (sameName(it->path().filename().string(), name)) return it->path();
     }
     return std::nullopt;
-}
-
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-  private:
-    int fd_;
-};
-
-// Writes all the bytes at `offset`, or at the file position when it is negative.
-void writeAll(int fd, std::string_view bytes, const std::string& what, off_t offset = -1) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = offset < 0 ? ::write(fd, bytes.data() + done, bytes.size() - done)
-                                     : ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                                offset + static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(what);
-        }
-        done += static_cast<size_t>(n);
-    }
-}
-
-void syncDirectory(const fs::path& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// A replace writes to ".NAME.bvl-tmp-PID-XXXXXX" beside NAME: the mark of
-// this system and the process that writes it.
-constexpr std::string_view kTemporaryMark = ".bvl-tmp-";
-
-std::string temporaryTemplate(const std::string& name) {
-    return "." + name + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-XXXXXX";
-}
-
-// The process that wrote a temporary file of a replace, from its name;
-// nothing when the name is not one.
-std::optional<pid_t> writerOfTemporary(const std::string& name) {
-    constexpr size_t kRandom = 6;  // the characters mkstemp puts in
-    if (name.size() < 2 || name[0] != '.') return std::nullopt;
-    const size_t mark = name.rfind(kTemporaryMark);
-    if (mark == std::string::npos || mark < 2) return std::nullopt;
-    const std::string_view rest = std::string_view(name).substr(mark + kTemporaryMark.size());
-    const size_t dash = rest.find('-');
-    if (dash == std::string_view::npos || dash == 0 || rest.size() - dash - 1 != kRandom)
-        return std::nullopt;
-    pid_t pid = 0;
-    for (char ch : rest.substr(0, dash)) {
-        if (ch < '0' || ch > '9' || pid > 10000000) return std::nullopt;
-        pid = pid * 10 + (ch - '0');
-    }
-    for (char ch : rest.substr(dash + 1))
-        if (!std::isalnum(static_cast<unsigned char>(ch))) return std::nullopt;
-    return pid;
-}
-
-bool processIsGone(pid_t pid) {
-    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
-}
-
-// Removes the temporary files of replaces that a crash cut short: only files
-// of this system's mark whose writing process is gone, and only plain files.
-void removeLeftTemporaries(const fs::path& dir) {
-    std::error_code ec;
-    std::vector<fs::path> left;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const auto writer = writerOfTemporary(it->path().filename().string());
-        if (!writer || *writer == ::getpid() || !processIsGone(*writer)) continue;
-        struct stat st {};
-        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            left.push_back(it->path());
-    }
-    for (const auto& path : left) fs::remove(path, ec);
 }
 
 // Whether this process may write the file: its permission, and for the
@@ -380,19 +291,7 @@ std::string Files::readAll(std::string_view dosName, NameLookup lookup) {
     if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes)
         throw FileError(FileFault::TooLarge, what + ": file too large");
     step(FileOp::Read, what);
-    std::string bytes;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(what);
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<size_t>(n));
-        if (bytes.size() > kMaxFileBytes)
-            throw FileError(FileFault::TooLarge, what + ": file too large");
-    }
+    std::string bytes = readToEnd(fd.get(), what, kMaxFileBytes);
     step(FileOp::Close, what);
     if (::close(fd.release()) != 0) fail(what);
     return bytes;
@@ -568,18 +467,9 @@ DirectoryLock Files::lock(std::string_view prefix, LockKind kind, std::chrono::m
     step(FileOp::Lock, what);
     Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0) fail(what);
-    // Another program's change is short: try again a few times a second
-    // until the wait is over, sleeping in between.
-    const int how = kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH;
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        if (::flock(fd.get(), how | LOCK_NB) == 0) return DirectoryLock(fd.release());
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) fail(what);
-        if (std::chrono::steady_clock::now() >= deadline)
-            throw FileError(FileFault::InUse, what + ": in use by another program");
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    // Another program's change is short: it is waited for a little.
+    lockWaiting(fd.get(), kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH, wait, what);
+    return DirectoryLock(fd.release());
 }
 
 std::optional<std::string> bytesIfThere(Files& files, const std::string& name) {

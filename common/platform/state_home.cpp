@@ -15,7 +15,8 @@ constexpr const char* kProblemVariable = "BVL_STATE_PROBLEM";
 
 std::optional<std::filesystem::path> stateDirectory() {
     const char* xdg = std::getenv("XDG_STATE_HOME");
-    // The base directory specification ignores a relative path.
+    // XDG_STATE_HOME counts only as an absolute path; a relative one is
+    // ignored, as desktop tools do.
     if (xdg != nullptr && *xdg == '/') return std::filesystem::path(xdg) / "brandoval";
     const char* home = std::getenv("HOME");
     if (home != nullptr && *home == '/')

@@ -1,0 +1,53 @@
+// The host's file descriptors as both file services use them (the DOS drives'
+// files and the state directory's): owned descriptors, whole reads and writes,
+// flushed directories, this system's temporary files and a lock that waits a
+// little. Failures are FileError, naming `what`.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace bvl {
+
+// A descriptor, closed when it goes.
+class Fd {
+  public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd();
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+  private:
+    int fd_;
+};
+
+// Writes all the bytes at `offset`, or at the file position when it is negative.
+void writeAll(int fd, std::string_view bytes, const std::string& what, off_t offset = -1);
+// Reads to the end of the file; FileFault::TooLarge beyond `limit` bytes.
+std::string readToEnd(int fd, const std::string& what, std::uint64_t limit);
+// Flushes a directory's entries to disk (after a rename or a new file).
+void syncDirectory(const std::filesystem::path& dir);
+
+// A replace writes to ".NAME.bvl-tmp-PID-XXXXXX" beside NAME: the mark of
+// this system and of the process that writes it. The template for mkstemp.
+std::string temporaryTemplate(const std::string& name);
+// Removes the temporary files of replaces that a crash cut short: only plain
+// files of this system's mark whose writing process is gone.
+void removeLeftTemporaries(const std::filesystem::path& dir);
+
+// Takes flock's lock `how` (LOCK_SH or LOCK_EX), trying again a few times a
+// second, sleeping in between, until `wait` is over; FileFault::InUse then.
+void lockWaiting(int fd, int how, std::chrono::milliseconds wait, const std::string& what);
+
+}  // namespace bvl
