@@ -148,6 +148,28 @@ TEST_F(SampleUndo, AnUndoCutShortIsPassedOver) {
 
 // A change that leaves every file as it was is not kept: the undo goes to
 // the change before it.
+// A copy that renamed a file DOS stored under its short name (it would
+// have been hidden by the new entry) is undone whole: the short name is back.
+TEST_F(SampleUndo, UndoOfACopyThatRenamedAShortNamePutsTheShortNameBack) {
+    const DirectoryEntry monthly = test::entryOf("ABC CORP", "ABCDEFGH", "M", 3);
+    const Datablock quotes = test::quotesOf(3, 5);
+    std::string bytes = headerLine(quotes.header);
+    for (const auto& q : quotes.quotes) bytes += quoteLine(q);
+    m.write(m.driveC, "STOCKS/ABCDEFGH.DAT", bytes);
+    StockDirectory d = *loadDirectory(m.files, "C:");
+    insertEntry(d, monthly);
+    ASSERT_TRUE(saveDirectory(m.files, "C:", d));
+    const auto before = filesIn(stocks);
+    installChangeRecords();
+    const DirectoryEntry daily = test::entryOf("ABC CORP", "ABCDEFGH", "D", 4);
+    ASSERT_EQ(writeCopy(m.files, "C:", CopyInHand{daily, test::quotesOf(4, 9)}),
+              CopyOutcome::Copied);
+    EXPECT_TRUE(filesIn(stocks).count("ABCDEFGHM.DAT"));
+    const auto done = undo(stocks);
+    EXPECT_EQ(done.status, 0) << done.err;
+    EXPECT_EQ(differing(filesIn(stocks), before), "");
+}
+
 TEST_F(SampleUndo, AChangeThatChangedNothingIsNotKept) {
     const auto original = filesIn(stocks);
     update();
