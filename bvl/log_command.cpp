@@ -51,16 +51,14 @@ int logCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "bvl log: no home directory (neither XDG_STATE_HOME nor HOME is set)\n";
         return kFailed;
     }
-    std::optional<std::string> bytes;
+    std::vector<HistoryLine> lines;
     try {
-        bytes = host::readFile(*state / kHistoryFile);
+        lines = readHistory(*state);
     } catch (const FileError& error) {
         err << "bvl log: " << error.what() << "\n";
         return kFailed;
     }
-    if (!bytes) return kDone;  // no change recorded yet
     const HistoryLine* previous = nullptr;
-    const auto lines = parseHistory(*bytes);
     for (const auto& line : lines) {
         if (!all && line.directory != directory) continue;
         const bool sameRun = previous && previous->run == line.run &&

@@ -188,6 +188,48 @@ TEST(UpdateHistory, EveryOutcomeOfARecordInItsOwnWords) {
               }));
 }
 
+// A QUOTES.PRN of 100,000 records, nearly all of tickers the database does
+// not hold (one of them 100 characters long): the first few are named, the
+// others counted in one line, and the run adds little to the history.
+TEST(UpdateHistory, ManyRecordsPassedOverForOneReasonAreCountedInOneLine) {
+    TestMachine m;
+    m.writeConfig();
+    QtDatabase db(m);
+    db.add("AA", "D", weekdaysEndingOn("870709", 10));
+    db.save();
+    std::string transfer = transferLine("AA", 12, 10, 11, 500);
+    transfer += transferLine(std::string(100, 'Q'), 12, 10, 11, 500);
+    for (int i = 0; i < 99'997; ++i) transfer += transferLine("X" + std::to_string(i), 1, 1, 1, 1);
+    transfer += transferLine("AA", 12, 10, 11, 500);
+    m.write(m.driveC, "QUOTES.PRN", transfer);
+    StateHome state;
+    installChangeRecords();
+    m.run(bvlQtMain, {"1", " ", " "});
+
+    const auto bytes = host::readFile(state.dir() / kHistoryFile).value_or("");
+    EXPECT_LT(bytes.size(), 64u * 1024);
+    const std::string q40 = std::string(40, 'Q') + "...";
+    EXPECT_EQ(
+        texts(state.history()),
+        (std::vector<std::string>{
+            "update with quotes date 870710 (Friday 1987-07-10); QUOTES.PRN holds 100000 records",
+            "reference gap 1 day, set by AA, D last updated 870709; no warning",
+            "record 1 AA: daily quote 870710 added (appended)",
+            "record 2 " + q40 + ": passed over: no such ticker (no daily datablock)",
+            "record 3 X0: passed over: no such ticker (no daily datablock)",
+            "record 4 X1: passed over: no such ticker (no daily datablock)",
+            "record 5 X2: passed over: no such ticker (no daily datablock)",
+            "record 6 X3: passed over: no such ticker (no daily datablock)",
+            "record 100000 AA: passed over: not in step with the gap (0 days since its last "
+            "update 870710, the gap is 1: 1 day ahead)",
+            "and 99,993 more records passed over: no such ticker",
+            "update completed: STOCK.DIR saved",
+            "counts: 100000 records; 1 daily and 0 weekly quotes added (0 files rewritten at "
+            "capacity); passed over: 99998 no such ticker, 1 not in step with the gap, 0 quotes "
+            "more recent, 0 file access error, 0 error in accessing",
+        }));
+}
+
 // Runs that end before their records, or at the warning: one block each,
 // saying that nothing was written.
 TEST(UpdateHistory, RunsThatWriteNothingSaySo) {
