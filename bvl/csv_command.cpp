@@ -117,17 +117,27 @@ int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
                 status = kFailed;
                 continue;
             }
-            host::replaceFile(outDir / *name, *csv);
-            ++written;
         } catch (const FileError& error) {
             err << "bvl csv: " << label << ": " << error.what() << "\n";
             status = kFailed;
+            continue;
+        }
+        // A file of OUT-DIR that cannot be written (a read-only directory, a
+        // full disk) stops the work at once: the others would fail alike.
+        try {
+            host::replaceFile(outDir / *name, *csv);
+            ++written;
+        } catch (const FileError& error) {
+            err << "bvl csv: " << error.what() << "; stopped: " << written << " of "
+                << dir.entries.size() << " datablocks written\n";
+            return kFailed;
         }
     }
     try {
         host::replaceFile(outDir / "directory.csv", directoryCsv(dir));
     } catch (const FileError& error) {
-        err << "bvl csv: " << error.what() << "\n";
+        err << "bvl csv: " << error.what() << "; " << written << " of " << dir.entries.size()
+            << " datablocks written, directory.csv not\n";
         return kFailed;
     }
     out << "bvl csv: " << written << " of " << dir.entries.size()
