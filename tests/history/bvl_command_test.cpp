@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "conversion.h"
+#include "copy_menu.h"
 #include "database_csv.h"
 #include "state_fixture.h"
 
@@ -140,6 +141,44 @@ TEST(BvlCommand, CsvOfADamagedDatabaseWritesTheRestAndFails) {
                            std::to_string(dir.entries.size()) + " datablocks"),
               std::string::npos)
         << got.out;
+}
+
+// A database whose host path holds blanks and letters beyond ASCII, and an
+// alternate one typed with a blank: the update, the copy, and bvl log, undo
+// and csv over them.
+TEST(BvlCommand, DatabasePathsWithBlanksAndNonAsciiLetters) {
+    TestMachine m;
+    const auto drive = m.root / "Mes données" / "bourse 87";
+    std::filesystem::create_directories(drive);
+    std::filesystem::copy(test::sampleStocks(), drive / "STOCKS",
+                          std::filesystem::copy_options::recursive);
+    const auto alternate = m.driveB / "MY DATA";
+    std::filesystem::create_directories(alternate);
+    host::replaceFile(alternate / "STOCK.DIR", "ALTERNATE, 0 \r\n");
+    m.files = Files({{'C', drive}, {'B', m.driveB}});
+    m.files.setCurrentDirectoryOfC({"STOCKS"});
+    StateHome state;
+    installChangeRecords();
+    const auto stocks = drive / "STOCKS";
+    const auto before = test::filesIn(stocks);
+    m.run(bvlQtMain, {"1", " "});
+    m.run(bvlXferMain, typed("1IBM\rDBMY DATA\r"));
+    EXPECT_TRUE(std::filesystem::exists(alternate / "IBMD.DAT"));
+
+    const auto log = bvlRun({"log", stocks.string()});
+    EXPECT_EQ(log.status, 0) << log.err;
+    EXPECT_NE(log.out.find("  BVLQT  " + stocks.string() + "\n"), std::string::npos) << log.out;
+    const auto copied = bvlRun({"log", alternate.string()});
+    EXPECT_NE(copied.out.find("copy of IBM, D"), std::string::npos) << copied.out;
+    const auto out = m.root / "sortie é";
+    const auto csv = bvlRun({"csv", stocks.string(), out.string()});
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_TRUE(std::filesystem::exists(out / "IBM_D.csv"));
+    const auto undone = bvlRun({"undo", stocks.string()});
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(test::differing(test::filesIn(stocks), before), "");
+    EXPECT_EQ(bvlRun({"undo", alternate.string()}).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(alternate / "IBMD.DAT"));
 }
 
 }  // namespace
