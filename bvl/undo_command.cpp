@@ -80,6 +80,15 @@ int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     }
 
     auto kept = store.changes(directory->string());
+    // The newest change kept does not read whole (cut short, edited by
+    // hand): an older one is never undone in its place.
+    if (const auto newest = store.newestName(directory->string());
+        newest && (kept.empty() || kept.back().id != *newest)) {
+        err << "bvl undo: the newest kept change of " << directory->string() << " ("
+            << (store.folderOf(directory->string()) / *newest).string()
+            << ") is damaged; nothing put back (remove it to undo the changes before it)\n";
+        return kFailed;
+    }
     // An undo cut short before it let go of the change it put back.
     while (!kept.empty() && firstFileChanged(files, kDatabasePrefix, kept.back()) &&
            standsAsBefore(files, kDatabasePrefix, kept.back())) {

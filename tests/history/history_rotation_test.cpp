@@ -44,6 +44,26 @@ TEST(HistoryRotation, TheFileIsMovedAsideAtItsSizeAndTwoOldFilesAreKept) {
     EXPECT_GT(numbers.size(), 3 * 4096u / 300);
 }
 
+// A history edited by hand, cut short or overwritten with binary bytes: its
+// whole lines are read, the rest passed over, nothing raw reaches the
+// terminal, and the next append still adds whole lines.
+TEST(HistoryRotation, ADamagedHistoryIsReadForTheLinesItHolds) {
+    StateHome state;
+    host::makeDirectories(state.dir());
+    std::string binary;
+    for (int i = 0; i < 5000; ++i) binary += static_cast<char>((i * 7919) % 256);
+    const std::string good = historyLineText(lineOf(1));
+    host::replaceFile(host::rotatedFile(state.dir() / kHistoryFile, 1), binary + "\n" + good);
+    host::replaceFile(state.dir() / kHistoryFile,
+                      "four\tfields\tonly\there\n" + good.substr(0, 40) + "\n" + binary);
+    HistoryFile(state.dir()).append({lineOf(2)});
+    EXPECT_EQ(numbersOf(readHistory(state.dir())), (std::vector<int>{1, 2}));
+    const auto shown = test::bvlRun({"log", "--all"});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    for (char ch : shown.out)
+        EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 32) << static_cast<int>(ch);
+}
+
 // bvl log shows the lines of the old files before those of the new one.
 TEST(HistoryRotation, BvlLogReadsAcrossTheRotatedFiles) {
     StateHome state;

@@ -170,6 +170,42 @@ TEST_F(SampleUndo, UndoOfACopyThatRenamedAShortNamePutsTheShortNameBack) {
     EXPECT_EQ(differing(filesIn(stocks), before), "");
 }
 
+// The newest kept change cut short, binary or edited by hand: nothing is put
+// back (an older change is never undone in its place), and the file is named.
+TEST_F(SampleUndo, ADamagedNewestKeptChangeIsRefused) {
+    update();
+    copyIn();
+    const UndoStore store(state.dir());
+    const auto folder = store.folderOf(host::canonicalDirectory(stocks)->string());
+    const auto newest = store.newestName(host::canonicalDirectory(stocks)->string()).value();
+    const std::string kept = host::readFile(folder / newest).value();
+    std::string edited = kept;
+    edited[edited.size() / 2] ^= 1;
+    const struct {
+        const char* what;
+        std::string bytes;
+    } damages[] = {
+        {"cut short", kept.substr(0, kept.size() / 2)},
+        {"binary", std::string(4000, '\xfe')},
+        {"a byte edited", edited},
+        {"empty", ""},
+    };
+    const auto now = filesIn(stocks);
+    for (const auto& d : damages) {
+        host::replaceFile(folder / newest, d.bytes);
+        for (const bool dryRun : {true, false}) {
+            const auto done = undo(stocks, dryRun);
+            EXPECT_EQ(done.status, 1) << d.what;
+            EXPECT_NE(done.err.find(newest + ") is damaged; nothing put back"), std::string::npos)
+                << d.what << ": " << done.err;
+            EXPECT_EQ(done.out, "") << d.what;
+            EXPECT_EQ(differing(filesIn(stocks), now), "") << d.what;
+        }
+    }
+    host::replaceFile(folder / newest, kept);
+    EXPECT_EQ(undo(stocks).status, 0);
+}
+
 TEST_F(SampleUndo, AChangeThatChangedNothingIsNotKept) {
     const auto original = filesIn(stocks);
     update();
