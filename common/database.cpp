@@ -97,6 +97,12 @@ bool rollBackJournal(Files& files, std::string_view prefix) {
             files.remove(name);
     }
     files.remove(journal);
+    // The temporary file of a replace that the interrupted change was
+    // writing goes with the change.
+    try {
+        files.removeLeftTemporaries(prefix);
+    } catch (const FileError&) {
+    }
     return !images.empty();
 }
 

@@ -338,7 +338,11 @@ void Files::replace(std::string_view dosName, std::string_view bytes, NameLookup
         throw;
     }
     syncDirectory(target.parent_path());
-    removeLeftTemporaries(target.parent_path());
+    ::bvl::removeLeftTemporaries(target.parent_path());
+}
+
+void Files::removeLeftTemporaries(std::string_view prefix) {
+    ::bvl::removeLeftTemporaries(directoryOf(prefix));
 }
 
 void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep, std::string_view bytes,

@@ -100,6 +100,10 @@ class Files {
     // Removes the file when it is there (and the removal reaches the disk);
     // false when there was none.
     bool remove(std::string_view dosName);
+    // Removes what replaces cut short by a crash left in the directory that
+    // a database prefix names: only this system's marked temporary files of
+    // processes that are gone.
+    void removeLeftTemporaries(std::string_view prefix);
     // Locks the directory a database prefix names, waiting at most `wait`
     // for a lock that another process holds; throws FileError with
     // FileFault::InUse when it stays held.
