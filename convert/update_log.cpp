@@ -41,8 +41,8 @@ const char* faultText(DatabaseFault fault) {
 
 }  // namespace
 
-UpdateLog::UpdateLog(Files& files, const std::string& drive)
-    : run_("BVLQT", files, drive), drive_(drive) {}
+UpdateLog::UpdateLog(Files& files, const std::string& drive, const std::string& program)
+    : run_(program, files, drive), drive_(drive) {}
 
 void UpdateLog::line(const std::string& text) {
     run_.add(text);
@@ -180,6 +180,15 @@ void UpdateLog::completed() {
 void UpdateLog::notSaved() {
     line("update not saved: STOCK.DIR could not be written (DATABASE FILE ERROR ON DRIVE " +
          dosTextUtf8(drive_) + "); every datablock put back as it was");
+    line(counts());
+    run_.write();
+}
+
+void UpdateLog::stopped(bool putBack) {
+    line(std::string("update stopped: a write failed; ") +
+         (putBack ? "every file the run touched put back as it was (database unchanged)"
+                  : "the journal stays: the next program to open the database puts the files "
+                    "back"));
     line(counts());
     run_.write();
 }

@@ -15,7 +15,7 @@ namespace bvl {
 
 class UpdateLog {
   public:
-    UpdateLog(Files& files, const std::string& drive);
+    UpdateLog(Files& files, const std::string& drive, const std::string& program = "BVLQT");
 
     // Ends of a run before its records.
     void transferFileUnreadable();
@@ -45,6 +45,9 @@ class UpdateLog {
     // every datablock put back.
     void completed();
     void notSaved();
+    // A write failed and the run stopped there; `putBack`: every file it
+    // touched is as before (otherwise the journal stays for the next program).
+    void stopped(bool putBack);
 
   private:
     void line(const std::string& text);

@@ -150,40 +150,51 @@ void prepareThree(TestMachine& m, int count, int capacity) {
     m.write(m.driveC, "QUOTES.PRN", record("AAA") + record("BBB") + record("CCC"));
 }
 
-TEST(QtFileError, FailedAppendLeavesTheDatablockAndItsEntryAndTheRunGoesOn) {
-    // BBB's file work fails at its write (an append) or its rename (a
-    // rewrite at capacity), found among the operations of a clean run.
+TEST(QtFileError, AWriteThatFailsStopsTheRunAndPutsEveryFileBack) {
+    // BBB's file work fails at its write (an append), its flush or its
+    // rename (a rewrite at capacity), found among the operations of a clean
+    // run; or its file may not be written. AAA's quote, added before, goes
+    // back too, and CCC is not reached.
     struct Case {
         const char* what;
         int capacity;
-        FileOp op;
+        FileOp op;  // the operation that fails; Open with read-only for none
+        FileFault fault;
     };
     const Case cases[] = {
-        {"appending, at the write", 100, FileOp::Write},
-        {"rewriting at capacity, at the rename", 50, FileOp::Rename},
+        {"appending, the disk full at the write", 100, FileOp::Write, FileFault::DiskFull},
+        {"appending, an I/O error at the flush", 100, FileOp::Flush, FileFault::IoError},
+        {"rewriting at capacity, at the rename", 50, FileOp::Rename, FileFault::IoError},
+        {"a read-only datablock", 100, FileOp::Open, FileFault::ReadOnly},
     };
     for (const auto& c : cases) {
         TestMachine counted;
         prepareThree(counted, 50, c.capacity);
         counted.files.failOperation(0);
         counted.run(bvlQtMain, {"1", " "});
-        const int failAt = test::operationNumber(counted.files, c.op, "C:BBBD.DAT");
+        const auto clean = qt_test::snapshot(counted.driveC);
         TestMachine m;
         prepareThree(m, 50, c.capacity);
-        const std::string bbbBefore = m.read(m.driveC, "BBBD.DAT");
-        const auto entryBefore = qt_test::entryOf(qt_test::directoryOn(m), "BBB", "D");
-        m.files.failOperation(failAt);
+        const auto before = qt_test::snapshot(m.driveC);
+        if (c.fault == FileFault::ReadOnly)
+            std::filesystem::permissions(m.driveC / "BBBD.DAT", std::filesystem::perms(0444));
+        else
+            m.files.failOperation(test::operationNumber(counted.files, c.op, "C:BBBD.DAT"),
+                                  c.fault);
         const auto run = m.run(bvlQtMain, {"1", " "});
-        EXPECT_EQ(rows(run.frames.at(1).screen, 1, 13),
+        ASSERT_EQ(run.frames.size(), 2u) << c.what;
+        EXPECT_EQ(rows(run.frames[1].screen, 1, 12),
                   (Rows{kHeading, "", "", "UPDATING AAA, D", "", "UPDATING BBB, D", "",
-                        "ERROR IN ACCESSING BBB, D", "", "UPDATING CCC, D", "", "", kCompleted}))
+                        "ERROR IN ACCESSING BBB, D", "", "",
+                        "DATABASE UNCHANGED - PRESS ANY KEY TO CONTINUE", ""}))
             << c.what;
-        EXPECT_EQ(m.read(m.driveC, "BBBD.DAT"), bbbBefore) << c.what;
-        const auto directory = qt_test::directoryOn(m);
-        EXPECT_EQ(qt_test::entryOf(directory, "BBB", "D"), entryBefore) << c.what;
-        EXPECT_EQ(qt_test::entryOf(directory, "AAA", "D").lastDate, "850108") << c.what;
-        EXPECT_EQ(qt_test::entryOf(directory, "CCC", "D").lastDate, "850108") << c.what;
-        EXPECT_EQ(qt_test::quotesOf(m, "CCC", "D").size(), 2u) << c.what;
+        EXPECT_EQ(run.end, RunEnd::Handover) << c.what;
+        std::filesystem::permissions(m.driveC / "BBBD.DAT", std::filesystem::perms(0644));
+        EXPECT_EQ(qt_test::snapshot(m.driveC), before) << c.what;
+        // With the disk mended, a rerun gives the database of one clean run.
+        m.files.failOperation(0);
+        m.run(bvlQtMain, {"1", " "});
+        EXPECT_EQ(qt_test::snapshot(m.driveC), clean) << c.what;
     }
 }
 
