@@ -230,6 +230,44 @@ TEST(QtFileError, AFinalSaveThatFailsPutsTheWholeRunBack) {
     EXPECT_FALSE(m.exists(m.driveC, "STOCK.JNL"));
 }
 
+TEST(QtFileError, ASaveAfterADamagedDatablockThatFailsStopsTheRunToo) {
+    // BBB's entry counts more quotes than its file holds: its quote cannot be
+    // added, a read failure of its own, and the directory is saved at once.
+    // That save fails: its own screen, then the run stops with
+    // every file put back, and CCC is not reached.
+    auto prepare = [](TestMachine& machine) {
+        prepareThree(machine, 60, 100);
+        std::string dir = machine.read(machine.driveC, "STOCK.DIR");
+        dir.replace(dir.find("BBB,D, 60 "), 10, "BBB,D, 61 ");
+        machine.write(machine.driveC, "STOCK.DIR", dir);
+    };
+    TestMachine counted;
+    prepare(counted);
+    counted.files.failOperation(0);
+    counted.run(bvlQtMain, {"1", " "});
+    TestMachine m;
+    prepare(m);
+    const auto before = qt_test::snapshot(m.driveC);
+    // The first rename of STOCK.DIR is the save at once.
+    int firstSave = 0;
+    for (size_t i = 0; i < counted.files.operations().size() && firstSave == 0; ++i) {
+        const auto& op = counted.files.operations()[i];
+        if (op.op == FileOp::Rename && op.name == "C:STOCK.DIR")
+            firstSave = static_cast<int>(i) + 1;
+    }
+    ASSERT_GT(firstSave, 0);
+    m.files.failOperation(firstSave);
+    const auto run = m.run(bvlQtMain, {"1", " ", " "});
+    ASSERT_EQ(run.frames.size(), 3u);
+    EXPECT_EQ(rows(run.frames[1].screen, 10, 12),
+              (Rows{"DATABASE FILE ERROR ON DRIVE C:", "", "PRESS ANY KEY TO CONTINUE"}));
+    EXPECT_EQ(
+        rows(run.frames[2].screen, 12, 14),
+        (Rows{"PRESS ANY KEY TO CONTINUE", "", "DATABASE UNCHANGED - PRESS ANY KEY TO CONTINUE"}));
+    EXPECT_EQ(run.end, RunEnd::Handover);
+    EXPECT_EQ(qt_test::snapshot(m.driveC), before);
+}
+
 TEST(QtRunFiles, EveryRecordIsLookedAtBeyondAHundredAndTwentyWithAHeadingFirst) {
     TestMachine m;
     m.clock.dateText = "01-08-1985";
