@@ -20,8 +20,9 @@ constexpr const char* kPrnHelp =
     "Writes a Market Link file for DATE (1987-07-10, 19870710 or 870710; the\n"
     "years 1985-1999) from CSV files of quotes: one record per security with a\n"
     "row for that date, in the order met, into FILE (replaced whole), or to\n"
-    "standard output. The update then adds it, with that date as quotes date:\n"
-    "bvl update --date DATE, or BVLQT after choice 2 has set it.\n"
+    "standard output (without -o, or -o -). The update then adds it with\n"
+    "that date as quotes date: bvl update --date DATE, or BVLQT after choice\n"
+    "2 has set it.\n"
     "\n"
     "A file's first row names its columns, in any case: date, high, low,\n"
     "close and volume are needed; open, adj close and others are not used.\n"
@@ -120,7 +121,7 @@ int prnCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         return kFailed;
     }
     const std::string bytes = transferText(quotes);
-    if (!output) {
+    if (!output || *output == "-") {
         out << bytes;
         return status;
     }

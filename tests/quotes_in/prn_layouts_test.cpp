@@ -110,7 +110,7 @@ TEST(PrnLayouts, TheDateInEachFormSelectsTheSameRows) {
     const std::string file =
         folder.put("IBM.csv", "date,high,low,close,volume\n1987-07-10,152.5,149.125,151,12000\n");
     for (const char* date : {"1987-07-10", "19870710", "870710"}) {
-        const auto got = prn({"--date", date, file});
+        const auto got = prn({"--date", date, "-o", "-", file});
         EXPECT_EQ(got.status, 0) << date;
         EXPECT_EQ(got.out, "IBM, 0 , 0 , 152.5 , 149.125 , 151 , 12000 \r\n") << date;
     }
