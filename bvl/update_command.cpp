@@ -34,7 +34,8 @@ constexpr const char* kUpdateHelp =
     "\n"
     "Status: 0 completed, 1 nothing written (the warning without --yes, a\n"
     "weekend date, the file unreadable, the database in use or failing) or\n"
-    "some datablock could not be updated, 2 bad arguments.\n";
+    "some datablock could not be updated, 2 bad arguments (a directory\n"
+    "without STOCK.DIR among them).\n";
 
 // The run's lines, as BVLQT would show them.
 class UpdateLines : public UpdateView {
@@ -161,9 +162,14 @@ int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::
     options.directoryName = directory->string();
     if (!options.transferFile) options.transferName = (*directory / kTransferFile).string();
 
+    Files files({{'C', *directory}});
+    // A directory that is no stock database is a wrong argument.
+    if (!files.exists(std::string(kDatabasePrefix) + "STOCK.DIR")) {
+        err << "bvl update: " << options.directoryName << ": no STOCK.DIR: not a stock database\n";
+        return kBadArguments;
+    }
     // The change goes into the history and the undo store, as BVLQT's does.
     installChangeRecords();
-    Files files({{'C', *directory}});
     status = runUpdate(files, options, out, err);
     setChangeObserver(nullptr);
     return status;

@@ -70,8 +70,6 @@ TEST(BvlUpdate, RefusalsWriteNothing) {
     const fs::path stocks = m.driveC / "STOCKS";
     const std::string dir = stocks.string();
     m.write(m.root, "broken.prn", "IBM,0,0,12,10\r\n");
-    // A folder with a Market Link file and no STOCK.DIR.
-    m.write(m.driveC, "QUOTES.PRN", m.read(stocks, "QUOTES.PRN"));
     const auto before = filesIn(stocks);
     const struct {
         std::vector<std::string> args;
@@ -93,8 +91,8 @@ TEST(BvlUpdate, RefusalsWriteNothing) {
          1,
          "none.prn: MARKET LINK FILE ACCESS ERROR"},
         {{"update", "--date", "870710", m.driveC.string()},
-         1,
-         ": no STOCK.DIR (DATABASE FILE ERROR); nothing written"},
+         2,
+         ": no STOCK.DIR: not a stock database"},
     };
     for (const auto& c : cases) {
         const auto got = bvlRun(c.args);
