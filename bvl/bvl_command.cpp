@@ -16,10 +16,13 @@ namespace {
 constexpr const char* kUsage =
     "usage: bvl log [--all] [DATABASE-DIR]\n"
     "       bvl undo [--dry-run] [DATABASE-DIR]\n"
-    "       bvl csv [DATABASE-DIR] OUT-DIR\n";
+    "       bvl csv [DATABASE-DIR] OUT-DIR\n"
+    "       bvl prn --date DATE [-o FILE] CSV-FILE...\n"
+    "       bvl update [--date DATE] [--file FILE] [--yes] [DATABASE-DIR]\n";
 
 constexpr const char* kHelp =
-    "bvl: the history of changes of the Brandoval utilities, undo, and CSV out.\n"
+    "bvl: the history of changes of the Brandoval utilities, undo, CSV out,\n"
+    "and quotes in from CSV.\n"
     "\n"
     "  log    the history of a database: every update, copy, defaults save and\n"
     "         DIF export, newest last\n"
@@ -27,6 +30,10 @@ constexpr const char* kHelp =
     "         program of the suite made to it (repeat to go further back)\n"
     "  csv    writes every datablock as TICKER_P.csv and the directory as\n"
     "         directory.csv\n"
+    "  prn    writes a Market Link file (QUOTES.PRN) for one date from CSV\n"
+    "         files of quotes\n"
+    "  update adds a Market Link file's quotes to a database, as BVLQT's\n"
+    "         update does, without a screen\n"
     "\n"
     "DATABASE-DIR is a host directory holding STOCK.DIR; without it, the one\n"
     "that CONFIG.DAT in the working directory names. 'bvl COMMAND --help' tells\n"
@@ -59,6 +66,10 @@ int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         status = undoCommand(rest, out, err);
     } else if (command == "csv") {
         status = csvCommand(rest, out, err);
+    } else if (command == "prn") {
+        status = prnCommand(rest, out, err);
+    } else if (command == "update") {
+        status = updateCommand(rest, out, err);
     } else {
         err << "bvl: '" << command << "' is not a bvl command\n" << kUsage;
     }

@@ -10,13 +10,29 @@ namespace bvl::cli {
 
 std::optional<Arguments> splitArguments(const std::vector<std::string>& args,
                                         const std::set<std::string>& known,
-                                        const std::string& command, std::ostream& err) {
+                                        const std::string& command, std::ostream& err,
+                                        const std::set<std::string>& valued) {
     Arguments split;
     bool operandsOnly = false;
-    for (const auto& arg : args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (!operandsOnly && arg == "--") {
             operandsOnly = true;
         } else if (!operandsOnly && arg.size() > 1 && arg[0] == '-') {
+            const size_t equals = arg.find('=');
+            const std::string name = arg.substr(0, equals);
+            if (valued.count(name)) {
+                if (equals != std::string::npos) {
+                    split.values[name] = arg.substr(equals + 1);
+                } else if (i + 1 < args.size()) {
+                    split.values[name] = args[++i];
+                } else {
+                    err << "bvl " << command << ": option '" << arg << "' needs a value\n"
+                        << "Try 'bvl " << command << " --help'.\n";
+                    return std::nullopt;
+                }
+                continue;
+            }
             const std::string option = arg == "-h" ? "--help" : arg;
             if (!known.count(option)) {
                 err << "bvl " << command << ": unknown option '" << arg << "'\n"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -12,15 +13,20 @@
 namespace bvl::cli {
 
 struct Arguments {
-    std::set<std::string> options;      // as given: "--dry-run", "--help", ...
-    std::vector<std::string> operands;  // the rest, in order
+    std::set<std::string> options;              // as given: "--dry-run", "--help", ...
+    std::map<std::string, std::string> values;  // of the options that take one
+    std::vector<std::string> operands;          // the rest, in order
 };
 
-// Splits the arguments; "--" ends the options. Nothing, after a message on
-// `err`, for an option that is not one of `known`.
+// Splits the arguments; "--" ends the options. An option of `valued` takes
+// the next argument as its value ("--date 870710"), or the text after "="
+// ("--date=870710"); given twice, the last one counts. Nothing, after a
+// message on `err`, for an option that is not one of `known` or `valued`,
+// or one without its value.
 std::optional<Arguments> splitArguments(const std::vector<std::string>& args,
                                         const std::set<std::string>& known,
-                                        const std::string& command, std::ostream& err);
+                                        const std::string& command, std::ostream& err,
+                                        const std::set<std::string>& valued = {});
 
 // The database directory, links resolved: the one named, or else the one
 // that CONFIG.DAT in the working directory names, found as the suite's

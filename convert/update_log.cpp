@@ -57,8 +57,8 @@ const char* faultText(DatabaseFault fault) {
 
 }  // namespace
 
-UpdateLog::UpdateLog(Files& files, const std::string& drive)
-    : run_("BVLQT", files, drive), drive_(drive) {}
+UpdateLog::UpdateLog(Files& files, const std::string& drive, const std::string& program)
+    : run_(program, files, drive), drive_(drive) {}
 
 // A run that ends before completed() or notSaved() (N at the warning, a
 // failure that stops it) still counts what it did not show.
@@ -229,6 +229,16 @@ void UpdateLog::notSaved() {
     notShownLines();
     line("update not saved: STOCK.DIR could not be written (DATABASE FILE ERROR ON DRIVE " +
          dosTextUtf8(drive_) + "); every datablock put back as it was");
+    line(counts());
+    run_.write();
+}
+
+void UpdateLog::stopped(bool putBack) {
+    notShownLines();
+    line(std::string("update stopped: a write failed; ") +
+         (putBack ? "every file the run touched put back as it was (database unchanged)"
+                  : "the journal stays: the next program to open the database puts the files "
+                    "back"));
     line(counts());
     run_.write();
 }

@@ -26,7 +26,7 @@ class UpdateLog {
     // The lines of each kind of outcome shown one by one before they are counted.
     static constexpr int kShownOfAKind = 5;
 
-    UpdateLog(Files& files, const std::string& drive);
+    UpdateLog(Files& files, const std::string& drive, const std::string& program = "BVLQT");
     ~UpdateLog();
     UpdateLog(const UpdateLog&) = delete;
     UpdateLog& operator=(const UpdateLog&) = delete;
@@ -59,6 +59,9 @@ class UpdateLog {
     // every datablock put back.
     void completed();
     void notSaved();
+    // A write failed and the run stopped there; `putBack`: every file it
+    // touched is as before (otherwise the journal stays for the next program).
+    void stopped(bool putBack);
 
   private:
     void line(const std::string& text);

@@ -42,8 +42,12 @@ TEST(BvlCommand, BadArgumentsGiveStatusTwoAndAClearLine) {
 }
 
 TEST(BvlCommand, HelpForTheCommandAndEachSubcommand) {
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--help"}, {"log", "--help"}, {"undo", "-h"}, {"csv", "--help"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--help"},
+                                                                  {"log", "--help"},
+                                                                  {"undo", "-h"},
+                                                                  {"csv", "--help"},
+                                                                  {"prn", "--help"},
+                                                                  {"update", "-h"}}) {
         const auto got = bvlRun(args);
         EXPECT_EQ(got.status, 0);
         EXPECT_EQ(got.err, "");

@@ -145,16 +145,18 @@ TEST(UpdateHistory, EveryOutcomeOfARecordInItsOwnWords) {
         .add("LATE", "D", weekdaysEndingOn("870708", 5))
         .add("AHEAD", "D", weekdaysEndingOn("870710", 5))
         .addWithoutFile("NOFILE", "D", "870709")
-        .add("RO", "D", weekdaysEndingOn("870709", 5))
+        .add("DMG", "D", weekdaysEndingOn("870709", 5))
         .add("WK", "D", weekdaysEndingOn("870709", 10))
         .add("WK", "W", quotes({"870703", "870710"}))
         .add("WNF", "D", weekdaysEndingOn("870709", 10))
         .addWithoutFile("WNF", "W", "870703");
+    // DMG's entry counts a quote more than its file holds: it cannot be
+    // appended to, and the run goes on.
+    db.directory.entries[*findEntry(db.directory, "DMG", "D")].quoteCount = 6;
     db.save();
-    ::chmod((m.driveC / "ROD.DAT").c_str(), 0444);  // cannot be appended to
     std::string transfer;
     for (const char* t :
-         {"FIRST", "AA", "FULL", "LATE", "AHEAD", "NOFILE", "GONE", "RO", "WK", "WNF"})
+         {"FIRST", "AA", "FULL", "LATE", "AHEAD", "NOFILE", "GONE", "DMG", "WK", "WNF"})
         transfer += transferLine(t, 12, 10, 11, 500);
     m.write(m.driveC, "QUOTES.PRN", transfer);
     StateHome state;
@@ -176,7 +178,7 @@ TEST(UpdateHistory, EveryOutcomeOfARecordInItsOwnWords) {
                   "update 870710, the gap is 1: 1 day ahead)",
                   "record 6 NOFILE: passed over: file access error (NOFILE, D)",
                   "record 7 GONE: passed over: no such ticker (no daily datablock)",
-                  "record 8 RO: daily quote 870710 not added: error in accessing RO, D",
+                  "record 8 DMG: daily quote 870710 not added: error in accessing DMG, D",
                   "record 9 WK: daily quote 870710 added (appended)",
                   "record 9 WK: weekly quote 870710 passed over: quotes more recent (WK, W)",
                   "record 10 WNF: daily quote 870710 added (appended)",
@@ -228,6 +230,32 @@ TEST(UpdateHistory, ManyRecordsPassedOverForOneReasonAreCountedInOneLine) {
             "capacity); passed over: 99998 no such ticker, 1 not in step with the gap, 0 quotes "
             "more recent, 0 file access error, 0 error in accessing",
         }));
+}
+
+// A write that fails stops the run: the history says so, and that the files
+// were put back.
+TEST(UpdateHistory, ARunStoppedByAWriteThatFailedSaysSo) {
+    TestMachine m;
+    m.writeConfig();
+    QtDatabase(m)
+        .add("AA", "D", weekdaysEndingOn("870709", 10))
+        .add("RO", "D", weekdaysEndingOn("870709", 5))
+        .add("BB", "D", weekdaysEndingOn("870709", 5))
+        .save();
+    ::chmod((m.driveC / "ROD.DAT").c_str(), 0444);  // may not be written
+    std::string transfer;
+    for (const char* t : {"AA", "RO", "BB"}) transfer += transferLine(t, 12, 10, 11, 500);
+    m.write(m.driveC, "QUOTES.PRN", transfer);
+    StateHome state;
+    installChangeRecords();
+    m.run(bvlQtMain, {"1", " "});
+    const auto lines = texts(state.history());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3],
+              "record 2 RO: daily quote 870710 not added: error in accessing RO, D");
+    EXPECT_EQ(lines[lines.size() - 2],
+              "update stopped: a write failed; every file the run touched put back as it was "
+              "(database unchanged)");
 }
 
 // Runs that end before their records, or at the warning: one block each,
