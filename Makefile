@@ -40,13 +40,24 @@ test-asan: deps-test
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -L 'unit|screen|fuzz'
 
 # Starts the suite on a fresh copy of the sample database; DAY=1987-07-10
-# starts it on that day (with faketime, the clock running from 09:30).
-# Builds only the programs.
+# starts it on that day (libfaketime, the clock running from 09:30 across
+# every hand-over). Builds only the programs, quietly: the build's output is
+# shown only when it fails. An invalid DAY is refused before anything is built.
+RUN_LOG := $(BUILD)/make-run.log
+ifneq ($(DAY),)
+DAY_PROBLEM := $(shell tools/run-sample.sh --check-day '$(subst ','',$(DAY))' 2>&1)
+ifneq ($(DAY_PROBLEM),)
+$(error $(DAY_PROBLEM))
+endif
+endif
 run: deps-run
-	$(CONFIGURE) -DBVL_TESTS=AUTO
-	cmake --build $(BUILD) -j $(JOBS) --target programs make_config
-	cmake --install $(BUILD) --prefix $(PREFIX)
-	@$(if $(DAY),faketime -f '@$(DAY) 09:30:00') tools/run-sample.sh $(PREFIX) $(CURDIR)/$(BUILD)/run
+	@mkdir -p $(BUILD)
+	@echo "Building the programs into $(PREFIX) ..."
+	@{ $(CONFIGURE) -DBVL_TESTS=AUTO && \
+	   cmake --build $(BUILD) -j $(JOBS) --target programs make_config && \
+	   cmake --install $(BUILD) --prefix $(PREFIX); } > $(RUN_LOG) 2>&1 || \
+	  { cat $(RUN_LOG); echo "The build failed (its output above, and in $(RUN_LOG))."; exit 1; }
+	@tools/run-sample.sh $(if $(DAY),--day '$(DAY)') $(PREFIX) $(CURDIR)/$(BUILD)/run
 
 bench: test-build
 	@found=0; for b in $(BUILD)/tests/bench_*/bench_*; do \
