@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/terminal_padding.h"
 #include "platform/terminal_palette.h"
 
 namespace bvl {
@@ -21,6 +22,9 @@ constexpr int kRewriteGap = 8;
 // is worth it.
 constexpr int kEraseFrom = 4;
 
+// The capabilities are kept with their padding already done by tputs (it
+// leaves the % codes of a parameterised one as they are), so that what is
+// expanded from them is ready to send.
 std::string expand(const std::string& cap, int a) {
     if (cap.empty()) return {};
     const char* text = tiparm(cap.c_str(), a);
@@ -36,7 +40,7 @@ std::string expand(const std::string& cap, int a, int b) {
 std::string capability(const char* name) {
     const char* text = tigetstr(name);
     if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return {};
-    return text;
+    return padded(text);
 }
 
 std::uint32_t colourBits(int colour) {
@@ -63,7 +67,8 @@ TerminalCaps TerminalCaps::fromTerminfo(bool unicode) {
     caps.cnorm = capability("cnorm");
     caps.smacs = capability("smacs");
     caps.rmacs = capability("rmacs");
-    caps.acsc = capability("acsc");
+    if (const char* pairs = tigetstr("acsc"); pairs != nullptr && pairs != reinterpret_cast<char*>(-1))
+        caps.acsc = pairs;  // a table, not a string to send
     caps.smam = capability("smam");
     caps.rmam = capability("rmam");
     caps.bce = tigetflag("bce") > 0;
@@ -78,21 +83,36 @@ TerminalCaps TerminalCaps::fromTerminfo(bool unicode) {
 TerminalGrid::TerminalGrid(int lines_, int cols_, Cell fill)
     : lines(lines_), cols(cols_), cells(static_cast<size_t>(lines_ * cols_), fill) {}
 
+int firstRowShown(const Screen& screen, int lines) {
+    if (lines >= kRows) return 1;
+    if (screen.cursorVisible && screen.cursorRow <= 1) return 1;
+    if (screen.cursorVisible && screen.cursorRow >= kRows) return 2;
+    return screen.trimmedRow(kRows).empty() ? 1 : 2;
+}
+
+ScreenPlacement placeScreen(const Screen& screen, int lines, int cols) {
+    ScreenPlacement at;
+    at.firstRow = firstRowShown(screen, lines);
+    at.top = std::max(0, (lines - kRows) / 2);
+    at.left = std::max(0, (cols - kCols) / 2);
+    return at;
+}
+
 TerminalGrid centredGrid(const Screen& screen, int lines, int cols) {
-    const int top = std::max(0, (lines - kRows) / 2);
-    const int left = std::max(0, (cols - kCols) / 2);
+    const ScreenPlacement at = placeScreen(screen, lines, cols);
     Cell margin;
     margin.fg = screen.border;
     margin.bg = screen.border;
     TerminalGrid grid(lines, cols, margin);
-    for (int row = 1; row <= kRows && top + row - 1 < lines; ++row)
-        for (int col = 1; col <= kCols && left + col - 1 < cols; ++col)
-            grid.at(top + row - 1, left + col - 1) = screen.at(row, col);
-    grid.cursorY = std::min(top + screen.cursorRow - 1, lines - 1);
-    grid.cursorX = std::min(left + screen.cursorCol - 1, cols - 1);
+    for (int row = at.firstRow; row <= kRows && at.top + row - at.firstRow < lines; ++row)
+        for (int col = 1; col <= kCols && at.left + col - 1 < cols; ++col)
+            grid.at(at.top + row - at.firstRow, at.left + col - 1) = screen.at(row, col);
+    grid.cursorY = std::clamp(at.top + screen.cursorRow - at.firstRow, 0, lines - 1);
+    grid.cursorX = std::min(at.left + screen.cursorCol - 1, cols - 1);
     grid.cursorVisible = screen.cursorVisible;
-    grid.scrollTop = top;
-    grid.scrollBottom = std::min(top + kRows - 2, lines - 1);
+    // Rows 1-24, of them those shown.
+    grid.scrollTop = at.top;
+    grid.scrollBottom = std::min(at.top + kRows - 1 - at.firstRow, lines - 1);
     return grid;
 }
 
