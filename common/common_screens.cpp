@@ -176,11 +176,12 @@ void configLoadFailure(Console& console, ProgramId program) {
     endToDos(Ending::Error);
 }
 
-void returnToMainMenu(Services& services, ProgramId program) {
+void returnToMainMenu(Services& services, ProgramId program, ResultOnScreen result) {
     const MenuReturn& r = screensOf(program).menuReturn;
     Console& console = services.console;
     if (r.clears) console.clear();
     if (r.announces) console.writeAt(12, 29, "RETURNING TO MAIN MENU");
+    if (result == ResultOnScreen::Yes) console.holdForReading();
     startProgram(services, "BVLHOME");
     console.clear();
     if (r.failureRow != 0) console.locate(r.failureRow, 1);

@@ -77,6 +77,7 @@ class TerminalDevice final : public Device {
 
     Key waitKey(const Screen& screen) override;
     void present(const Screen& screen) override { show(screen, false); }
+    void showResult(const Screen& screen, std::chrono::milliseconds atLeast) override;
     void beep() override { ::beep(); }
     void showPicture(const Picture& picture) override;
     void release(const Screen& screen) override;
@@ -291,6 +292,25 @@ std::optional<Key> TerminalDevice::readKey() {
     for (size_t i = sequence.size(); i > decoded.used; --i)
         pending_.push_front({false, static_cast<wint_t>(sequence[i - 1])});
     return decoded.key;
+}
+
+void TerminalDevice::showResult(const Screen& screen, std::chrono::milliseconds atLeast) {
+    const auto until = std::chrono::steady_clock::now() + atLeast;
+    for (;;) {
+        show(screen, false);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        if (pending_.empty()) {
+            pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {resumeDescriptor(), POLLIN, 0}};
+            const int ready = ::poll(p, p[1].fd >= 0 ? 2 : 1, static_cast<int>(left.count()));
+            if (ready == 0) return;
+            if (ready < 0 || (p[1].revents & POLLIN)) continue;  // a signal; a resume
+            if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return;
+        }
+        // A key ends the wait and is taken; a resize or Ctrl-L only redraws.
+        if (readKey() && !tooSmall()) return;
+    }
 }
 
 void TerminalDevice::probe() {
