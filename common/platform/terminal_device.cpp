@@ -134,7 +134,7 @@ TerminalDevice::TerminalDevice() {
     set_escdelay(escDelayMs(std::getenv("ESCDELAY")));
     TerminalCaps caps = TerminalCaps::fromTerminfo(unicode_);
     if (has_colors()) start_color();
-    caps.colors = has_colors() && caps.colors > 0 ? COLORS : 0;
+    caps.colors = has_colors() && caps.colors > 0 ? COLORS : 0;  // NO_COLOR: 0 already
     renderer_.emplace(caps);
     resetBytes = renderer_->resetAttributes();
     prepareSuspend();
@@ -298,8 +298,8 @@ void TerminalDevice::showResult(const Screen& screen, std::chrono::milliseconds 
     const auto until = std::chrono::steady_clock::now() + atLeast;
     for (;;) {
         show(screen, false);
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-            until - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0) return;
         if (pending_.empty()) {
             pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {resumeDescriptor(), POLLIN, 0}};
@@ -439,8 +439,7 @@ void TerminalDevice::leaveScreenPainted(const Screen& screen) {
     const int below = last == 0 ? at.top : at.top + last - at.firstRow + 1;
     // curses leaves the cursor on the last row; below the bottom row the
     // terminal scrolls one row up.
-    const std::string tail =
-        below < LINES ? cursorTo(below, 0) : cursorTo(LINES - 1, 0) + "\r\n";
+    const std::string tail = below < LINES ? cursorTo(below, 0) : cursorTo(LINES - 1, 0) + "\r\n";
     std::fflush(stdout);
     writeOut(tail);
 }

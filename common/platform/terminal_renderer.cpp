@@ -3,6 +3,8 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -43,6 +45,12 @@ std::string capability(const char* name) {
     return padded(text);
 }
 
+// https://no-color.org: set and not empty, no colours.
+bool noColorRequested() {
+    const char* value = std::getenv("NO_COLOR");
+    return value != nullptr && *value != '\0';
+}
+
 std::uint32_t colourBits(int colour) {
     return static_cast<std::uint32_t>(colour < 0 ? 511 : colour & 511);
 }
@@ -67,7 +75,8 @@ TerminalCaps TerminalCaps::fromTerminfo(bool unicode) {
     caps.cnorm = capability("cnorm");
     caps.smacs = capability("smacs");
     caps.rmacs = capability("rmacs");
-    if (const char* pairs = tigetstr("acsc"); pairs != nullptr && pairs != reinterpret_cast<char*>(-1))
+    if (const char* pairs = tigetstr("acsc");
+        pairs != nullptr && pairs != reinterpret_cast<char*>(-1))
         caps.acsc = pairs;  // a table, not a string to send
     caps.smam = capability("smam");
     caps.rmam = capability("rmam");
@@ -75,7 +84,8 @@ TerminalCaps TerminalCaps::fromTerminfo(bool unicode) {
     caps.am = tigetflag("am") > 0;
     caps.xenl = tigetflag("xenl") > 0;
     const int colors = tigetnum("colors");
-    caps.colors = caps.setaf.empty() || caps.setab.empty() ? 0 : std::max(0, colors);
+    caps.colors =
+        caps.setaf.empty() || caps.setab.empty() || noColorRequested() ? 0 : std::max(0, colors);
     caps.unicode = unicode;
     return caps;
 }
@@ -149,8 +159,11 @@ TerminalRenderer::Pen TerminalRenderer::penFor(const Cell& cell) const {
         pen.bold = fg.bold;
         pen.bg = dosToTerminalBackground(cell.bg & 15, caps_.colors);
     } else {
-        pen.bold = (cell.fg & 8) != 0;
-        pen.rev = (cell.bg & 7) != 0 && (cell.fg & 7) == 0;
+        // Without colours, what the colours set apart stays apart: text in
+        // another colour than most of the screen's (values, highlights) in
+        // bold, cells on another background in reverse.
+        pen.bold = (cell.fg & 15) != monoText_;
+        pen.rev = (cell.bg & 15) != monoBackground_;
     }
     pen.acs = glyphs_[cell.ch].acs;
     return pen;
@@ -339,6 +352,7 @@ std::string TerminalRenderer::draw(const TerminalGrid& grid) {
         shown_.assign(static_cast<size_t>(lines_ * cols_), kUnknown);
         cursorKnown_ = false;
     }
+    if (caps_.colors <= 0) monoColours(grid);
     looks_.resize(grid.cells.size());
     for (size_t i = 0; i < grid.cells.size(); ++i) looks_[i] = lookOf(grid.cells[i]);
     if (!grid.cursorVisible && cursorVisible_ != false) {
@@ -355,6 +369,23 @@ std::string TerminalRenderer::draw(const TerminalGrid& grid) {
         }
     }
     return out;
+}
+
+// The foreground of most of the grid's characters and the background of
+// most of its cells: the plain look of a terminal without colours.
+void TerminalRenderer::monoColours(const TerminalGrid& grid) {
+    std::array<int, 16> foregrounds{};
+    std::array<int, 16> backgrounds{};
+    for (const Cell& cell : grid.cells) {
+        ++backgrounds[cell.bg & 15];
+        if (!glyphs_[cell.ch].blank) ++foregrounds[cell.fg & 15];
+    }
+    const auto most = [](const std::array<int, 16>& counts, int otherwise) {
+        const auto top = std::max_element(counts.begin(), counts.end());
+        return *top > 0 ? static_cast<int>(top - counts.begin()) : otherwise;
+    };
+    monoBackground_ = most(backgrounds, 0);
+    monoText_ = most(foregrounds, 7);
 }
 
 void TerminalRenderer::forget() {

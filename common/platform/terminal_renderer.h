@@ -25,10 +25,11 @@ struct TerminalCaps {
     bool bce = false;   // erasing and scrolling fill with the current background
     bool am = false;    // writing the last column wraps
     bool xenl = false;  // ... only when the next character comes
-    int colors = 0;     // 0: no colours (bold and reverse stand in)
+    int colors = 0;     // 0: no colours (bold and reverse stand in; see penFor)
     bool unicode = true;
 
-    // From the terminal set up by curses (newterm or setupterm).
+    // From the terminal set up by curses (newterm or setupterm); no
+    // colours when NO_COLOR is set to anything but nothing.
     static TerminalCaps fromTerminfo(bool unicode);
 };
 
@@ -105,6 +106,7 @@ class TerminalRenderer {
     };
 
     Pen penFor(const Cell& cell) const;
+    void monoColours(const TerminalGrid& grid);
     std::uint32_t lookOf(const Cell& cell) const;
     bool blankFits(const Cell& cell) const;  // the current pen draws this blank as it is
     void setPen(const Cell& cell, std::string& out);
@@ -126,6 +128,8 @@ class TerminalRenderer {
     int cursorY_ = 0;
     int cursorX_ = 0;
     std::optional<bool> cursorVisible_;
+    int monoText_ = 7;  // without colours: the plain foreground and background
+    int monoBackground_ = 0;
 };
 
 }  // namespace bvl
