@@ -195,19 +195,21 @@ std::string Files::whereIs(std::string_view dosName) const {
     dir = dir.lexically_normal();
     std::string text = dir.string();
     if (text.size() > 1 && text.back() == '/') text.pop_back();
-    std::string why;
+    const bool fromWorkingDirectory = drive == 'C' && cIsWorkingDirectory_;
+    const std::string mapping = fromWorkingDirectory ? std::string("BVL_DRIVE_C unset")
+                                                     : variable + "=" + root->second.string();
     const fs::path cwd = fs::current_path(ec);
+    std::string why;
     if (drive == 'C' && relative &&
         (!currentOfC_.empty() || cIsWorkingDirectory_ || (!ec && fs::equivalent(cwd, dir, ec))))
-        why = "the current directory";
+        why = "the current directory, " + mapping;
     else if (relative)
-        why = std::string("the root of drive ") + drive + ":, its current directory";
+        why = std::string("the root of drive ") + drive + ":, " + mapping;
     else
-        why = std::string("on drive ") + drive + ":";
-    if (drive == 'C' && cIsWorkingDirectory_)
-        why += "; drive C: is the working directory, as BVL_DRIVE_C is unset";
-    else
-        why += std::string("; drive ") + drive + ": is " + variable + "=" + root->second.string();
+        why = (dirPart.empty() ? std::string("\\") : std::string(dirPart)) + " on drive " + drive +
+              ":, " +
+              (fromWorkingDirectory ? std::string("the working directory as BVL_DRIVE_C is unset")
+                                    : mapping);
     return text + " (" + why + ")";
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "change_records.h"
+#include "platform/end_notes.h"
 #include "platform/program_arguments.h"
 #include "platform/services.h"
 #include "platform/state_home.h"
@@ -83,6 +84,7 @@ int hostMain(const ProgramInfo& info, int argc, char** argv, ProgramMain program
         status = kExitError;
     }
     device->end(console.screen());
+    for (const auto& note : takeEndNotes()) std::fprintf(stderr, "%s\n", note.c_str());
     reportStateProblem();
     return status;
 }

@@ -99,7 +99,7 @@ TEST(BvlCommand, TheDefaultDatabaseIsTheOneConfigDatNames) {
     EXPECT_EQ(noConfig.status, 2);
     EXPECT_NE(noConfig.err.find("bvl undo: CONFIG.DAT not found in " +
                                 host::canonicalDirectory(m.driveC)->string() +
-                                " (the current directory; drive C: is BVL_DRIVE_C="),
+                                " (the current directory, BVL_DRIVE_C="),
               std::string::npos)
         << noConfig.err;
     EXPECT_EQ(undone.status, 0) << undone.err;
