@@ -25,9 +25,11 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Every test (unit, screen, end-to-end), then the unit and screen tests again
-# under the address and undefined-behaviour sanitizers.
-test: test-build test-asan
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# under the address and undefined-behaviour sanitizers. A skipped test is
+# named with its reason.
+test: test-build
+	tools/run-ctest.sh $(BUILD) -j $(JOBS)
+	@$(MAKE) --no-print-directory test-asan
 
 test-build: deps-test
 	$(CONFIGURE) -DBVL_TESTS=ON
@@ -37,7 +39,7 @@ test-build: deps-test
 test-asan: deps-test
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DBVL_SANITIZE=ON -DBVL_E2E=OFF -DBVL_TESTS=ON
 	cmake --build $(ASAN) -j $(JOBS)
-	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -L 'unit|screen|fuzz'
+	tools/run-ctest.sh $(ASAN) -j $(JOBS) -L 'unit|screen|fuzz'
 
 # Starts the suite on a fresh copy of the sample database; DAY=1987-07-10
 # starts it on that day (libfaketime, the clock running from 09:30 across
