@@ -67,6 +67,9 @@ void setColours(Console& console, const ConfigRecord& config);
 // Whether the screen before the return holds a result that no key has
 // acknowledged (it then stays readable for a moment).
 enum class ResultOnScreen { No, Yes };
+// The note for the shell's screen when the main menu program cannot be started.
+void noteMenuProgramMissing(Services& services);
+
 [[noreturn]] void returnToMainMenu(Services& services, ProgramId program,
                                    ResultOnScreen result = ResultOnScreen::No);
 

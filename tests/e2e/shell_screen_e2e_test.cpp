@@ -187,7 +187,8 @@ TEST_F(ShellScreenE2e, EveryEndByAnErrorSaysWhyAndHasAnErrorStatus) {
         {"BVLTITLE",
          true,
          {{"PRESS ANY KEY", "x"}},
-         {"PROGRAM BVLHOME IS NOT ON THE DEFAULT PROGRAM DRIVE"}},
+         {"PROGRAM BVLHOME IS NOT ON THE DEFAULT PROGRAM DRIVE"},
+         "BVLHOME not found in "},
         {"BVLQT",
          true,
          {{"PRESS ANY KEY", "x"}},
@@ -232,10 +233,15 @@ TEST_F(ShellScreenE2e, EveryEndByAnErrorSaysWhyAndHasAnErrorStatus) {
         const int after = 2 + static_cast<int>(c.message.size());
         if (*c.note) {
             const std::string note = std::string(c.program) + ": " + c.note +
-                                     std::filesystem::canonical(here.path()).string();
+                                     std::filesystem::canonical(here.path()).string() +
+                                     (std::string(c.note).rfind("BVLHOME", 0) == 0 ? "/bin" : "");
             EXPECT_EQ(s.row(after).rfind(note.substr(0, 80), 0), 0u) << s.dump();
-            // The variable that set the directory.
-            EXPECT_NE(s.output().find("BVL_DRIVE_C"), std::string::npos);
+            // The variable that set the directory, or what to do.
+            EXPECT_NE(s.output().find(std::string(c.note).rfind("BVLHOME", 0) == 0
+                                          ? "keep the suite's programs together"
+                                          : "BVL_DRIVE_C"),
+                      std::string::npos)
+                << s.output();
         } else {
             EXPECT_EQ(s.row(after), "") << s.dump();
         }
