@@ -14,7 +14,8 @@ namespace bvl::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bvl log [--all] [DATABASE-DIR]\n"
+    "usage: bvl log [DATABASE-DIR]\n"
+    "       bvl log --all\n"
     "       bvl undo [--dry-run] [DATABASE-DIR]\n"
     "       bvl csv [DATABASE-DIR] OUT-DIR\n"
     "       bvl prn --date DATE [-o FILE] CSV-FILE...\n"
@@ -37,7 +38,9 @@ constexpr const char* kHelp =
     "\n"
     "DATABASE-DIR is a host directory holding STOCK.DIR; without it, the one\n"
     "that CONFIG.DAT in the working directory names. 'bvl COMMAND --help' tells\n"
-    "more. Status: 0 done, 1 the work failed, 2 bad arguments.\n";
+    "more. Options go before the operands; '--' ends them. Status: 0 done,\n"
+    "1 the work failed, 2 bad arguments (a DATABASE-DIR that is not a stock\n"
+    "database among them).\n";
 
 }  // namespace
 
@@ -48,13 +51,22 @@ int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     const std::string& command = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (command == "--help" || command == "-h" || command == "help") {
-        out << kHelp << "\n" << kUsage;
+    const bool help = command == "--help" || command == "-h" || command == "help";
+    if (help || command == "--version") {
+        if (!rest.empty()) {
+            err << "bvl: " << command << " takes nothing after it ('" << rest[0] << "')\n"
+                << kUsage << "Try 'bvl --help'.\n";
+            return kBadArguments;
+        }
+        if (help)
+            out << kHelp << "\n" << kUsage;
+        else
+            out << "bvl (Brandoval utilities)" << (*BVL_VERSION ? " " : "") << BVL_VERSION << "\n";
         return kDone;
     }
-    if (command == "--version") {
-        out << "bvl (Brandoval utilities)" << (*BVL_VERSION ? " " : "") << BVL_VERSION << "\n";
-        return kDone;
+    if (command.size() > 1 && command[0] == '-') {
+        err << "bvl: unknown option '" << command << "'\n" << kUsage << "Try 'bvl --help'.\n";
+        return kBadArguments;
     }
     // The history is kept for what bvl itself changes (an undo).
     const auto previousLog = historyLog();
@@ -71,7 +83,7 @@ int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     } else if (command == "update") {
         status = updateCommand(rest, out, err);
     } else {
-        err << "bvl: '" << command << "' is not a bvl command\n" << kUsage;
+        err << "bvl: '" << command << "' is not a bvl command\n" << kUsage << "Try 'bvl --help'.\n";
     }
     if (const auto why = takeStateProblem())
         err << "bvl: the history of changes could not be kept: " << *why << "\n";

@@ -165,8 +165,24 @@ void DayQuotes::read(const std::string& name, const std::string& fileName, std::
         security(fileTicker);
     }
     if (tickerColumn && !columns.count("ticker")) columns["ticker"] = columns["symbol"];
+    // bvl csv's own files name the ticker and the period in every row; one
+    // without rows (a datablock without quotes) still names its security.
+    const bool periodColumn = columns.count("period") > 0;
+    if (tickerColumn && records.size() == 1) {
+        std::string stem = stemOf(fileName);
+        if (endsWith(lower(stem), "_d")) {
+            stem.resize(stem.size() - 2);
+            if (writableTicker(tickerOf(stem))) security(tickerOf(stem));
+        }
+    }
     for (size_t r = 1; r < records.size(); ++r) {
         std::string ticker = fileTicker;
+        if (periodColumn) {
+            const auto& fields = records[r].fields;
+            const size_t at = columns["period"];
+            const std::string period = at < fields.size() ? trimmed(fields[at]) : "";
+            if (!period.empty() && period != "D" && period != "d") continue;
+        }
         if (tickerColumn) {
             const auto& fields = records[r].fields;
             const size_t at = columns["ticker"];

@@ -15,9 +15,9 @@ namespace bvl::cli {
 
 namespace {
 
-constexpr const char* kUpdateHelp =
-    "usage: bvl update [--date DATE] [--file FILE] [--yes] [DATABASE-DIR]\n"
-    "\n"
+const CommandSpec kUpdate{
+    "update",
+    "usage: bvl update [--date DATE] [--file FILE] [--yes] [DATABASE-DIR]\n",
     "Adds the quotes of a Market Link file to the database in DATABASE-DIR (by\n"
     "default the one CONFIG.DAT in the working directory names), as BVLQT's\n"
     "choice 1 does: a daily quote for every security whose daily datablock is\n"
@@ -35,7 +35,12 @@ constexpr const char* kUpdateHelp =
     "Status: 0 completed, 1 nothing written (the warning without --yes, a\n"
     "weekend date, the file unreadable, the database in use or failing) or\n"
     "some datablock could not be updated, 2 bad arguments (a directory\n"
-    "without STOCK.DIR among them).\n";
+    "without STOCK.DIR among them).\n",
+    {"--yes", "-y"},
+    0,
+    1,
+    "",
+    {"--date", "--file"}};
 
 // The run's lines, as BVLQT would show them.
 class UpdateLines : public UpdateView {
@@ -113,17 +118,9 @@ int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std
 }
 
 int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const auto split =
-        splitArguments(args, {"--help", "--yes", "-y"}, "update", err, {"--date", "--file"});
-    if (!split) return kBadArguments;
-    if (split->options.count("--help")) {
-        out << kUpdateHelp;
-        return kDone;
-    }
-    if (split->operands.size() > 1) {
-        err << "bvl update: too many arguments\nTry 'bvl update --help'.\n";
-        return kBadArguments;
-    }
+    const Parsed parsed = parseArguments(args, kUpdate, out, err);
+    if (!parsed.arguments) return parsed.status;
+    const Arguments* split = &*parsed.arguments;
     UpdateOptions options;
     options.yes = split->options.count("--yes") || split->options.count("-y");
     std::string why;

@@ -1,6 +1,8 @@
 // The bvl command's arguments, its default database, bvl log and bvl csv.
 #include <unistd.h>
 
+#include <map>
+
 #include "conversion.h"
 #include "copy_menu.h"
 #include "database_csv.h"
@@ -17,20 +19,32 @@ TEST(BvlCommand, BadArgumentsGiveStatusTwoAndAClearLine) {
     TestMachine m;
     StateHome state;
     const std::string dir = m.driveC.string();
+    host::replaceFile(m.driveC / "STOCK.DIR", "ALTERNATE DATABASE, 0 \r\n");
+    const std::string plain = (m.root / "plain").string();
+    std::filesystem::create_directories(plain);
     const struct {
         std::vector<std::string> args;
         const char* says;
     } cases[] = {
         {{}, "usage: bvl log"},
         {{"frobnicate"}, "bvl: 'frobnicate' is not a bvl command"},
-        {{"log", "--frob"}, "bvl log: unknown option '--frob'"},
-        {{"log", dir, dir}, "bvl log: too many arguments"},
+        {{"--frob"}, "bvl: unknown option '--frob'"},
+        {{"--version", "extra"}, "bvl: --version takes nothing after it ('extra')"},
+        {{"--help", "log"}, "bvl: --help takes nothing after it ('log')"},
+        {{"log", "--frob"}, "bvl log: unknown option '--frob'\nusage: bvl log [DATABASE-DIR]"},
+        {{"log", dir, dir}, "bvl log: extra operand '"},
+        {{"log", "--all", dir}, "bvl log: --all shows every database: give it no DATABASE-DIR"},
+        {{"log", "/no/such/dir"}, "bvl log: /no/such/dir: no such directory (/no/such/dir)"},
+        {{"log", plain}, "holds no STOCK.DIR"},
         {{"undo", "--all"}, "bvl undo: unknown option '--all'"},
-        {{"undo", dir, dir}, "bvl undo: too many arguments"},
+        {{"undo", dir, dir}, "bvl undo: extra operand '"},
         {{"undo", "/no/such/dir"}, "bvl undo: /no/such/dir: no such directory"},
-        {{"csv"}, "bvl csv: no OUT-DIR given"},
-        {{"csv", dir, "out", "more"}, "bvl csv: too many arguments"},
+        {{"undo", plain}, "holds no STOCK.DIR"},
+        {{"csv"},
+         "bvl csv: no OUT-DIR given\nusage: bvl csv [DATABASE-DIR] OUT-DIR\nTry 'bvl csv --help'."},
+        {{"csv", dir, "out", "more"}, "bvl csv: extra operand 'more'"},
         {{"csv", "/no/such/dir", "out"}, "bvl csv: /no/such/dir: no such directory"},
+        {{"csv", plain, "out"}, "holds no STOCK.DIR"},
         {{"csv", dir, dir}, "bvl csv: OUT-DIR is the database directory"},
     };
     for (const auto& c : cases) {
@@ -42,10 +56,13 @@ TEST(BvlCommand, BadArgumentsGiveStatusTwoAndAClearLine) {
 }
 
 TEST(BvlCommand, HelpForTheCommandAndEachSubcommand) {
+    // --help wins over everything else given with it.
     for (const auto& args : std::vector<std::vector<std::string>>{{"--help"},
                                                                   {"log", "--help"},
+                                                                  {"log", "--frob", "-h"},
                                                                   {"undo", "-h"},
                                                                   {"csv", "--help"},
+                                                                  {"csv", "a", "b", "c", "-h"},
                                                                   {"prn", "--help"},
                                                                   {"update", "-h"}}) {
         const auto got = bvlRun(args);
@@ -83,7 +100,10 @@ TEST(BvlCommand, TheDefaultDatabaseIsTheOneConfigDatNames) {
               std::string::npos)
         << log.out;
     EXPECT_EQ(noConfig.status, 2);
-    EXPECT_NE(noConfig.err.find("no CONFIG.DAT in the working directory"), std::string::npos)
+    EXPECT_NE(noConfig.err.find("bvl undo: CONFIG.DAT not found in " +
+                                host::canonicalDirectory(m.driveC)->string() +
+                                " (the current directory, BVL_DRIVE_C="),
+              std::string::npos)
         << noConfig.err;
     EXPECT_EQ(undone.status, 0) << undone.err;
     EXPECT_EQ(
@@ -96,29 +116,38 @@ TEST(BvlCommand, TheDefaultDatabaseIsTheOneConfigDatNames) {
 TEST(BvlCommand, LogShowsEachRunUnderItsHeading) {
     StateHome state;
     TestMachine m;
+    std::map<std::string, std::string> db;
+    for (const char* name : {"one", "two", "none"}) {
+        std::filesystem::create_directories(m.root / name);
+        host::replaceFile(m.root / name / "STOCK.DIR", "ALTERNATE DATABASE, 0 \r\n");
+        db[name] = host::canonicalDirectory(m.root / name)->string();
+    }
     auto log = std::make_shared<HistoryFile>(state.dir());
     setHistoryLog(log);
     {
-        HistoryRun one("BVLQT", "/db/one");
+        HistoryRun one("BVLQT", db["one"]);
         one.add("first\tline");
         one.add("second line");
     }
-    HistoryRun("BVLXFER", "/db/two").add("elsewhere");
-    HistoryRun("BVLXFER", "/db/one").add("third line");
+    HistoryRun("BVLXFER", db["two"]).add("elsewhere");
+    HistoryRun("BVLXFER", db["one"]).add("third line");
     setHistoryLog(nullptr);
     // A line that a crash cut short at the end of the file is not shown.
     const auto bytes = host::readFile(state.dir() / kHistoryFile).value();
     host::replaceFile(state.dir() / kHistoryFile, bytes + "2024-01-01T00:00:00+00:00\tBVLQT\t1");
 
-    const auto one = bvlRun({"log", "/db/one"});
+    const auto one = bvlRun({"log", db["one"]});
     EXPECT_EQ(one.status, 0) << one.err;
     const std::string time = state.history()[0].time;
     const std::string later = state.history()[3].time;
-    EXPECT_EQ(one.out, time + "  BVLQT  /db/one\n    first%09line\n    second line\n\n" + later +
-                           "  BVLXFER  /db/one\n    third line\n");
+    EXPECT_EQ(one.out, time + "  BVLQT  " + db["one"] + "\n    first%09line\n    second line\n\n" +
+                           later + "  BVLXFER  " + db["one"] + "\n    third line\n");
     const auto all = bvlRun({"log", "--all"});
-    EXPECT_NE(all.out.find("  BVLXFER  /db/two\n    elsewhere\n"), std::string::npos) << all.out;
-    EXPECT_EQ(bvlRun({"log", "/db/none"}).out, "");
+    EXPECT_NE(all.out.find("  BVLXFER  " + db["two"] + "\n    elsewhere\n"), std::string::npos)
+        << all.out;
+    const auto none = bvlRun({"log", db["none"]});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "");
 }
 
 // bvl csv writes what reads; a datablock that does not is named, the rest

@@ -74,7 +74,7 @@ TEST(BvlUpdate, RefusalsWriteNothing) {
     const struct {
         std::vector<std::string> args;
         int status;
-        const char* says;
+        std::string says;
     } cases[] = {
         {{"update", "--date", "870711", dir},
          1,
@@ -82,7 +82,7 @@ TEST(BvlUpdate, RefusalsWriteNothing) {
          "with --date"},
         {{"update", "--date", "2001-07-10", dir}, 2, "2001-07-10 lies outside 1985-1999"},
         {{"update", "--date", "870732", dir}, 2, "'870732' is not a date"},
-        {{"update", "--date", "870710", dir, dir}, 2, "bvl update: too many arguments"},
+        {{"update", "--date", "870710", dir, dir}, 2, "bvl update: extra operand '" + dir + "'"},
         {{"update", "--date", "870710", "/no/such/dir"}, 2, "/no/such/dir: no such directory"},
         {{"update", "--date", "870710", "--file", (m.root / "broken.prn").string(), dir},
          1,
@@ -92,7 +92,7 @@ TEST(BvlUpdate, RefusalsWriteNothing) {
          "none.prn: MARKET LINK FILE ACCESS ERROR"},
         {{"update", "--date", "870710", m.driveC.string()},
          2,
-         ": no STOCK.DIR: not a stock database"},
+         " holds no STOCK.DIR: name the directory of a stock database"},
     };
     for (const auto& c : cases) {
         const auto got = bvlRun(c.args);
