@@ -65,13 +65,15 @@ TEST_F(OrdinaryTerminalE2e, TwentyFourRowsShowTheRowsThatHoldTheCursorAndTheNewe
 // fg draws the whole screen again in its colours, and the next screen is
 // drawn on the configured background. Ctrl+L redraws and does nothing else.
 TEST_F(OrdinaryTerminalE2e, CtrlZGivesTheShellItsTerminalAndFgRedrawsTheWholeScreen) {
-    dir.write("job.sh", "set -m\n'" + (installDir() / "BVLHOME").string() +
-                            "'\necho \"stopped $?\"\nfg > /dev/null\necho \"ended $?\"\n");
+    // An interactive shell, as the user has it.
     SessionOptions options;
     options.program = "/bin/bash";
-    options.args = {(dir.path() / "job.sh").string()};
+    options.args = {"--norc", "--noprofile", "-i"};
+    options.env = {"PS1=$ "};
     options.workDir = dir.path();
     PtySession s(options);
+    ASSERT_TRUE(s.waitForTextAnywhere("$")) << s.dump();
+    s.send("'" + (installDir() / "BVLHOME").string() + "'\r");
     ASSERT_TRUE(waitForMainMenu(s));
     const int bells = s.bells();
     const size_t before = s.output().size();
@@ -82,9 +84,10 @@ TEST_F(OrdinaryTerminalE2e, CtrlZGivesTheShellItsTerminalAndFgRedrawsTheWholeScr
     EXPECT_EQ(s.bells(), bells);
 
     s.send("\x1a");  // Ctrl+Z
-    ASSERT_TRUE(s.waitForTextAnywhere("stopped 148")) << s.dump();
+    ASSERT_TRUE(s.waitForTextAnywhere("Stopped")) << s.dump();
     EXPECT_FALSE(s.altScreen());
     EXPECT_TRUE(s.cursorVisible());
+    s.send("fg\r");
     ASSERT_TRUE(s.waitUntil([&] { return s.altScreen() && mainMenuShown(s); })) << s.dump();
     EXPECT_EQ(s.colors(4, 29).bg, 4);  // the configured blue, everywhere
     EXPECT_EQ(s.colors(25, 80).bg, 4);
@@ -95,6 +98,8 @@ TEST_F(OrdinaryTerminalE2e, CtrlZGivesTheShellItsTerminalAndFgRedrawsTheWholeScr
     s.send("7");
     ASSERT_TRUE(waitForMainMenu(s));
     s.send("9");
+    ASSERT_TRUE(s.waitForTextAnywhere("BVL TERMINATED")) << s.dump();
+    s.send("echo ended $?\r");
     ASSERT_TRUE(s.waitForTextAnywhere("ended 0")) << s.dump();
 }
 
