@@ -8,7 +8,7 @@
 #include "database.h"
 #include "database_csv.h"
 #include "escaped_text.h"
-#include "platform/host_files.h"
+#include "host_files.h"
 
 namespace bvl::cli {
 

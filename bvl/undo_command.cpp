@@ -15,7 +15,7 @@
 #include "command_line.h"
 #include "database.h"
 #include "history.h"
-#include "platform/state_home.h"
+#include "state_home.h"
 #include "undo_store.h"
 
 namespace bvl::cli {

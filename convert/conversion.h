@@ -6,7 +6,7 @@
 #include <string>
 
 #include "config.h"
-#include "platform/services.h"
+#include "services.h"
 #include "start_up.h"
 
 namespace bvl {

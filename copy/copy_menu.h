@@ -2,7 +2,7 @@
 // and the directory listing.
 #pragma once
 
-#include "platform/services.h"
+#include "services.h"
 
 namespace bvl {
 

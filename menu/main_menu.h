@@ -2,7 +2,7 @@
 #pragma once
 
 #include "home_state.h"
-#include "platform/services.h"
+#include "services.h"
 
 namespace bvl {
 

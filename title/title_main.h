@@ -2,7 +2,7 @@
 // the start of the main menu.
 #pragma once
 
-#include "platform/services.h"
+#include "services.h"
 
 namespace bvl {
 

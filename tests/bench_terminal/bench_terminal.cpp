@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/terminal_renderer.h"
+#include "console.h"
+#include "terminal_renderer.h"
 
 // From terminfo (term.h, whose macros would clash with the names here).
 extern "C" int setupterm(const char* term, int fd, int* error);

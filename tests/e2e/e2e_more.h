@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "e2e_support.h"
-#include "platform/files.h"
+#include "files.h"
 
 namespace bvl::e2e {
 

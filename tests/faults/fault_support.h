@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "database_check.h"
-#include "platform/errors.h"
+#include "errors.h"
 #include "stock_database.h"
 #include "test_machine.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "platform/terminal_keys.h"
+#include "terminal_keys.h"
 
 using bvl::fuzz::check;
 

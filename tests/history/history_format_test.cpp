@@ -5,8 +5,8 @@
 
 #include "escaped_text.h"
 #include "history.h"
-#include "platform/host_files.h"
-#include "platform/state_home.h"
+#include "host_files.h"
+#include "state_home.h"
 #include "state_fixture.h"
 
 namespace bvl {

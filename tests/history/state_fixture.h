@@ -17,8 +17,8 @@
 #include "bvl_command.h"
 #include "change_records.h"
 #include "history.h"
-#include "platform/host_files.h"
-#include "platform/state_home.h"
+#include "host_files.h"
+#include "state_home.h"
 #include "test_machine.h"
 
 namespace bvl::test {

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/errors.h"
-#include "platform/printer.h"
+#include "errors.h"
+#include "printer.h"
 
 namespace bvl {
 namespace {

@@ -1,6 +1,6 @@
 // The command line: --help and --version alone are taken, anything else is
 // refused, and no argument at all runs the program.
-#include "platform/program_arguments.h"
+#include "program_arguments.h"
 
 #include <gtest/gtest.h>
 

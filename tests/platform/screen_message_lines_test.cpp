@@ -1,5 +1,5 @@
 // The last screen's text as the shell is given it after the end.
-#include "platform/screen_message_lines.h"
+#include "screen_message_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_keys.h"
+#include "terminal_keys.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>

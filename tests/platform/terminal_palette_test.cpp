@@ -1,4 +1,4 @@
-#include "platform/terminal_palette.h"
+#include "terminal_palette.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/terminal_probe.h"
+#include "terminal_probe.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_device.h"
-#include "platform/services.h"
+#include "scripted_device.h"
+#include "services.h"
 
 namespace bvl::test {
 

@@ -7,10 +7,10 @@
 
 #include <random>
 
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/terminal_palette.h"
-#include "platform/terminal_renderer.h"
+#include "console.h"
+#include "cp437.h"
+#include "terminal_palette.h"
+#include "terminal_renderer.h"
 
 namespace bvl {
 namespace {

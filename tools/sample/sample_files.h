@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/files.h"
+#include "files.h"
 #include "sample_build.h"
 
 namespace bvl::sample {
