@@ -37,7 +37,7 @@ test-build: deps-test
 test-asan: deps-test
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DBVL_SANITIZE=ON -DBVL_E2E=OFF -DBVL_TESTS=ON
 	cmake --build $(ASAN) -j $(JOBS)
-	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -L 'unit|screen|fuzz'
+	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -L 'unit|screen|fault|hostile|fuzz'
 
 # Starts the suite on a fresh copy of the sample database; DAY=1987-07-10
 # starts it on that day (with faketime, the clock running from 09:30).
@@ -49,7 +49,7 @@ run: deps-run
 	@$(if $(DAY),faketime -f '@$(DAY) 09:30:00') tools/run-sample.sh $(PREFIX) $(CURDIR)/$(BUILD)/run
 
 bench: test-build
-	@found=0; for b in $(BUILD)/tests/bench_*/bench_*; do \
+	@found=0; for b in $(BUILD)/tests/*/bench_*; do \
 	  [ -x "$$b" ] || continue; found=1; echo "== $$b"; "$$b" || exit 1; done; \
 	  [ $$found = 1 ] || echo "no benchmarks built (Google Benchmark missing?)"
 

@@ -6,8 +6,8 @@
 #include "escaped_text.h"
 #include "history.h"
 #include "host_files.h"
-#include "state_home.h"
 #include "state_fixture.h"
+#include "state_home.h"
 
 namespace bvl {
 namespace {
