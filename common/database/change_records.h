@@ -12,7 +12,7 @@ namespace bvl {
 
 // The history file and the undo store of the state directory, for the rest
 // of the process. Nothing that goes wrong in keeping them stops a program:
-// it is noted for the one warning after the end (platform/state_home.h).
+// it is noted for the one warning after the end (state_home.h).
 void installChangeRecords();
 
 // Keeps a committed change in the undo store of the state directory; a

@@ -1,6 +1,6 @@
 // The history of changes: what every run of the suite's programs did to a
 // database, kept outside the DOS drives in history.log of the state
-// directory (see platform/state_home.h).
+// directory (see state_home.h).
 //
 // Plain text, one line per event, fields separated by tabs:
 //
