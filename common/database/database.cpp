@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "database_files.h"
+
 namespace bvl {
 
 namespace {

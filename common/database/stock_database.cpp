@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "database_files.h"
 #include "items.h"
 #include "numbers.h"
 #include "text.h"

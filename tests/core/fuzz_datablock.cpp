@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "database_files.h"
 #include "fuzz_check.h"
 #include "items.h"
 #include "stock_database.h"

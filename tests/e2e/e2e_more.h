@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "database_files.h"
 #include "e2e_support.h"
 #include "files.h"
 

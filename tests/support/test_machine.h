@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "database_files.h"  // tests set up and read back the database's files directly
 #include "scripted_device.h"
 #include "services.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config.h"
+#include "database_files.h"
 #include "dates.h"
 #include "items.h"
 #include "numbers.h"

@@ -1,5 +1,6 @@
 #include "sample_files.h"
 
+#include "database_files.h"
 #include "items.h"
 #include "mbf.h"
 
