@@ -4,6 +4,7 @@
 #include "database.h"
 #include "dates.h"
 #include "menu_choice.h"
+#include "quotes_screens.h"
 
 namespace bvl {
 
@@ -50,12 +51,12 @@ void bvlQtMain(Services& services) {
     console.clear();
     QuotesState state;
     state.quotesDate = todayDate(services.clock);
-    loadConfigOrEnd(services, ProgramId::Quotes, state.config);
+    loadConfigOrEnd(services, kQuotesScreens, state.config);
     state.prefix = state.config.databaseDrive;
     state.pathText = state.config.pathName;
     console.clear();
     state.directory = loadDirectoryOrEnd(
-        services, ProgramId::Quotes, state.prefix,
+        services, kQuotesScreens, state.prefix,
         {"DATABASE FILE ERROR ON DRIVE ", "NO DATA IN DATABASE ON DRIVE ", true});
 
     for (;;) {
@@ -72,7 +73,7 @@ void bvlQtMain(Services& services) {
             if (!holdableQuotesDate(console, state.quotesDate)) continue;
             processTransferFile(services, state);
         }
-        returnToMainMenu(services, ProgramId::Quotes);
+        returnToMainMenu(services, kQuotesScreens);
     }
 }
 

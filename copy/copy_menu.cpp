@@ -2,6 +2,7 @@
 
 #include "common_screens.h"
 #include "copy_datablock.h"
+#include "copy_screens.h"
 #include "database.h"
 #include "directory_listing.h"
 #include "menu_choice.h"
@@ -40,14 +41,14 @@ void bvlXferMain(Services& services) {
     Console& console = services.console;
     console.clear();
     XferState state;
-    loadConfigOrEnd(services, ProgramId::Copy, state.config);
+    loadConfigOrEnd(services, kCopyScreens, state.config);
     state.prefix = databasePrefix(state.config.databaseDrive, state.config.pathName);
-    state.directory = loadDirectoryOrEnd(services, ProgramId::Copy, state.prefix,
+    state.directory = loadDirectoryOrEnd(services, kCopyScreens, state.prefix,
                                          {"CANNOT ACCESS DATABASE ON DRIVE ", nullptr, false});
     for (;;) {
         drawMainScreen(console, state);
         const auto choice = menuChoice(console, {.choices = "1239"});
-        if (!choice || choice == '9') returnToMainMenu(services, ProgramId::Copy);
+        if (!choice || choice == '9') returnToMainMenu(services, kCopyScreens);
         if (choice == '1') copyToAlternate(services, state);
         if (choice == '2') copyFromAlternate(services, state);
         if (choice == '3') showListOptions(services, state);

@@ -1,6 +1,7 @@
 #include "main_menu.h"
 
 #include "common_screens.h"
+#include "home_screens.h"
 #include "menu_choice.h"
 #include "numbers.h"
 #include "start_up.h"
@@ -68,7 +69,7 @@ void bvlHomeMain(Services& services) {
     Console& console = services.console;
     HomeState state;
     fillColourNames(state);
-    loadConfigOrEnd(services, ProgramId::Home, state.config, true);
+    loadConfigOrEnd(services, kHomeScreens, state.config, true);
     fillProgramTable(state);
     for (;;) {
         drawMainMenu(console, state);

@@ -5,91 +5,6 @@
 
 namespace bvl {
 
-namespace {
-
-// What the shared screens do differently in each program, as data.
-struct DrivePrompt {
-    const char* prompt;
-    int row;
-    int col;
-    char highest;
-    ChoiceEcho echo;
-};
-
-struct PathPrompt {
-    const char* prompt;     // nothing: the caller's
-    int col;                // on row 10
-    bool remembers;         // Enter on an empty entry takes the path confirmed earlier; "0" is none
-    bool leadingBackslash;  // a path without one gets it
-    bool commaAsBlank;      // a comma is kept as a blank (it is shown as typed)
-};
-
-struct ConfigFailure {
-    bool beeps;
-    int row;
-    int col;
-    int emptyLines;  // after the message
-};
-
-struct MenuReturn {
-    bool clears;          // before "RETURNING TO MAIN MENU"
-    bool announces;       // "RETURNING TO MAIN MENU" on row 12
-    int failureRow;       // 0: where the cleared screen's cursor stands
-    const char* failure;  // the failure's message
-    bool waitsForEnter;   // the failure asks for Enter
-};
-
-struct ProgramScreens {
-    DrivePrompt drive;
-    PathPrompt path;
-    ConfigFailure configFailure;
-    MenuReturn menuReturn;
-};
-
-constexpr DrivePrompt kDefaultDrivePrompt = {"TYPE LETTER OF NEW DEFAULT DATABASE DRIVE ", 15, 10,
-                                             'Z', ChoiceEcho::None};
-constexpr MenuReturn kMenuNotOnDrive = {
-    false, false, 0, "MENU PROGRAM (BVLHOME.EXE) IS NOT ON THE DEFAULT DRIVE", true};
-
-// In the order of ProgramId.
-constexpr ProgramScreens kProgramScreens[] = {
-    {
-        // Home
-        kDefaultDrivePrompt,
-        {"ENTER PATH NAME (30 CHAR MAX) ", 5, false, true, true},
-        {false, 1, 1, 2},
-        kMenuNotOnDrive,
-    },
-    {
-        // Quotes
-        kDefaultDrivePrompt,
-        {nullptr, 1, true, false, false},
-        {true, 1, 1, 3},
-        {true, true, 10, "CANNOT ACCESS PROGRAM BVLHOME - RETURNING TO DOS", false},
-    },
-    {
-        // Dif
-        {"TYPE LETTER OF DRIVE ON WHICH DIF FILE IS TO BE CREATED (A-F) ", 10, 10, 'F',
-         ChoiceEcho::Key},
-        {nullptr, 1, true, false, false},
-        {false, 1, 1, 2},
-        {false, true, 1, "CANNOT RUN BVL MENU PROGRAM - EXITING TO DOS", false},
-    },
-    {
-        // Copy
-        {"TYPE LETTER OF ALTERNATE DATABASE DRIVE (A-F) ", 10, 1, 'F', ChoiceEcho::KeyAndLineEnd},
-        {"ENTER PATH NAME FOR ALTERNATE DATABASE (0 IF NONE) ", 1, true, true, false},
-        {true, 10, 12, 2},
-        kMenuNotOnDrive,
-    },
-};
-
-const ProgramScreens& screensOf(ProgramId program) {
-    return kProgramScreens[static_cast<size_t>(program)];
-}
-
-}  // namespace
-
 void writeTexts(Console& console, std::span<const ScreenText> texts) {
     for (const auto& t : texts) console.writeAt(t.row, t.col, t.text);
 }
@@ -100,8 +15,8 @@ Key waitAnyKey(Console& console) {
     return key;
 }
 
-std::optional<std::string> askDriveLetter(Console& console, ProgramId program) {
-    const DrivePrompt& p = screensOf(program).drive;
+std::optional<std::string> askDriveLetter(Console& console, const ProgramScreens& program) {
+    const DrivePrompt& p = program.drive;
     console.clear();
     console.promptAt(p.row, p.col, p.prompt);
     const std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -113,9 +28,9 @@ std::optional<std::string> askDriveLetter(Console& console, ProgramId program) {
     return std::string{*letter, ':'};
 }
 
-std::optional<std::string> askPathName(Console& console, ProgramId program, std::string& remembered,
-                                       std::string_view prompt) {
-    const PathPrompt& p = screensOf(program).path;
+std::optional<std::string> askPathName(Console& console, const ProgramScreens& program,
+                                       std::string& remembered, std::string_view prompt) {
+    const PathPrompt& p = program.path;
     console.clear();
     console.promptAt(10, p.col, p.prompt ? p.prompt : prompt);
     EntryRules rules;
@@ -166,8 +81,8 @@ void setColours(Console& console, const ConfigRecord& config) {
     console.color(config.textColor1, config.backgroundColor, config.backgroundColor);
 }
 
-void configLoadFailure(Console& console, ProgramId program) {
-    const ConfigFailure& f = screensOf(program).configFailure;
+void configLoadFailure(Console& console, const ProgramScreens& program) {
+    const ConfigFailure& f = program.configFailure;
     console.clear();
     if (f.beeps) console.beep();
     console.locate(f.row, f.col);
@@ -176,8 +91,8 @@ void configLoadFailure(Console& console, ProgramId program) {
     endToDos(Ending::Error);
 }
 
-void returnToMainMenu(Services& services, ProgramId program) {
-    const MenuReturn& r = screensOf(program).menuReturn;
+void returnToMainMenu(Services& services, const ProgramScreens& program) {
+    const MenuReturn& r = program.menuReturn;
     Console& console = services.console;
     if (r.clears) console.clear();
     if (r.announces) console.writeAt(12, 29, "RETURNING TO MAIN MENU");

@@ -9,13 +9,65 @@
 #include <string_view>
 
 #include "config.h"
+#include "menu_choice.h"
 #include "services.h"
 
 namespace bvl {
 
-// The programs whose shared screens differ; what differs is a table in
-// common_screens.cpp, in this order.
-enum class ProgramId { Home, Quotes, Dif, Copy };
+// What the shared screens do differently in each program, as data. Each
+// program describes its own (menu/home_screens.h, convert/quotes_screens.h,
+// dif/dif_screens.h, copy/copy_screens.h) and hands it to the screens below.
+struct DrivePrompt {
+    const char* prompt;
+    int row;
+    int col;
+    char highest;  // the last drive letter taken
+    ChoiceEcho echo;
+};
+
+struct PathPrompt {
+    const char* prompt = nullptr;  // nothing: the caller's
+    int col = 1;                   // on row 10
+    bool remembers =
+        false;  // Enter on an empty entry takes the path confirmed earlier; "0" is none
+    bool leadingBackslash = false;  // a path without one gets it
+    bool commaAsBlank = false;      // a comma is kept as a blank (it is shown as typed)
+};
+
+struct ConfigFailure {
+    bool beeps = false;
+    int row = 1;
+    int col = 1;
+    int emptyLines = 0;  // after the message
+};
+
+struct MenuReturn {
+    bool clears = false;            // before "RETURNING TO MAIN MENU"
+    bool announces = false;         // "RETURNING TO MAIN MENU" on row 12
+    int failureRow = 0;             // 0: where the cleared screen's cursor stands
+    const char* failure = nullptr;  // the failure's message
+    bool waitsForEnter = false;     // the failure asks for Enter
+};
+
+struct ProgramScreens {
+    DrivePrompt drive;
+    PathPrompt path;
+    ConfigFailure configFailure;
+    MenuReturn menuReturn;
+};
+
+// The drive prompt and the failed return of several programs.
+inline constexpr DrivePrompt kDefaultDrivePrompt = {
+    .prompt = "TYPE LETTER OF NEW DEFAULT DATABASE DRIVE ",
+    .row = 15,
+    .col = 10,
+    .highest = 'Z',
+    .echo = ChoiceEcho::None,
+};
+inline constexpr MenuReturn kMenuNotOnDrive = {
+    .failure = "MENU PROGRAM (BVLHOME.EXE) IS NOT ON THE DEFAULT DRIVE",
+    .waitsForEnter = true,
+};
 
 // A text of a screen at its row and column, for screens laid out as tables.
 struct ScreenText {
@@ -32,14 +84,14 @@ Key waitAnyKey(Console& console);
 
 // The drive prompt of the program (BVLHOME, BVLXPT or BVLXFER): a drive text
 // "X:", or nothing on Esc.
-std::optional<std::string> askDriveLetter(Console& console, ProgramId program);
+std::optional<std::string> askDriveLetter(Console& console, const ProgramScreens& program);
 
 // The path prompt of the program: a path (empty means none), or nothing on
 // Esc. `remembered` is the path confirmed earlier in this run (BVLXFER and
 // BVLXPT), used for Enter on an empty entry, and updated as the entry finishes.
 // BVLXPT gives its own prompt text.
-std::optional<std::string> askPathName(Console& console, ProgramId program, std::string& remembered,
-                                       std::string_view prompt = {});
+std::optional<std::string> askPathName(Console& console, const ProgramScreens& program,
+                                       std::string& remembered, std::string_view prompt = {});
 
 // A message on the first line of a cleared screen, an empty line, and
 // "PRESS ANY KEY TO CONTINUE " until a key arrives.
@@ -60,10 +112,10 @@ void setColours(Console& console, const ConfigRecord& config);
 
 // The program's screen for a configuration file that cannot be read, then
 // the end to DOS.
-[[noreturn]] void configLoadFailure(Console& console, ProgramId program);
+[[noreturn]] void configLoadFailure(Console& console, const ProgramScreens& program);
 
 // Starts BVLHOME and does not come back; when the start fails, the program's
 // failure screen and the end to DOS.
-[[noreturn]] void returnToMainMenu(Services& services, ProgramId program);
+[[noreturn]] void returnToMainMenu(Services& services, const ProgramScreens& program);
 
 }  // namespace bvl

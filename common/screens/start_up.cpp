@@ -4,15 +4,15 @@
 
 namespace bvl {
 
-void loadConfigOrEnd(Services& services, ProgramId program, ConfigRecord& config,
+void loadConfigOrEnd(Services& services, const ProgramScreens& program, ConfigRecord& config,
                      bool withSerialNumber) {
     if (!loadConfig(services.files, config, withSerialNumber))
         configLoadFailure(services.console, program);
     setColours(services.console, config);
 }
 
-StockDirectory loadDirectoryOrEnd(Services& services, ProgramId program, std::string_view prefix,
-                                  const DirectoryAtStart& rules) {
+StockDirectory loadDirectoryOrEnd(Services& services, const ProgramScreens& program,
+                                  std::string_view prefix, const DirectoryAtStart& rules) {
     auto directory = readDirectory(services.files, prefix);
     if (directory && (!rules.empty || !directory->entries.empty())) return std::move(*directory);
     const std::string why = (directory ? rules.empty : rules.unreadable) + std::string(prefix);

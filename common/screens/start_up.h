@@ -22,7 +22,7 @@ struct DatabaseInUse {
 // Loads CONFIG.DAT (with record 5's serial number when asked) and sets the
 // colours; when it cannot be read, the program's failure screen and the end
 // to DOS.
-void loadConfigOrEnd(Services& services, ProgramId program, ConfigRecord& config,
+void loadConfigOrEnd(Services& services, const ProgramScreens& program, ConfigRecord& config,
                      bool withSerialNumber = false);
 
 // How a program tells at its start that it cannot work on its database.
@@ -35,7 +35,7 @@ struct DirectoryAtStart {
 // STOCK.DIR of the database at `prefix`. When it cannot be read, or holds no
 // entries and that fails: the reason and a key, then the return to the main
 // menu.
-StockDirectory loadDirectoryOrEnd(Services& services, ProgramId program, std::string_view prefix,
-                                  const DirectoryAtStart& rules);
+StockDirectory loadDirectoryOrEnd(Services& services, const ProgramScreens& program,
+                                  std::string_view prefix, const DirectoryAtStart& rules);
 
 }  // namespace bvl
