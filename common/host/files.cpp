@@ -1,7 +1,6 @@
 #include "files.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -245,41 +244,17 @@ fs::path Files::pathForWriting(std::string_view dosName, NameLookup lookup) cons
     return dir / name;
 }
 
-void Files::failOperation(int k, FileFault fault) {
-    opCount_ = 0;
-    log_.clear();
-    failAt_ = k;
-    failFault_ = fault;
-}
-
-void Files::crashAtOperation(int k) {
-    opCount_ = 0;
-    log_.clear();
-    crashAt_ = k;
-}
-
 void Files::step(FileOp op, const std::string& what) {
-    ++opCount_;
-    log_.push_back({op, what});
-    if (crashAt_ != 0 && opCount_ == crashAt_ && op != FileOp::Write) ::raise(SIGKILL);
-    if (failAt_ != 0 && opCount_ == failAt_)
-        throw FileError(failFault_, what + ": injected failure");
+    if (operations_) operations_->before(op, what);
 }
 
 void Files::countedWrite(int fd, std::string_view bytes, const std::string& what,
                          std::int64_t offset) {
-    const bool crash = crashAt_ != 0 && opCount_ + 1 == crashAt_;
-    try {
-        step(FileOp::Write, what);
-    } catch (const FileError&) {
-        writeAll(fd, bytes.substr(0, bytes.size() / 2), what, static_cast<off_t>(offset));
-        throw;
-    }
-    if (crash) {
-        writeAll(fd, bytes.substr(0, bytes.size() / 2), what, static_cast<off_t>(offset));
-        ::raise(SIGKILL);
-    }
-    writeAll(fd, bytes, what, static_cast<off_t>(offset));
+    auto put = [&](std::string_view part) { writeAll(fd, part, what, static_cast<off_t>(offset)); };
+    if (operations_)
+        operations_->write(what, bytes, put);
+    else
+        put(bytes);
 }
 
 std::string Files::readAll(std::string_view dosName, NameLookup lookup) {

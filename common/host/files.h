@@ -60,6 +60,21 @@ class DirectoryLock {
     int fd_ = -1;
 };
 
+// What every file operation of Files passes through: each operation before
+// it does its work, and the write of its bytes. Without one, an operation
+// just does its work. Tests put their own in to count the operations and to
+// make one fail, or end the process, there (tests/support/counting_files.h).
+class FileOperations {
+  public:
+    virtual ~FileOperations() = default;
+    // Before the operation `op` on the DOS file `name`; may throw FileError.
+    virtual void before(FileOp op, const std::string& name) = 0;
+    // The write of `bytes` to `name`, done by calling `write` with the bytes
+    // to put down (all of them, for a write that does its work).
+    virtual void write(const std::string& name, std::string_view bytes,
+                       const std::function<void(std::string_view)>& write) = 0;
+};
+
 class Files {
   public:
     // The drive map from the environment (BVL_DRIVE_A .. BVL_DRIVE_Z).
@@ -114,21 +129,14 @@ class Files {
     // Writes record n (from 1) in place in an existing file, and flushes.
     void writeRecord(std::string_view dosName, int n, std::string_view record128);
 
-    // Fault injection for tests: operation number `k` (counting from 1 after
-    // this call) fails with `fault`. k = 0 turns it off. operationCount()
-    // gives the operations counted since the last call.
-    void failOperation(int k, FileFault fault = FileFault::IoError);
-    int operationCount() const { return opCount_; }
-    // The operations counted since then, each with the DOS name it worked on,
-    // so that a test finds an operation by what it does rather than by number.
+    // An operation as the file operations are told of it: what it does and
+    // the DOS name it works on.
     struct Operation {
         FileOp op;
         std::string name;
     };
-    const std::vector<Operation>& operations() const { return log_; }
-    // For crash tests: the process ends at once (as if killed) at operation
-    // `k`, counting from 1 after this call; a write is cut off half-way.
-    void crashAtOperation(int k);
+    // What the operations pass through from now on (not owned; nothing: none).
+    void setOperations(FileOperations* operations) { operations_ = operations; }
 
   private:
     struct Location {
@@ -138,23 +146,17 @@ class Files {
     Location locate(std::string_view dosName) const;
     std::optional<std::filesystem::path> findExisting(const Location& loc, NameLookup lookup) const;
     std::filesystem::path pathForWriting(std::string_view dosName, NameLookup lookup) const;
-    // Counts, and fails or crashes when told. A crash at a write is left to
-    // the write, which first puts half of its bytes down.
+    // Tells the file operations of an operation before it does its work.
     void step(FileOp op, const std::string& what);
     // The write of an operation, at `offset` or at the file position when it
-    // is negative. A failure or crash injected here first writes half of the
-    // bytes, as a disk that fills up part-way or a machine going down does.
+    // is negative, through the file operations.
     void countedWrite(int fd, std::string_view bytes, const std::string& what,
                       std::int64_t offset = -1);
 
     std::map<char, std::filesystem::path> drives_;
     std::vector<std::string> currentOfC_;
     std::function<void()> beforeWork_;
-    int opCount_ = 0;
-    int failAt_ = 0;
-    int crashAt_ = 0;
-    std::vector<Operation> log_;
-    FileFault failFault_ = FileFault::IoError;
+    FileOperations* operations_ = nullptr;
     std::chrono::milliseconds lockWait_{3000};
 };
 

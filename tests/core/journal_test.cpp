@@ -150,7 +150,7 @@ TEST(DatabaseChange, OneProgramAtATime) {
     Files sameDirectory(
         std::map<char, std::filesystem::path>{{'C', other.driveC}, {'D', m.driveC}});
     sameDirectory.setLockWait(std::chrono::milliseconds(0));
-    for (Files* files : {&m.files, &sameDirectory}) {
+    for (Files* files : {static_cast<Files*>(&m.files), &sameDirectory}) {
         const std::string prefix = files == &m.files ? "C:" : "D:\\";
         auto second = DatabaseChange::begin(*files, prefix, "SECOND");
         ASSERT_FALSE(second);
