@@ -3,7 +3,7 @@
 #include "bvl_command.h"
 #include "config.h"
 #include "files.h"
-#include "host_files.h"
+#include "state_files.h"
 #include "stock_database.h"
 
 namespace bvl::cli {

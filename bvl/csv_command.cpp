@@ -8,7 +8,7 @@
 #include "database.h"
 #include "database_csv.h"
 #include "escaped_text.h"
-#include "host_files.h"
+#include "state_files.h"
 
 namespace bvl::cli {
 

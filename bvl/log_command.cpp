@@ -4,7 +4,7 @@
 #include "command_line.h"
 #include "escaped_text.h"
 #include "history.h"
-#include "host_files.h"
+#include "state_files.h"
 #include "state_home.h"
 
 namespace bvl::cli {

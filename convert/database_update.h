@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion.h"
+#include "bvlqt.h"
 #include "database.h"
 
 namespace bvl {

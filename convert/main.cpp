@@ -1,4 +1,4 @@
-#include "conversion.h"
+#include "bvlqt.h"
 
 int main(int argc, char** argv) {
     const bvl::ProgramInfo info{

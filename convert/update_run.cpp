@@ -2,8 +2,8 @@
 // over its records that adds daily quotes, and weekly quotes at a week's end.
 #include <algorithm>
 
+#include "bvlqt.h"
 #include "common_screens.h"
-#include "conversion.h"
 #include "database_update.h"
 #include "dates.h"
 #include "menu_choice.h"

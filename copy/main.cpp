@@ -1,4 +1,4 @@
-#include "copy_menu.h"
+#include "bvlxfer.h"
 
 int main(int argc, char** argv) {
     const bvl::ProgramInfo info{

@@ -2,10 +2,10 @@
 // steps that save or reload CONFIG.DAT.
 #include "defaults_editor.h"
 
+#include "bvlhome.h"
 #include "common_screens.h"
 #include "defaults_history.h"
 #include "home_screens.h"
-#include "main_menu.h"
 #include "menu_choice.h"
 
 namespace bvl {

@@ -1,4 +1,4 @@
-#include "main_menu.h"
+#include "bvlhome.h"
 
 int main(int argc, char** argv) {
     const bvl::ProgramInfo info{"BVLHOME",

@@ -1,4 +1,4 @@
-#include "title_main.h"
+#include "bvltitle.h"
 
 int main(int argc, char** argv) {
     const bvl::ProgramInfo info{

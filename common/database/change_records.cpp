@@ -1,7 +1,7 @@
 #include "change_records.h"
 
 #include "history.h"
-#include "host_files.h"
+#include "state_files.h"
 #include "state_home.h"
 #include "undo_store.h"
 

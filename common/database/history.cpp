@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "escaped_text.h"
-#include "host_files.h"
+#include "state_files.h"
 #include "state_home.h"
 
 namespace bvl {

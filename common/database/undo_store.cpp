@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "escaped_text.h"
-#include "host_files.h"
 #include "sha256.h"
+#include "state_files.h"
 
 namespace bvl {
 

@@ -1,7 +1,7 @@
 // The bvl command's arguments, its default database, bvl log and bvl csv.
 #include <unistd.h>
 
-#include "conversion.h"
+#include "bvlqt.h"
 #include "database_csv.h"
 #include "state_fixture.h"
 

@@ -1,9 +1,9 @@
 // bvl undo over what the programs changed: after an update, after a copy
 // into either database, after an undo (further back), refused after a
 // change it does not know, and the last ten changes of a database kept.
-#include "conversion.h"
+#include "bvlqt.h"
+#include "bvlxfer.h"
 #include "copy_fixture.h"
-#include "copy_menu.h"
 #include "copy_write.h"
 #include "state_fixture.h"
 #include "undo_store.h"

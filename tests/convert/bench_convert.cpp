@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "conversion.h"
+#include "bvlqt.h"
 #include "dates.h"
 #include "stock_database.h"
 #include "test_machine.h"

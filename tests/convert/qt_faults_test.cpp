@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "conversion.h"
+#include "bvlqt.h"
 #include "database_check.h"
 #include "fault_support.h"
 #include "numbers.h"

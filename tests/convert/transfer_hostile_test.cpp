@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "conversion.h"
+#include "bvlqt.h"
 #include "hostile_support.h"
 #include "stock_database.h"
 

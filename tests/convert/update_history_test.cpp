@@ -2,7 +2,7 @@
 // outcome, the gap and the warning, the counts, and every way a run ends.
 #include <sys/stat.h>
 
-#include "conversion.h"
+#include "bvlqt.h"
 #include "qt_database.h"
 #include "state_fixture.h"
 #include "transfer_file.h"

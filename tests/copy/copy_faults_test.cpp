@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bvlxfer.h"
 #include "copy_fixture.h"
-#include "copy_menu.h"
 #include "database_check.h"
 #include "fault_support.h"
 

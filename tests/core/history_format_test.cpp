@@ -5,7 +5,7 @@
 
 #include "escaped_text.h"
 #include "history.h"
-#include "host_files.h"
+#include "state_files.h"
 #include "state_fixture.h"
 #include "state_home.h"
 

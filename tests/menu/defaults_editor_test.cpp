@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "main_menu.h"
+#include "bvlhome.h"
 #include "test_machine.h"
 
 namespace bvl {

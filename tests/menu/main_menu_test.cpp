@@ -1,7 +1,6 @@
-#include "main_menu.h"
-
 #include <gtest/gtest.h>
 
+#include "bvlhome.h"
 #include "test_machine.h"
 
 namespace bvl {

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <functional>
 
+#include "bvlhome.h"
+#include "bvlqt.h"
+#include "bvltitle.h"
+#include "bvlxfer.h"
 #include "bvlxpt.h"
-#include "conversion.h"
-#include "copy_menu.h"
 #include "hostile_support.h"
-#include "main_menu.h"
-#include "title_main.h"
 
 namespace bvl::hostile {
 namespace {

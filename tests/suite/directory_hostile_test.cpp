@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "bvlqt.h"
+#include "bvlxfer.h"
 #include "bvlxpt.h"
-#include "conversion.h"
-#include "copy_menu.h"
 #include "hostile_support.h"
 
 namespace bvl::hostile {

@@ -1,10 +1,10 @@
 // The history of the other programs' changes: a BVLXFER copy in either
 // direction, a save of the defaults editor, a DIF export.
+#include "bvlhome.h"
+#include "bvlxfer.h"
 #include "bvlxpt.h"
 #include "copy_fixture.h"
-#include "copy_menu.h"
 #include "dif_fixture.h"
-#include "main_menu.h"
 #include "state_fixture.h"
 
 namespace bvl {

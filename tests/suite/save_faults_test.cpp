@@ -2,10 +2,10 @@
 // defaults editor's save of CONFIG.DAT, and BVLXPT's QUOTES.DIF.
 #include <gtest/gtest.h>
 
+#include "bvlhome.h"
 #include "bvlxpt.h"
 #include "database_check.h"
 #include "fault_support.h"
-#include "main_menu.h"
 
 namespace bvl::faults {
 namespace {

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <functional>
 
-#include "conversion.h"
-#include "copy_menu.h"
+#include "bvlqt.h"
+#include "bvlxfer.h"
 #include "hostile_support.h"
 
 namespace bvl::hostile {

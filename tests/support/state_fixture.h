@@ -17,7 +17,7 @@
 #include "bvl_command.h"
 #include "change_records.h"
 #include "history.h"
-#include "host_files.h"
+#include "state_files.h"
 #include "state_home.h"
 #include "test_machine.h"
 

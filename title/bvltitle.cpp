@@ -1,4 +1,4 @@
-#include "title_main.h"
+#include "bvltitle.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "copy_menu.h"
+#include "bvlxfer.h"
 
 #include "common_screens.h"
 #include "copy_datablock.h"

@@ -1,4 +1,4 @@
-#include "main_menu.h"
+#include "bvlhome.h"
 
 #include "common_screens.h"
 #include "home_screens.h"

@@ -1,6 +1,7 @@
 // Start-up and the conversion menu.
+#include "bvlqt.h"
+
 #include "common_screens.h"
-#include "conversion.h"
 #include "database.h"
 #include "dates.h"
 #include "menu_choice.h"

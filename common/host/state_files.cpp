@@ -1,4 +1,4 @@
-#include "host_files.h"
+#include "state_files.h"
 
 #include <fcntl.h>
 #include <signal.h>
