@@ -14,7 +14,7 @@ namespace bvl {
 // What BVLQT keeps while it runs. Nothing of it outlives the program.
 // BVLQT always works in the drive's current directory: its prefix is the
 // drive text, and the path is only shown.
-struct QuotesState : DatabaseInUse {
+struct QuotesState : DatabaseAtStart {
     std::string pathText;    // shown on the menu only; empty means none
     std::string quotesDate;  // YYMMDD; today's date at the start
 };

@@ -90,7 +90,7 @@ void UpdateLog::noSuchTicker() {
 void UpdateLog::fileAccessError(std::string_view period) {
     ++counts_.fileAccess;
     const std::string named = dosTextUtf8(ticker_) + ", " + std::string(period);
-    if (period == "W")
+    if (period == kWeekly)
         recordLine("weekly quote passed over: file access error (" + named + ")");
     else
         recordLine("passed over: file access error (" + named + ")");
@@ -126,13 +126,13 @@ void UpdateLog::notInStep(long gap, long referenceGap, const std::string& lastDa
 
 void UpdateLog::datablock(std::string_view period, const std::string& quoteDate,
                           DatablockOutcome outcome) {
-    const std::string kind = period == "W" ? "weekly" : "daily";
+    const std::string kind = period == kWeekly ? "weekly" : "daily";
     const std::string named = dosTextUtf8(ticker_) + ", " + std::string(period);
     const std::string quote = kind + " quote " + dosTextUtf8(quoteDate);
     switch (outcome) {
         case DatablockOutcome::Appended:
         case DatablockOutcome::Rewritten:
-            ++(period == "W" ? counts_.weekly : counts_.daily);
+            ++(period == kWeekly ? counts_.weekly : counts_.daily);
             if (outcome == DatablockOutcome::Rewritten) ++counts_.rewritten;
             recordLine(quote + " added (" +
                        (outcome == DatablockOutcome::Appended ? "appended"

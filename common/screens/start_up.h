@@ -13,7 +13,7 @@
 namespace bvl {
 
 // What a program that works on the stock database holds from its start.
-struct DatabaseInUse {
+struct DatabaseAtStart {
     ConfigRecord config;
     std::string prefix;  // names every file of the database: its drive, and its path if any
     StockDirectory directory;

@@ -15,17 +15,17 @@ namespace {
 
 // Data files always use a decimal point, whatever locale the terminal set:
 // printf and strtod run under the "C" numbers while one of these lives.
-class CNumbers {
+class DecimalPointLocale {
   public:
-    CNumbers() {
+    DecimalPointLocale() {
         static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
         previous_ = c ? uselocale(c) : static_cast<locale_t>(0);
     }
-    ~CNumbers() {
+    ~DecimalPointLocale() {
         if (previous_) uselocale(previous_);
     }
-    CNumbers(const CNumbers&) = delete;
-    CNumbers& operator=(const CNumbers&) = delete;
+    DecimalPointLocale(const DecimalPointLocale&) = delete;
+    DecimalPointLocale& operator=(const DecimalPointLocale&) = delete;
 
   private:
     locale_t previous_;
@@ -116,7 +116,7 @@ double finiteOrLargest(double value) {
 // A value written in full with this many decimals, for magnitudes where the
 // scaled integer would not fit: such values have no fraction to round.
 std::string fullDecimals(double value, int decimals) {
-    const CNumbers numbers;
+    const DecimalPointLocale numbers;
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
     return buf;
@@ -157,7 +157,7 @@ std::string picture5dot3(double value) {
     const unsigned long long magnitude = negative ? static_cast<unsigned long long>(-scaled)
                                                   : static_cast<unsigned long long>(scaled);
     char fraction[8];
-    const CNumbers numbers;
+    const DecimalPointLocale numbers;
     std::snprintf(fraction, sizeof fraction, "%03llu", magnitude % 1000);
     std::string text = (negative ? "-" : "") + std::to_string(magnitude / 1000) + "." + fraction;
     if (text.size() < 9) text.insert(0, 9 - text.size(), ' ');
@@ -226,7 +226,7 @@ std::optional<double> parseNumber(std::string_view text) {
     const auto result = std::from_chars(clean->data(), clean->data() + clean->size(), value);
     if (result.ec == std::errc::result_out_of_range) {
         // Too small to hold comes out as (nearly) zero, too large is refused.
-        const CNumbers numbers;
+        const DecimalPointLocale numbers;
         value = std::strtod(clean->c_str(), nullptr);
     } else if (result.ec != std::errc{}) {
         return std::nullopt;
@@ -242,7 +242,7 @@ std::optional<float> parseSingle(std::string_view text) {
     float value = 0;
     const auto result = std::from_chars(clean->data(), clean->data() + clean->size(), value);
     if (result.ec == std::errc::result_out_of_range) {
-        const CNumbers numbers;
+        const DecimalPointLocale numbers;
         value = std::strtof(clean->c_str(), nullptr);
     } else if (result.ec != std::errc{}) {
         return std::nullopt;
