@@ -8,7 +8,7 @@
 namespace bvl {
 
 template <class T, class Error>
-class Result {
+class [[nodiscard]] Result {
   public:
     Result(T value) : held_(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : held_(std::in_place_index<1>, error) {}

@@ -143,7 +143,7 @@ void BM_MinimalFileLoop(benchmark::State& state) {
             }
             entry.lastDate = kQuotesDate;
         }
-        saveDirectory(files, "C:", directory);
+        if (!saveDirectory(files, "C:", directory)) state.SkipWithError("STOCK.DIR not saved");
     }
 }
 BENCHMARK(BM_MinimalFileLoop)->ArgName("rewrite")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
