@@ -26,26 +26,6 @@ constexpr const char* kCsvHelp =
     "UTF-8. OUT-DIR is made when it is not there; files of the same names in it\n"
     "are replaced.\n";
 
-const char* faultText(DatabaseFault fault) {
-    switch (fault) {
-        case DatabaseFault::InUse:
-            return "in use by another program";
-        case DatabaseFault::NotFound:
-            return "no STOCK.DIR";
-        case DatabaseFault::NotReady:
-            return "not ready";
-        case DatabaseFault::Damaged:
-            return "STOCK.DIR does not read";
-        case DatabaseFault::Unwritable:
-            return "would not read back as written";
-        case DatabaseFault::BadName:
-            return "an entry names no file of the database";
-        case DatabaseFault::DiskError:
-            break;
-    }
-    return "disk error";
-}
-
 }  // namespace
 
 int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -73,8 +73,9 @@ int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         DatabaseChange::begin(files, kDatabasePrefix, "bvl", DatabaseChange::NeedsDirectory::No);
     if (!change) {
         err << "bvl undo: " << directory->string()
-            << (change.error() == DatabaseFault::InUse ? ": in use by another program"
-                                                       : ": cannot be opened")
+            << (change.error() == DatabaseFault::InUse
+                    ? std::string(": ") + faultText(DatabaseFault::InUse)
+                    : std::string(": cannot be opened"))
             << "; nothing put back\n";
         return kFailed;
     }

@@ -19,26 +19,6 @@ std::string dateNamed(const std::string& date) {
     return dosTextUtf8(date) + " (" + kNames[tradingDay(date).weekday] + " " + *iso + ")";
 }
 
-const char* faultText(DatabaseFault fault) {
-    switch (fault) {
-        case DatabaseFault::InUse:
-            return "in use by another program";
-        case DatabaseFault::NotFound:
-            return "STOCK.DIR not found";
-        case DatabaseFault::NotReady:
-            return "the drive is not ready";
-        case DatabaseFault::Damaged:
-            return "STOCK.DIR does not read";
-        case DatabaseFault::Unwritable:
-            return "would not read back as written";
-        case DatabaseFault::BadName:
-            return "an entry names no file of the database";
-        case DatabaseFault::DiskError:
-            break;
-    }
-    return "disk error";
-}
-
 }  // namespace
 
 UpdateLog::UpdateLog(Files& files, const std::string& drive)

@@ -19,4 +19,8 @@ enum class DatabaseFault {
 
 DatabaseFault databaseFaultOf(FileFault fault);
 
+// The fault in the words of the text outputs (the history of changes, bvl's
+// messages): the one place each fault is worded.
+const char* faultText(DatabaseFault fault);
+
 }  // namespace bvl
