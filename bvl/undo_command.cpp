@@ -145,7 +145,7 @@ std::optional<bool> applyUndo(DatabaseChange& change, UndoStore& store, const Ke
         }
     }
     bool dropped = false;
-    setChangeObserver([&](Files&, const CommittedChange&) {
+    const auto committed = change.commit([&](Files&, const CommittedChange&) {
         try {
             store.drop(last);
             dropped = true;
@@ -153,8 +153,6 @@ std::optional<bool> applyUndo(DatabaseChange& change, UndoStore& store, const Ke
             noteStateProblem(error.what());
         }
     });
-    const auto committed = change.commit();
-    setChangeObserver(nullptr);
     if (!committed) {
         err << "bvl undo: " << request.directory.string()
             << ": the files could not be put back; nothing put back\n";

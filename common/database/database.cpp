@@ -298,7 +298,7 @@ Result<Done, DatabaseFault> DatabaseChange::putFile(const std::string& name,
     return Done{};
 }
 
-Result<Done, DatabaseFault> DatabaseChange::commit() {
+Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead) {
     State& s = *state_;
     if (!s.directoryPut) {
         const bool unchanged =
@@ -322,9 +322,10 @@ Result<Done, DatabaseFault> DatabaseChange::commit() {
             }
         }
     }
-    if (observer() && !s.kept.empty()) {
+    const ChangeObserver& told = instead ? instead : observer();
+    if (told && !s.kept.empty()) {
         CommittedChange done{s.files.directoryOf(s.prefix), s.prefix, s.program, s.kept};
-        observer()(s.files, done);
+        told(s.files, done);
     }
     s.active = false;
     s.lock = DirectoryLock();

@@ -112,8 +112,11 @@ class DatabaseChange {
                                         const std::optional<std::string>& bytes);
 
     // Saves STOCK.DIR (unless putFile wrote it) and removes the journal: the
-    // change is done. On failure every file is put back.
-    Result<Done, DatabaseFault> commit();
+    // change is done. On failure every file is put back. `instead`, when
+    // given, is told of the committed change in place of the process's
+    // observer (an undo is not kept as a change of its own), while the lock
+    // is still held, so that nothing comes in between.
+    Result<Done, DatabaseFault> commit(const ChangeObserver& instead = {});
     // Puts every file back as it was; the change is over.
     void rollBack();
 

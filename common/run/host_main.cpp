@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <string>
 
-#include "change_records.h"
 #include "program_arguments.h"
 #include "services.h"
 #include "state_home.h"
@@ -58,7 +57,6 @@ int hostMain(const ProgramInfo& info, int argc, char** argv, ProgramMain program
     HostPrinter printer = HostPrinter::fromEnvironment();
     HostProgramStarter programs;
     Services services{console, files, clock, printer, programs};
-    installChangeRecords();
     int status = kExitOrdinary;
     try {
         program(services);
