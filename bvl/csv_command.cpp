@@ -26,38 +26,95 @@ constexpr const char* kCsvHelp =
     "UTF-8. OUT-DIR is made when it is not there; files of the same names in it\n"
     "are replaced.\n";
 
-}  // namespace
+// What the command is asked to do.
+struct CsvRequest {
+    std::filesystem::path directory;  // the database's
+    std::filesystem::path outDir;     // where the CSV files go
+};
 
-int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// The arguments and the directories they name; nothing, with `status` set,
+// when the command ends here.
+std::optional<CsvRequest> parseCsv(const std::vector<std::string>& args, std::ostream& out,
+                                   std::ostream& err, int& status) {
+    status = kBadArguments;
     const auto split = splitArguments(args, {"--help"}, "csv", err);
-    if (!split) return kBadArguments;
+    if (!split) return std::nullopt;
     if (split->options.count("--help")) {
         out << kCsvHelp;
-        return kDone;
+        status = kDone;
+        return std::nullopt;
     }
     const auto& operands = split->operands;
     if (operands.empty() || operands.size() > 2) {
         err << "bvl csv: " << (operands.empty() ? "no OUT-DIR given" : "too many arguments")
             << "\nTry 'bvl csv --help'.\n";
-        return kBadArguments;
+        return std::nullopt;
     }
-    int status = kDone;
+    status = kDone;
     const auto named =
         operands.size() == 2 ? std::optional<std::string>(operands[0]) : std::nullopt;
     const auto directory = databaseDirectory(named, "csv", err, status);
-    if (!directory) return status;
+    if (!directory) return std::nullopt;
     const std::filesystem::path outDir = host::absolutePath(operands.back());
     if (outDir == *directory) {
         err << "bvl csv: OUT-DIR is the database directory; name another one\n";
-        return kBadArguments;
+        status = kBadArguments;
+        return std::nullopt;
     }
+    return CsvRequest{*directory, outDir};
+}
 
-    Files files({{'C', *directory}});
+// Writes the CSV file of one entry into OUT-DIR; false, with the reason told,
+// when it is not written (a name that stands twice or names no file, a
+// datablock that does not read). `names` holds the files written so far.
+bool writeEntryCsv(Files& files, const StockDirectory& dir, const DirectoryEntry& entry,
+                   const std::filesystem::path& outDir, std::set<std::string>& names,
+                   std::ostream& err) {
+    const std::string label = dosTextUtf8(entry.ticker) + ", " + dosTextUtf8(entry.period);
+    const auto name = csvFileName(entry);
+    if (!name || !names.insert(*name).second) {
+        err << "bvl csv: " << label
+            << (name ? ": stands twice in STOCK.DIR; the first one is written"
+                     : ": names no datablock file")
+            << "\n";
+        return false;
+    }
+    try {
+        const std::string file =
+            kDatabasePrefix + datablockFileName("", entry.ticker, entry.period).value();
+        std::optional<std::string> csv;
+        // A datablock that has never had a quote needs no file.
+        if (entry.quoteCount == 0 && !files.exists(file, datablockLookup(dir, entry)))
+            csv = quotesCsvHeader();
+        else
+            csv = datablockCsv(files.readAll(file, datablockLookup(dir, entry)), entry.quoteCount);
+        if (!csv) {
+            err << "bvl csv: " << label << ": the datablock does not hold the " << entry.quoteCount
+                << " quotes STOCK.DIR counts\n";
+            return false;
+        }
+        host::replaceFile(outDir / *name, *csv);
+        return true;
+    } catch (const FileError& error) {
+        err << "bvl csv: " << label << ": " << error.what() << "\n";
+        return false;
+    }
+}
+
+}  // namespace
+
+int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    int status = kDone;
+    const auto request = parseCsv(args, out, err, status);
+    if (!request) return status;
+    const auto& [directory, outDir] = *request;
+
+    Files files({{'C', directory}});
     const auto reading = DatabaseReading::open(files, kDatabasePrefix);
     auto stockDirectory =
         reading ? reading->directory() : Result<StockDirectory, DatabaseFault>(reading.error());
     if (!stockDirectory) {
-        err << "bvl csv: " << directory->string() << ": " << faultText(stockDirectory.error())
+        err << "bvl csv: " << directory.string() << ": " << faultText(stockDirectory.error())
             << "\n";
         return kFailed;
     }
@@ -71,38 +128,10 @@ int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     int written = 0;
     std::set<std::string> names;
     for (const auto& entry : dir.entries) {
-        const std::string label = dosTextUtf8(entry.ticker) + ", " + dosTextUtf8(entry.period);
-        const auto name = csvFileName(entry);
-        if (!name || !names.insert(*name).second) {
-            err << "bvl csv: " << label
-                << (name ? ": stands twice in STOCK.DIR; the first one is written"
-                         : ": names no datablock file")
-                << "\n";
-            status = kFailed;
-            continue;
-        }
-        std::optional<std::string> csv;
-        try {
-            const std::string file =
-                kDatabasePrefix + datablockFileName("", entry.ticker, entry.period).value();
-            // A datablock that has never had a quote needs no file.
-            if (entry.quoteCount == 0 && !files.exists(file, datablockLookup(dir, entry)))
-                csv = quotesCsvHeader();
-            else
-                csv = datablockCsv(files.readAll(file, datablockLookup(dir, entry)),
-                                   entry.quoteCount);
-            if (!csv) {
-                err << "bvl csv: " << label << ": the datablock does not hold the "
-                    << entry.quoteCount << " quotes STOCK.DIR counts\n";
-                status = kFailed;
-                continue;
-            }
-            host::replaceFile(outDir / *name, *csv);
+        if (writeEntryCsv(files, dir, entry, outDir, names, err))
             ++written;
-        } catch (const FileError& error) {
-            err << "bvl csv: " << label << ": " << error.what() << "\n";
+        else
             status = kFailed;
-        }
     }
     try {
         host::replaceFile(outDir / "directory.csv", directoryCsv(dir));
