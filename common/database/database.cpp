@@ -255,7 +255,7 @@ std::string storedDatablockName(Files& files, const std::string& prefix,
 Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
                                                          const std::vector<QuoteRecord>& quotes) {
     State& s = *state_;
-    if (position >= s.directory.entries.size()) return DatabaseFault::DiskError;
+    if (position >= s.directory.entries.size()) return DatabaseFault::BadName;
     const DirectoryEntry& entry = s.directory.entries[position];
     if (!datablockFileName(s.prefix, entry.ticker, entry.period)) return DatabaseFault::BadName;
     NameLookup lookup = NameLookup::Full;
@@ -284,7 +284,7 @@ Result<Done, DatabaseFault> DatabaseChange::putFile(const std::string& name,
                                                     const std::optional<std::string>& bytes) {
     State& s = *state_;
     if (name.empty() || name.find_first_of("\\/:") != std::string::npos)
-        return DatabaseFault::DiskError;
+        return DatabaseFault::BadName;
     if (auto kept = keep(name); !kept) return kept;
     try {
         if (bytes)
@@ -303,9 +303,11 @@ Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead
     if (!s.directoryPut) {
         const bool unchanged =
             s.kept.empty() && s.directoryBytes && directoryText(s.directory) == *s.directoryBytes;
-        if (!unchanged && !saveDirectory()) {
-            rollBack();
-            return DatabaseFault::DiskError;
+        if (!unchanged) {
+            if (auto saved = saveDirectory(); !saved) {
+                rollBack();
+                return saved.error();
+            }
         }
     }
     if (s.journalStarted) {

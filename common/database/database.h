@@ -99,7 +99,8 @@ class DatabaseChange {
 
     // The work of a change, each file kept in the journal before it is first
     // touched. The fault on any file error (DiskError where the file's own
-    // write does not tell more); the file is then as it was.
+    // write does not tell more), BadName for a position or name that is no
+    // file of the database; the file is then as it was.
     Result<Done, DatabaseFault> appendQuotes(size_t position,
                                              const std::vector<QuoteRecord>& quotes);
     Result<Done, DatabaseFault> writeDatablock(const DirectoryEntry& entry,
@@ -112,7 +113,8 @@ class DatabaseChange {
                                         const std::optional<std::string>& bytes);
 
     // Saves STOCK.DIR (unless putFile wrote it) and removes the journal: the
-    // change is done. On failure every file is put back. `instead`, when
+    // change is done. On failure every file is put back, and the fault is
+    // the save's (Unwritable for a directory that would not read back). `instead`, when
     // given, is told of the committed change in place of the process's
     // observer (an undo is not kept as a change of its own), while the lock
     // is still held, so that nothing comes in between.
