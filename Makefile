@@ -24,9 +24,9 @@ build: deps-run
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# Every test (unit, screen, end-to-end), then the unit and screen tests again
-# under the address and undefined-behaviour sanitizers. A skipped test is
-# named with its reason.
+# Every test (unit, screen, end-to-end), then the unit, screen, fault,
+# hostile and fuzz-seed tests again under the address and
+# undefined-behaviour sanitizers. A skipped test is named with its reason.
 test: test-build
 	tools/run-ctest.sh $(BUILD) -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
@@ -39,7 +39,7 @@ test-build: deps-test
 test-asan: deps-test
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DBVL_SANITIZE=ON -DBVL_E2E=OFF -DBVL_TESTS=ON
 	cmake --build $(ASAN) -j $(JOBS)
-	tools/run-ctest.sh $(ASAN) -j $(JOBS) -L 'unit|screen|fuzz'
+	tools/run-ctest.sh $(ASAN) -j $(JOBS) -L 'unit|screen|fault|hostile|fuzz'
 
 # Starts the suite on a fresh copy of the sample database; DAY=1987-07-10
 # starts it on that day (libfaketime, the clock running from 09:30 across
@@ -62,7 +62,7 @@ run: deps-run
 	@tools/run-sample.sh $(if $(DAY),--day '$(DAY)') $(PREFIX) $(CURDIR)/$(BUILD)/run
 
 bench: test-build
-	@found=0; for b in $(BUILD)/tests/bench_*/bench_*; do \
+	@found=0; for b in $(BUILD)/tests/*/bench_*; do \
 	  [ -x "$$b" ] || continue; found=1; echo "== $$b"; "$$b" || exit 1; done; \
 	  [ $$found = 1 ] || echo "no benchmarks built (Google Benchmark missing?)"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "history.h"
-#include "platform/state_home.h"
+#include "state_home.h"
 
 #ifndef BVL_VERSION
 #define BVL_VERSION ""

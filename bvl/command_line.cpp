@@ -2,8 +2,8 @@
 
 #include "bvl_command.h"
 #include "config.h"
-#include "platform/files.h"
-#include "platform/host_files.h"
+#include "files.h"
+#include "state_files.h"
 #include "stock_database.h"
 
 namespace bvl::cli {

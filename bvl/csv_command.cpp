@@ -8,7 +8,7 @@
 #include "database.h"
 #include "database_csv.h"
 #include "escaped_text.h"
-#include "platform/host_files.h"
+#include "state_files.h"
 
 namespace bvl::cli {
 
@@ -32,49 +32,86 @@ const CommandSpec kCsv{
     "no OUT-DIR given",
 };
 
-const char* faultText(DatabaseFault fault) {
-    switch (fault) {
-        case DatabaseFault::InUse:
-            return "in use by another program";
-        case DatabaseFault::NotFound:
-            return "no STOCK.DIR";
-        case DatabaseFault::NotReady:
-            return "not ready";
-        case DatabaseFault::Damaged:
-            return "STOCK.DIR does not read";
-        case DatabaseFault::Unwritable:
-            return "would not read back as written";
-        case DatabaseFault::BadName:
-            return "an entry names no file of the database";
-        case DatabaseFault::DiskError:
-            break;
+// What the command is asked to do.
+struct CsvRequest {
+    std::filesystem::path directory;  // the database's
+    std::filesystem::path outDir;     // where the CSV files go
+};
+
+// The arguments and the directories they name; nothing, with `status` set,
+// when the command ends here.
+std::optional<CsvRequest> parseCsv(const std::vector<std::string>& args, std::ostream& out,
+                                   std::ostream& err, int& status) {
+    const Parsed parsed = parseArguments(args, kCsv, out, err);
+    status = parsed.status;
+    if (!parsed.arguments) return std::nullopt;
+    const auto& operands = parsed.arguments->operands;
+    const auto named =
+        operands.size() == 2 ? std::optional<std::string>(operands[0]) : std::nullopt;
+    const auto directory = databaseDirectory(named, "csv", err, status);
+    if (!directory) return std::nullopt;
+    const std::filesystem::path outDir = host::absolutePath(operands.back());
+    if (outDir == *directory) {
+        err << "bvl csv: OUT-DIR is the database directory; name another one\n";
+        status = kBadArguments;
+        return std::nullopt;
     }
-    return "disk error";
+    return CsvRequest{*directory, outDir};
+}
+
+// Writes the CSV file of one entry into OUT-DIR; false, with the reason told,
+// when it is not written (a name that stands twice or names no file, a
+// datablock that does not read). `names` holds the files written so far. A
+// file of OUT-DIR that cannot be written throws FileError.
+bool writeEntryCsv(Files& files, const StockDirectory& dir, const DirectoryEntry& entry,
+                   const std::filesystem::path& outDir, std::set<std::string>& names,
+                   std::ostream& err) {
+    const std::string label = dosTextUtf8(entry.ticker) + ", " + dosTextUtf8(entry.period);
+    const auto name = csvFileName(entry);
+    if (!name || !names.insert(*name).second) {
+        err << "bvl csv: " << label
+            << (name ? ": stands twice in STOCK.DIR; the first one is written"
+                     : ": names no datablock file")
+            << "\n";
+        return false;
+    }
+    std::optional<std::string> csv;
+    try {
+        const std::string file =
+            kDatabasePrefix + datablockFileName("", entry.ticker, entry.period).value();
+        // A datablock that has never had a quote needs no file.
+        if (entry.quoteCount == 0 && !files.exists(file, datablockLookup(dir, entry)))
+            csv = quotesCsvHeader();
+        else
+            csv = datablockCsv(entry, files.readAll(file, datablockLookup(dir, entry)),
+                               entry.quoteCount);
+        if (!csv) {
+            err << "bvl csv: " << label << ": the datablock does not hold the " << entry.quoteCount
+                << " quotes STOCK.DIR counts\n";
+            return false;
+        }
+    } catch (const FileError& error) {
+        err << "bvl csv: " << label << ": " << error.what() << "\n";
+        return false;
+    }
+    host::replaceFile(outDir / *name, *csv);
+    return true;
 }
 
 }  // namespace
 
 int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const Parsed parsed = parseArguments(args, kCsv, out, err);
-    if (!parsed.arguments) return parsed.status;
-    const auto& operands = parsed.arguments->operands;
     int status = kDone;
-    const auto named =
-        operands.size() == 2 ? std::optional<std::string>(operands[0]) : std::nullopt;
-    const auto directory = databaseDirectory(named, "csv", err, status);
-    if (!directory) return status;
-    const std::filesystem::path outDir = host::absolutePath(operands.back());
-    if (outDir == *directory) {
-        err << "bvl csv: OUT-DIR is the database directory; name another one\n";
-        return kBadArguments;
-    }
+    const auto request = parseCsv(args, out, err, status);
+    if (!request) return status;
+    const auto& [directory, outDir] = *request;
 
-    Files files({{'C', *directory}});
+    Files files({{'C', directory}});
     const auto reading = DatabaseReading::open(files, kDatabasePrefix);
     auto stockDirectory =
         reading ? reading->directory() : Result<StockDirectory, DatabaseFault>(reading.error());
     if (!stockDirectory) {
-        err << "bvl csv: " << directory->string() << ": " << faultText(stockDirectory.error())
+        err << "bvl csv: " << directory.string() << ": " << faultText(stockDirectory.error())
             << "\n";
         return kFailed;
     }
@@ -88,42 +125,13 @@ int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     int written = 0;
     std::set<std::string> names;
     for (const auto& entry : dir.entries) {
-        const std::string label = dosTextUtf8(entry.ticker) + ", " + dosTextUtf8(entry.period);
-        const auto name = csvFileName(entry);
-        if (!name || !names.insert(*name).second) {
-            err << "bvl csv: " << label
-                << (name ? ": stands twice in STOCK.DIR; the first one is written"
-                         : ": names no datablock file")
-                << "\n";
-            status = kFailed;
-            continue;
-        }
-        std::optional<std::string> csv;
-        try {
-            const std::string file =
-                kDatabasePrefix + datablockFileName("", entry.ticker, entry.period).value();
-            // A datablock that has never had a quote needs no file.
-            if (entry.quoteCount == 0 && !files.exists(file, datablockLookup(dir, entry)))
-                csv = quotesCsvHeader();
-            else
-                csv = datablockCsv(entry, files.readAll(file, datablockLookup(dir, entry)),
-                                   entry.quoteCount);
-            if (!csv) {
-                err << "bvl csv: " << label << ": the datablock does not hold the "
-                    << entry.quoteCount << " quotes STOCK.DIR counts\n";
-                status = kFailed;
-                continue;
-            }
-        } catch (const FileError& error) {
-            err << "bvl csv: " << label << ": " << error.what() << "\n";
-            status = kFailed;
-            continue;
-        }
         // A file of OUT-DIR that cannot be written (a read-only directory, a
         // full disk) stops the work at once: the others would fail alike.
         try {
-            host::replaceFile(outDir / *name, *csv);
-            ++written;
+            if (writeEntryCsv(files, dir, entry, outDir, names, err))
+                ++written;
+            else
+                status = kFailed;
         } catch (const FileError& error) {
             err << "bvl csv: " << error.what() << "; stopped: " << written << " of "
                 << dir.entries.size() << " datablocks written\n";

@@ -4,8 +4,8 @@
 #include "command_line.h"
 #include "escaped_text.h"
 #include "history.h"
-#include "platform/host_files.h"
-#include "platform/state_home.h"
+#include "state_files.h"
+#include "state_home.h"
 
 namespace bvl::cli {
 

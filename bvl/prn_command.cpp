@@ -6,7 +6,7 @@
 #include "command_line.h"
 #include "csv_quotes.h"
 #include "items.h"
-#include "platform/host_files.h"
+#include "state_files.h"
 
 namespace bvl::cli {
 

@@ -15,7 +15,7 @@
 #include "command_line.h"
 #include "database.h"
 #include "history.h"
-#include "platform/state_home.h"
+#include "state_home.h"
 #include "undo_store.h"
 
 namespace bvl::cli {
@@ -47,93 +47,110 @@ std::string putBackText(const KeptFile& file) {
     return "put back (" + std::to_string(file.before->size()) + " bytes)";
 }
 
-}  // namespace
+// What the command is asked to do.
+struct UndoRequest {
+    bool dryRun = false;
+    std::filesystem::path directory;  // the database's
+    std::filesystem::path state;      // the state directory, where the undo store is
+};
 
-int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// The arguments, the database directory and the state directory; nothing,
+// with `status` set, when the command ends here.
+std::optional<UndoRequest> parseUndo(const std::vector<std::string>& args, std::ostream& out,
+                                     std::ostream& err, int& status) {
     const Parsed parsed = parseArguments(args, kUndo, out, err);
-    if (!parsed.arguments) return parsed.status;
+    status = parsed.status;
+    if (!parsed.arguments) return std::nullopt;
     const Arguments& split = *parsed.arguments;
-    const bool dryRun = split.has("--dry-run");
-    int status = kDone;
+    UndoRequest request;
+    request.dryRun = split.has("--dry-run");
     const auto named =
         split.operands.empty() ? std::nullopt : std::optional<std::string>(split.operands[0]);
     const auto directory = databaseDirectory(named, "undo", err, status);
-    if (!directory) return status;
+    if (!directory) return std::nullopt;
+    request.directory = *directory;
     const auto state = stateDirectory();
     if (!state) {
         err << "bvl undo: no home directory (neither XDG_STATE_HOME nor HOME is set)\n";
-        return kFailed;
+        status = kFailed;
+        return std::nullopt;
     }
-    UndoStore store(*state);
-    Files files({{'C', *directory}});
-    auto change =
-        DatabaseChange::begin(files, kDatabasePrefix, "bvl", DatabaseChange::NeedsDirectory::No);
-    if (!change) {
-        err << "bvl undo: " << directory->string()
-            << (change.error() == DatabaseFault::InUse ? ": in use by another program"
-                                                       : ": cannot be opened")
-            << "; nothing put back\n";
-        return kFailed;
-    }
+    request.state = *state;
+    return request;
+}
 
-    auto kept = store.changes(directory->string());
+// The kept changes of the database, oldest first, the one to put back last:
+// an undo cut short before it let go of the change it put back is passed
+// over (and let go of, unless this is a dry run). Nothing, with the reason
+// told, when there is no change to put back, the newest kept change is
+// damaged, or its files are not as it left them.
+std::optional<std::vector<KeptChange>> planUndo(Files& files, UndoStore& store,
+                                                const UndoRequest& request, std::ostream& err) {
+    auto kept = store.changes(request.directory.string());
     // The newest change kept does not read whole (cut short, edited by
     // hand): an older one is never undone in its place.
-    if (const auto newest = store.newestName(directory->string());
+    if (const auto newest = store.newestName(request.directory.string());
         newest && (kept.empty() || kept.back().id != *newest)) {
-        err << "bvl undo: the newest kept change of " << directory->string() << " ("
-            << (store.folderOf(directory->string()) / *newest).string()
+        err << "bvl undo: the newest kept change of " << request.directory.string() << " ("
+            << (store.folderOf(request.directory.string()) / *newest).string()
             << ") is damaged; nothing put back (remove it to undo the changes before it)\n";
-        return kFailed;
+        return std::nullopt;
     }
     // An undo cut short before it let go of the change it put back.
     while (!kept.empty() && firstFileChanged(files, kDatabasePrefix, kept.back()) &&
            standsAsBefore(files, kDatabasePrefix, kept.back())) {
-        if (!dryRun) {
+        if (!request.dryRun) {
             try {
                 store.drop(kept.back());
             } catch (const FileError& error) {
                 err << "bvl undo: " << error.what() << "\n";
-                return kFailed;
+                return std::nullopt;
             }
         }
         kept.pop_back();
     }
     if (kept.empty()) {
-        err << "bvl undo: no change of " << directory->string() << " is kept to undo\n";
-        return kFailed;
+        err << "bvl undo: no change of " << request.directory.string() << " is kept to undo\n";
+        return std::nullopt;
     }
     const KeptChange& last = kept.back();
     // Every change keeps STOCK.DIR first; without it the undo would not be
     // whole.
     if (last.files.empty() || last.files.front().name != "STOCK.DIR") {
         err << "bvl undo: the kept " << describe(last) << " is damaged; nothing put back\n";
-        return kFailed;
+        return std::nullopt;
     }
     if (const auto differs = firstFileChanged(files, kDatabasePrefix, last)) {
         err << "bvl undo: " << *differs << " is not as " << describe(last)
             << " left it (changed since); nothing put back\n";
-        return kFailed;
+        return std::nullopt;
     }
-    if (dryRun) {
-        out << "bvl undo would put " << directory->string() << " back as before " << describe(last)
-            << ":\n";
-        for (const auto& file : last.files)
-            out << "  " << file.name << "  would be "
-                << (file.before ? putBackText(file) : "removed (the change created it)") << "\n";
-        return kDone;
-    }
+    return kept;
+}
+
+void reportDryRun(const UndoRequest& request, const KeptChange& last, std::ostream& out) {
+    out << "bvl undo would put " << request.directory.string() << " back as before "
+        << describe(last) << ":\n";
+    for (const auto& file : last.files)
+        out << "  " << file.name << "  would be "
+            << (file.before ? putBackText(file) : "removed (the change created it)") << "\n";
+}
+
+// Puts every file of `last` back and commits; the kept change is let go of
+// once the undo is committed, while the lock is still held, so that no other
+// change comes in between. Whether it was let go of; nothing, with the
+// reason told, when the files could not be put back.
+std::optional<bool> applyUndo(DatabaseChange& change, UndoStore& store, const KeptChange& last,
+                              const UndoRequest& request, std::ostream& err) {
     for (const auto& file : last.files) {
-        if (!change->putFile(file.name, file.before)) {
-            change->rollBack();
+        if (!change.putFile(file.name, file.before)) {
+            change.rollBack();
             err << "bvl undo: " << file.name << " cannot be written; nothing put back\n";
-            return kFailed;
+            return std::nullopt;
         }
     }
-    // Let go of the kept change once the undo is committed, while the lock
-    // is still held, so that no other change comes in between.
     bool dropped = false;
-    setChangeObserver([&](Files&, const CommittedChange&) {
+    const auto committed = change.commit([&](Files&, const CommittedChange&) {
         try {
             store.drop(last);
             dropped = true;
@@ -141,14 +158,21 @@ int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
             noteStateProblem(error.what());
         }
     });
-    const auto committed = change->commit();
-    setChangeObserver(nullptr);
     if (!committed) {
-        err << "bvl undo: " << directory->string()
+        err << "bvl undo: " << request.directory.string()
             << ": the files could not be put back; nothing put back\n";
-        return kFailed;
+        return std::nullopt;
     }
-    out << "bvl undo: " << directory->string() << " put back as before " << describe(last) << ":\n";
+    return dropped;
+}
+
+// What was put back, how many changes are left to undo, and the line of the
+// history.
+void reportUndo(const UndoRequest& request, const std::vector<KeptChange>& kept, bool dropped,
+                std::ostream& out) {
+    const KeptChange& last = kept.back();
+    out << "bvl undo: " << request.directory.string() << " put back as before " << describe(last)
+        << ":\n";
     std::string names;
     for (const auto& file : last.files) {
         out << "  " << file.name << "  " << putBackText(file) << "\n";
@@ -157,9 +181,38 @@ int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     if (kept.size() > 1)
         out << (kept.size() - 1) << " earlier change" << (kept.size() > 2 ? "s" : "")
             << " can still be undone.\n";
-    HistoryRun history("bvl", directory->string());
+    HistoryRun history("bvl", request.directory.string());
     history.add("undo of " + describe(last) + ": put back " + names +
                 (dropped ? "" : " (the kept change could not be let go of)"));
+}
+
+}  // namespace
+
+int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    int status = kDone;
+    const auto request = parseUndo(args, out, err, status);
+    if (!request) return status;
+    UndoStore store(request->state);
+    Files files({{'C', request->directory}});
+    auto change =
+        DatabaseChange::begin(files, kDatabasePrefix, "bvl", DatabaseChange::NeedsDirectory::No);
+    if (!change) {
+        err << "bvl undo: " << request->directory.string()
+            << (change.error() == DatabaseFault::InUse
+                    ? std::string(": ") + faultText(DatabaseFault::InUse)
+                    : std::string(": cannot be opened"))
+            << "; nothing put back\n";
+        return kFailed;
+    }
+    const auto kept = planUndo(files, store, *request, err);
+    if (!kept) return kFailed;
+    if (request->dryRun) {
+        reportDryRun(*request, kept->back(), out);
+        return kDone;
+    }
+    const auto dropped = applyUndo(*change, store, kept->back(), *request, err);
+    if (!dropped) return kFailed;
+    reportUndo(*request, *kept, *dropped, out);
     return kDone;
 }
 

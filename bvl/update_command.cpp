@@ -7,8 +7,8 @@
 #include "command_line.h"
 #include "date_argument.h"
 #include "dates.h"
-#include "platform/host_files.h"
 #include "quotes_update.h"
+#include "state_files.h"
 #include "transfer_file.h"
 
 namespace bvl::cli {

@@ -1,6 +1,6 @@
 // The quotes-date entry field.
+#include "bvlqt.h"
 #include "common_screens.h"
-#include "conversion.h"
 #include "dates.h"
 #include "entry_field.h"
 

@@ -35,26 +35,6 @@ std::string dateNamed(const std::string& date) {
     return dosTextUtf8(date) + " (" + kNames[tradingDay(date).weekday] + " " + *iso + ")";
 }
 
-const char* faultText(DatabaseFault fault) {
-    switch (fault) {
-        case DatabaseFault::InUse:
-            return "in use by another program";
-        case DatabaseFault::NotFound:
-            return "STOCK.DIR not found";
-        case DatabaseFault::NotReady:
-            return "the drive is not ready";
-        case DatabaseFault::Damaged:
-            return "STOCK.DIR does not read";
-        case DatabaseFault::Unwritable:
-            return "would not read back as written";
-        case DatabaseFault::BadName:
-            return "an entry names no file of the database";
-        case DatabaseFault::DiskError:
-            break;
-    }
-    return "disk error";
-}
-
 }  // namespace
 
 UpdateLog::UpdateLog(Files& files, const std::string& drive, const std::string& program)
@@ -129,7 +109,7 @@ void UpdateLog::noSuchTicker() {
 void UpdateLog::fileAccessError(std::string_view period) {
     ++counts_.fileAccess;
     const std::string named = shown(ticker_) + ", " + shown(period);
-    if (period == "W")
+    if (period == kWeekly)
         passedLine("with the weekly quote passed over: file access error",
                    "weekly quote passed over: file access error (" + named + ")");
     else
@@ -169,13 +149,13 @@ void UpdateLog::notInStep(long gap, long referenceGap, const std::string& lastDa
 
 void UpdateLog::datablock(std::string_view period, const std::string& quoteDate,
                           DatablockOutcome outcome) {
-    const std::string kind = period == "W" ? "weekly" : "daily";
+    const std::string kind = period == kWeekly ? "weekly" : "daily";
     const std::string named = shown(ticker_) + ", " + shown(period);
     const std::string quote = kind + " quote " + shown(quoteDate);
     switch (outcome) {
         case DatablockOutcome::Appended:
         case DatablockOutcome::Rewritten:
-            ++(period == "W" ? counts_.weekly : counts_.daily);
+            ++(period == kWeekly ? counts_.weekly : counts_.daily);
             if (outcome == DatablockOutcome::Rewritten) ++counts_.rewritten;
             recordLine(quote + " added (" +
                        (outcome == DatablockOutcome::Appended ? "appended"

@@ -1,7 +1,7 @@
 // Choice 1 on BVLQT's screens: the update run (quotes_update.h) with what it
 // shows and asks on the console, the messages scrolling below the heading.
+#include "bvlqt.h"
 #include "common_screens.h"
-#include "conversion.h"
 #include "menu_choice.h"
 #include "quotes_update.h"
 

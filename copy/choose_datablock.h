@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "config.h"
-#include "platform/services.h"
+#include "services.h"
 #include "stock_database.h"
 #include "xfer_state.h"
 

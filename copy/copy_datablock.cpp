@@ -3,6 +3,7 @@
 #include "choose_datablock.h"
 #include "common_screens.h"
 #include "copy_history.h"
+#include "copy_screens.h"
 #include "copy_write.h"
 #include "database.h"
 
@@ -47,9 +48,9 @@ std::optional<StockDirectory> loadAlternate(Console& console, Files& files,
 }  // namespace
 
 std::optional<std::string> askAlternateDatabase(Console& console, std::string& rememberedPath) {
-    const auto drive = askDriveLetter(console, ProgramId::Copy);
+    const auto drive = askDriveLetter(console, kCopyScreens);
     if (!drive) return std::nullopt;
-    const auto path = askPathName(console, ProgramId::Copy, rememberedPath);
+    const auto path = askPathName(console, kCopyScreens, rememberedPath);
     if (!path) return std::nullopt;
     return alternatePrefix((*drive)[0], *path);
 }

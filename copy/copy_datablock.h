@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/services.h"
+#include "services.h"
 #include "xfer_state.h"
 
 namespace bvl {

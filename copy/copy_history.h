@@ -5,7 +5,7 @@
 #include <string>
 
 #include "copy_write.h"
-#include "platform/files.h"
+#include "files.h"
 #include "xfer_state.h"
 
 namespace bvl {

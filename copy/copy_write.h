@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/files.h"
+#include "files.h"
 #include "stock_database.h"
 #include "xfer_state.h"
 

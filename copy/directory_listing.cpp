@@ -5,7 +5,7 @@
 #include "entry_field.h"
 #include "menu_choice.h"
 #include "numbers.h"
-#include "platform/printer.h"
+#include "printer.h"
 
 namespace bvl {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "directory_pages.h"
-#include "platform/services.h"
+#include "services.h"
 #include "stock_database.h"
 #include "xfer_state.h"
 

@@ -10,7 +10,7 @@
 namespace bvl {
 
 // The current database's directory is kept as last loaded or saved.
-struct XferState : DatabaseInUse {
+struct XferState : DatabaseAtStart {
     std::string rememberedPath;  // the alternate path as last confirmed
 };
 

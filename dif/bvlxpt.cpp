@@ -5,6 +5,7 @@
 #include "common_screens.h"
 #include "database.h"
 #include "date_range.h"
+#include "dif_screens.h"
 #include "dif_stage.h"
 #include "endings.h"
 #include "selection.h"
@@ -16,12 +17,12 @@ namespace bvl {
 void bvlXptMain(Services& services) {
     Console& console = services.console;
     auto state = std::make_unique<XptState>();
-    loadConfigOrEnd(services, ProgramId::Dif, state->config);
+    loadConfigOrEnd(services, kDifScreens, state->config);
     console.clear();
 
     state->prefix = databasePrefix(state->config.databaseDrive, state->config.pathName);
     state->directory = loadDirectoryOrEnd(
-        services, ProgramId::Dif, state->prefix,
+        services, kDifScreens, state->prefix,
         {"CANNOT ACCESS DATABASE ON DRIVE ", "CANNOT ACCESS DATABASE ON DRIVE ", false});
 
     const auto range = chooseDateRange(console);

@@ -2,7 +2,7 @@
 // to 100 dates, written to QUOTES.DIF for spreadsheet programs.
 #pragma once
 
-#include "platform/services.h"
+#include "services.h"
 
 namespace bvl {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "console.h"
 #include "xpt_state.h"
 
 namespace bvl {

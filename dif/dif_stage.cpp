@@ -1,6 +1,7 @@
 #include "dif_stage.h"
 
 #include "common_screens.h"
+#include "dif_screens.h"
 #include "dif_writer.h"
 #include "endings.h"
 #include "export_history.h"
@@ -31,12 +32,12 @@ void completionScreens(Console& console, const QuoteTable& table) {
 }  // namespace
 
 DestinationChoice chooseDifDestination(Console& console) {
-    const auto drive = askDriveLetter(console, ProgramId::Dif);
+    const auto drive = askDriveLetter(console, kDifScreens);
     if (!drive) return {DestinationEnd::DriveCancelled, {}};
     // The stage runs once per run, so no folder has been confirmed before:
     // Enter on an empty entry beeps.
     std::string remembered;
-    const auto folder = askPathName(console, ProgramId::Dif, remembered, kFolderPrompt);
+    const auto folder = askPathName(console, kDifScreens, remembered, kFolderPrompt);
     if (!folder) return {DestinationEnd::FolderCancelled, {}};
     return {DestinationEnd::Chosen, difDestination((*drive)[0], *folder)};
 }
@@ -44,7 +45,7 @@ DestinationChoice chooseDifDestination(Console& console) {
 void difWriterStage(Services& services, const QuoteTable& table, const std::string& prefix) {
     Console& console = services.console;
     const DestinationChoice choice = chooseDifDestination(console);
-    if (choice.end == DestinationEnd::DriveCancelled) returnToMainMenu(services, ProgramId::Dif);
+    if (choice.end == DestinationEnd::DriveCancelled) returnToMainMenu(services, kDifScreens);
     if (choice.end == DestinationEnd::FolderCancelled) noDifFileEnding(services);
 
     console.clear();
@@ -55,11 +56,11 @@ void difWriterStage(Services& services, const QuoteTable& table, const std::stri
     recordDifExport(services.files, prefix, fileName, table, written);
     if (!written) {
         diskErrorScreen(console, choice.destination);
-        returnToMainMenu(services, ProgramId::Dif);
+        returnToMainMenu(services, kDifScreens);
     }
     // The counts come without a key wait: they stay readable a moment.
     completionScreens(console, table);
-    returnToMainMenu(services, ProgramId::Dif, ResultOnScreen::Yes);
+    returnToMainMenu(services, kDifScreens, ResultOnScreen::Yes);
 }
 
 }  // namespace bvl

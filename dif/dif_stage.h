@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/services.h"
+#include "services.h"
 #include "xpt_state.h"
 
 namespace bvl {

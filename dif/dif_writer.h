@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
+#include "files.h"
 #include "result.h"
 #include "xpt_state.h"
 

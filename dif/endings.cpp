@@ -1,6 +1,7 @@
 #include "endings.h"
 
 #include "common_screens.h"
+#include "dif_screens.h"
 
 namespace bvl {
 
@@ -8,7 +9,7 @@ void noDifFileEnding(Services& services) {
     Console& console = services.console;
     console.clear();
     console.printLine("NO DIF FILE CREATED");
-    returnToMainMenu(services, ProgramId::Dif);
+    returnToMainMenu(services, kDifScreens);
 }
 
 void limitMessage(Console& console, std::string_view message) {

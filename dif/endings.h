@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/services.h"
+#include "services.h"
 
 namespace bvl {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/files.h"
+#include "files.h"
 #include "result.h"
 #include "xpt_state.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/files.h"
+#include "console.h"
+#include "files.h"
 #include "stock_database.h"
 #include "xpt_state.h"
 

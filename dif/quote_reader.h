@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/files.h"
+#include "files.h"
 #include "stock_database.h"
 
 namespace bvl {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/files.h"
+#include "console.h"
+#include "files.h"
 #include "xpt_state.h"
 
 namespace bvl {

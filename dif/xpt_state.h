@@ -54,7 +54,7 @@ struct SelectionList {
     bool full() const { return entries.size() >= static_cast<size_t>(kMaxDifStocks); }
 };
 
-struct XptState : DatabaseInUse {
+struct XptState : DatabaseAtStart {
     DateRange range;
     std::string period;  // "D", "W" or "M"
     SelectionList selection;

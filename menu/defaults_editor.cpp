@@ -2,9 +2,10 @@
 // steps that save or reload CONFIG.DAT.
 #include "defaults_editor.h"
 
+#include "bvlhome.h"
 #include "common_screens.h"
 #include "defaults_history.h"
-#include "main_menu.h"
+#include "home_screens.h"
 #include "menu_choice.h"
 
 namespace bvl {
@@ -75,7 +76,7 @@ Key leaveSteps(Services& services, HomeState& state, Key lastKey) {
     }
     if (lastKey == kEsc) {
         if (!loadConfig(services.files, state.config, true))
-            configLoadFailure(services.console, ProgramId::Home);
+            configLoadFailure(services.console, kHomeScreens);
         fillProgramTable(state);
     }
     return lastKey;
@@ -94,13 +95,12 @@ void defaultsEditor(Services& services, HomeState& state) {
         state.changed = true;
         switch (*choice) {
             case '1':
-                if (auto drive = askDriveLetter(console, ProgramId::Home))
+                if (auto drive = askDriveLetter(console, kHomeScreens))
                     config.databaseDrive = *drive;
                 break;
             case '2': {
                 std::string unused;
-                if (auto path = askPathName(console, ProgramId::Home, unused))
-                    config.pathName = *path;
+                if (auto path = askPathName(console, kHomeScreens, unused)) config.pathName = *path;
                 break;
             }
             case '3':

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "home_state.h"
-#include "platform/keys.h"
-#include "platform/services.h"
+#include "keys.h"
+#include "services.h"
 
 namespace bvl {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/picture.h"
+#include "picture.h"
 
 namespace bvl {
 

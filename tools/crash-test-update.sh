@@ -4,7 +4,7 @@
 # each system call that writes (write, pwrite64, ftruncate, fsync, rename,
 # unlink), for every N until a run gets through without being killed. After
 # each kill the database must hold together as the next program finds it
-# (tests/crash/crash_check rolls back what the journal records), and a second,
+# (tests/convert/crash_check rolls back what the journal records), and a second,
 # complete run must leave it byte for byte as one clean run does.
 #
 #   tools/crash-test-update.sh [BUILD_DIR]
@@ -15,7 +15,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$here/build}" && pwd)"
-check="$build/tests/crash/crash_check"
+check="$build/tests/convert/crash_check"
 [ -x "$check" ] || { echo "build $build first (crash_check)"; exit 2; }
 command -v strace > /dev/null || { echo "strace not found (install strace)"; exit 2; }
 

@@ -5,9 +5,10 @@
 #
 #   tools/fuzz.sh [seconds per target, default 30] [target ...]
 #
-# Targets: directory, datablock, items, keys (tests/fuzz), transfer and logo
-# (tests/fuzz_programs); all when none is named. Each target has two corpus
-# folders in the repository: corpus/<target>, seeds written by hand (at and
+# Targets: directory, datablock, items (tests/core), keys (tests/console),
+# transfer (tests/convert) and logo (tests/title); all when none is named.
+# Each target has two corpus folders in the test folder of what it reads:
+# corpus/<target>, seeds written by hand (at and
 # around the limits of each format), and found/<target>, inputs that fuzz
 # runs found. A run works in build-fuzz/corpus/<target>; afterwards the
 # inputs that reach new branches are added to found/<target> (see merge_back),
@@ -57,8 +58,8 @@ status=0
 for target in "${targets[@]}"; do
   work="$build/corpus/$target"
   mkdir -p "$work"
-  folder=fuzz
-  [ -d "$here/tests/fuzz_programs/corpus/$target" ] && folder=fuzz_programs
+  folder="$(cd "$here/tests" && dirname */corpus/"$target")"
+  folder="${folder%/corpus}"
   seeds="$here/tests/$folder/corpus/$target"
   found="$here/tests/$folder/found/$target"
   mkdir -p "$found"

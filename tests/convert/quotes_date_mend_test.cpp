@@ -3,7 +3,7 @@
 // anything.
 #include <gtest/gtest.h>
 
-#include "conversion.h"
+#include "bvlqt.h"
 #include "qt_database.h"
 
 namespace bvl {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "conversion.h"
+#include "bvlqt.h"
 #include "qt_database.h"
 
 namespace bvl {

@@ -2,7 +2,7 @@
 // are shown as the work they announce begins.
 #include <gtest/gtest.h>
 
-#include "conversion.h"
+#include "bvlqt.h"
 #include "qt_database.h"
 
 namespace bvl {

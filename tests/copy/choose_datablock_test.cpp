@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bvlxfer.h"
 #include "copy_fixture.h"
-#include "copy_menu.h"
 #include "database.h"
 
 namespace bvl {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "copy_menu.h"
+#include "bvlxfer.h"
 
 namespace bvl::test {
 

@@ -1,7 +1,6 @@
-#include "copy_menu.h"
-
 #include <gtest/gtest.h>
 
+#include "bvlxfer.h"
 #include "copy_fixture.h"
 
 namespace bvl {

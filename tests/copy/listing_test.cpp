@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "bvlxfer.h"
 #include "copy_fixture.h"
-#include "copy_menu.h"
 
 namespace bvl {
 namespace {

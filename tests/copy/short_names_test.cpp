@@ -13,7 +13,7 @@
 #include "copy_fixture.h"
 #include "copy_write.h"
 #include "database.h"
-#include "platform/host_files.h"
+#include "state_files.h"
 
 namespace bvl {
 namespace {

@@ -1,8 +1,8 @@
 // The screens BVLXFER shows while it works, with no key wait after them.
 #include <gtest/gtest.h>
 
+#include "bvlxfer.h"
 #include "copy_fixture.h"
-#include "copy_menu.h"
 
 namespace bvl {
 namespace {

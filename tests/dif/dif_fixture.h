@@ -7,7 +7,7 @@
 
 #include "bvlxpt.h"
 #include "items.h"
-#include "platform/scripted_device.h"
+#include "scripted_device.h"
 #include "stock_database.h"
 #include "test_machine.h"
 

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "database_files.h"
 #include "e2e_support.h"
-#include "platform/files.h"
+#include "files.h"
 
 namespace bvl::e2e {
 

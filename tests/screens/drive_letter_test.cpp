@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "common_screens.h"
+#include "copy_screens.h"
+#include "dif_screens.h"
+#include "home_screens.h"
+#include "quotes_screens.h"
 #include "test_machine.h"
 
 namespace bvl {
@@ -15,7 +19,7 @@ struct Asked {
 };
 
 // Asks for the drive of `program` on a screen that held other text before.
-Asked askDrive(ProgramId program, const std::vector<Key>& keys) {
+Asked askDrive(const ProgramScreens& program, const std::vector<Key>& keys) {
     TestMachine m;
     Asked asked;
     asked.run = m.run(
@@ -28,23 +32,23 @@ Asked askDrive(ProgramId program, const std::vector<Key>& keys) {
     return asked;
 }
 
-struct DrivePrompt {
-    ProgramId program;
+struct DrivePromptShown {
+    const ProgramScreens& program;
     const char* name;
     int row, col;
     std::string prompt;
 };
 
-const DrivePrompt kPrompts[] = {
-    {ProgramId::Home, "BVLHOME", 15, 10, "TYPE LETTER OF NEW DEFAULT DATABASE DRIVE "},
-    {ProgramId::Dif, "BVLXPT", 10, 10,
+const DrivePromptShown kPrompts[] = {
+    {kHomeScreens, "BVLHOME", 15, 10, "TYPE LETTER OF NEW DEFAULT DATABASE DRIVE "},
+    {kDifScreens, "BVLXPT", 10, 10,
      "TYPE LETTER OF DRIVE ON WHICH DIF FILE IS TO BE CREATED (A-F) "},
-    {ProgramId::Copy, "BVLXFER", 10, 1, "TYPE LETTER OF ALTERNATE DATABASE DRIVE (A-F) "},
+    {kCopyScreens, "BVLXFER", 10, 1, "TYPE LETTER OF ALTERNATE DATABASE DRIVE (A-F) "},
 };
 
-const DrivePrompt& promptOf(ProgramId program) {
+const DrivePromptShown& promptOf(const ProgramScreens& program) {
     for (const auto& p : kPrompts)
-        if (p.program == program) return p;
+        if (&p.program == &program) return p;
     return kPrompts[0];
 }
 
@@ -63,16 +67,16 @@ TEST(AskDriveLetter, ClearsTheScreenAndWritesThePromptWithTheCursorShownBehindIt
 
 TEST(AskDriveLetter, KeysOutsideTheLettersBeepOnceEachAndChangeNothing) {
     struct Case {
-        ProgramId program;
+        const ProgramScreens& program;
         const char* name;
         std::vector<Key> refused;
     };
     const Case cases[] = {
-        {ProgramId::Home,
+        {kHomeScreens,
          "BVLHOME",
          {"1", "[", kEnter, kBackspace, "@", "{", "\x7f", "\xe9", extendedKey(kScanLeft)}},
-        {ProgramId::Dif, "BVLXPT", {"g", "G", "z", "1", kEnter, extendedKey(kScanF1)}},
-        {ProgramId::Copy, "BVLXFER", {"g", "G", "Z", " ", kBackspace}},
+        {kDifScreens, "BVLXPT", {"g", "G", "z", "1", kEnter, extendedKey(kScanF1)}},
+        {kCopyScreens, "BVLXFER", {"g", "G", "Z", " ", kBackspace}},
     };
     for (const auto& c : cases) {
         const Asked asked = askDrive(c.program, c.refused);
@@ -87,7 +91,7 @@ TEST(AskDriveLetter, KeysOutsideTheLettersBeepOnceEachAndChangeNothing) {
 
 TEST(AskDriveLetter, ALetterIsTakenInEitherCaseAndWrittenBackAsEachProgramDoes) {
     struct Case {
-        ProgramId program;
+        const ProgramScreens& program;
         const char* name;
         Key key;
         std::string drive;
@@ -95,22 +99,22 @@ TEST(AskDriveLetter, ALetterIsTakenInEitherCaseAndWrittenBackAsEachProgramDoes) 
         int cursorRow, cursorCol;
     };
     const Case cases[] = {
-        {ProgramId::Home, "BVLHOME", "d", "D:", " ", 15, 52},
-        {ProgramId::Home, "BVLHOME", "Z", "Z:", " ", 15, 52},
-        {ProgramId::Home, "BVLHOME", "a", "A:", " ", 15, 52},
+        {kHomeScreens, "BVLHOME", "d", "D:", " ", 15, 52},
+        {kHomeScreens, "BVLHOME", "Z", "Z:", " ", 15, 52},
+        {kHomeScreens, "BVLHOME", "a", "A:", " ", 15, 52},
         // BVLXPT writes the letter and leaves the line open.
-        {ProgramId::Dif, "BVLXPT", "f", "F:", "F", 10, 73},
-        {ProgramId::Dif, "BVLXPT", "A", "A:", "A", 10, 73},
+        {kDifScreens, "BVLXPT", "f", "F:", "F", 10, 73},
+        {kDifScreens, "BVLXPT", "A", "A:", "A", 10, 73},
         // BVLXFER writes the letter and ends the line.
-        {ProgramId::Copy, "BVLXFER", "b", "B:", "B", 11, 1},
-        {ProgramId::Copy, "BVLXFER", "F", "F:", "F", 11, 1},
+        {kCopyScreens, "BVLXFER", "b", "B:", "B", 11, 1},
+        {kCopyScreens, "BVLXFER", "F", "F:", "F", 11, 1},
     };
     for (const auto& c : cases) {
         const Asked asked = askDrive(c.program, {"1", c.key});
         ASSERT_TRUE(asked.returned) << c.name << " " << c.key;
         EXPECT_EQ(asked.drive, c.drive) << c.name;
         EXPECT_EQ(asked.run.trailingBeeps, 0) << c.name;
-        const DrivePrompt& p = promptOf(c.program);
+        const DrivePromptShown& p = promptOf(c.program);
         const int behind = p.col + static_cast<int>(p.prompt.size());
         EXPECT_EQ(asked.run.last.text(p.row, behind, 1), c.shown) << c.name;
         EXPECT_EQ(asked.run.last.cursorRow, c.cursorRow) << c.name;

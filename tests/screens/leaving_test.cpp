@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "common_screens.h"
+#include "copy_screens.h"
+#include "dif_screens.h"
+#include "home_screens.h"
+#include "quotes_screens.h"
 #include "test_machine.h"
 
 namespace bvl {
@@ -35,7 +39,8 @@ TEST(WaitAnyKey, ReturnsTheFirstKeyOfAnyKindAndWritesNothing) {
 
 // Runs returnToMainMenu of `program` after writing a line of the program's
 // last screen.
-test::RunResult leave(TestMachine& m, ProgramId program, const std::vector<Key>& keys = {}) {
+test::RunResult leave(TestMachine& m, const ProgramScreens& program,
+                      const std::vector<Key>& keys = {}) {
     return m.run(
         [&](Services& s) {
             s.console.writeAt(3, 1, "LAST SCREEN OF THE PROGRAM");
@@ -46,16 +51,16 @@ test::RunResult leave(TestMachine& m, ProgramId program, const std::vector<Key>&
 
 TEST(ReturnToMainMenu, HandsOverToBvlHomeAfterTheLeavingText) {
     struct Case {
-        ProgramId program;
+        const ProgramScreens& program;
         const char* name;
         std::string row3;   // the program's own screen, kept or cleared
         std::string row12;  // the leaving text
     };
     const Case cases[] = {
-        {ProgramId::Quotes, "BVLQT", "", "                            RETURNING TO MAIN MENU"},
-        {ProgramId::Dif, "BVLXPT", "LAST SCREEN OF THE PROGRAM",
+        {kQuotesScreens, "BVLQT", "", "                            RETURNING TO MAIN MENU"},
+        {kDifScreens, "BVLXPT", "LAST SCREEN OF THE PROGRAM",
          "                            RETURNING TO MAIN MENU"},
-        {ProgramId::Copy, "BVLXFER", "LAST SCREEN OF THE PROGRAM", ""},
+        {kCopyScreens, "BVLXFER", "LAST SCREEN OF THE PROGRAM", ""},
     };
     for (const auto& c : cases) {
         TestMachine m;
@@ -71,19 +76,19 @@ TEST(ReturnToMainMenu, HandsOverToBvlHomeAfterTheLeavingText) {
 
 TEST(ReturnToMainMenu, WithoutBvlHomeEachProgramShowsItsFailureScreenAndEndsToDos) {
     struct Case {
-        ProgramId program;
+        const ProgramScreens& program;
         const char* name;
         int firstRow;
         std::vector<std::string> shown;  // from firstRow on
         int cursorRow;
     };
     const Case cases[] = {
-        {ProgramId::Quotes,
+        {kQuotesScreens,
          "BVLQT",
          10,
          {"CANNOT ACCESS PROGRAM BVLHOME - RETURNING TO DOS", "", ""},
          13},
-        {ProgramId::Dif, "BVLXPT", 1, {"CANNOT RUN BVL MENU PROGRAM - EXITING TO DOS", "", ""}, 4},
+        {kDifScreens, "BVLXPT", 1, {"CANNOT RUN BVL MENU PROGRAM - EXITING TO DOS", "", ""}, 4},
     };
     for (const auto& c : cases) {
         TestMachine m;
@@ -106,7 +111,7 @@ TEST(ReturnToMainMenu, WithoutBvlHomeEachProgramShowsItsFailureScreenAndEndsToDo
 TEST(ReturnToMainMenu, WithoutBvlHomeTheCopyWaitsForEnterBeforeItEndsToDos) {
     TestMachine m;
     m.programs.installed.erase("BVLHOME");
-    const auto run = leave(m, ProgramId::Copy, {"n", "o", kEnter});
+    const auto run = leave(m, kCopyScreens, {"n", "o", kEnter});
     EXPECT_EQ(run.end, RunEnd::EndToDos);
     ASSERT_EQ(run.frames.size(), 3u);
     const Screen& waiting = run.frames[0].screen;
@@ -124,17 +129,17 @@ TEST(ReturnToMainMenu, WithoutBvlHomeTheCopyWaitsForEnterBeforeItEndsToDos) {
 
 TEST(ConfigLoadFailure, EachProgramsScreenThenTheEndToDos) {
     struct Case {
-        ProgramId program;
+        const ProgramScreens& program;
         const char* name;
         int row, col;
         int beeps;
         int cursorRow;  // after the line end and the empty lines
     };
     const Case cases[] = {
-        {ProgramId::Home, "BVLHOME", 1, 1, 0, 4},
-        {ProgramId::Quotes, "BVLQT", 1, 1, 1, 5},
-        {ProgramId::Dif, "BVLXPT", 1, 1, 0, 4},
-        {ProgramId::Copy, "BVLXFER", 10, 12, 1, 13},
+        {kHomeScreens, "BVLHOME", 1, 1, 0, 4},
+        {kQuotesScreens, "BVLQT", 1, 1, 1, 5},
+        {kDifScreens, "BVLXPT", 1, 1, 0, 4},
+        {kCopyScreens, "BVLXFER", 10, 12, 1, 13},
     };
     const std::string message = "CANNOT ACCESS CONFIGURATION FILE - RETURNING TO DOS";
     for (const auto& c : cases) {

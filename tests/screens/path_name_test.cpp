@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "common_screens.h"
+#include "copy_screens.h"
+#include "dif_screens.h"
+#include "home_screens.h"
+#include "quotes_screens.h"
 #include "test_machine.h"
 
 namespace bvl {
@@ -21,7 +25,8 @@ struct Asked {
 
 // One path prompt of `program` on the test machine; `remembered` carries the
 // path confirmed earlier in the run.
-Asked askPath(ProgramId program, const std::vector<Key>& keys, std::string& remembered) {
+Asked askPath(const ProgramScreens& program, const std::vector<Key>& keys,
+              std::string& remembered) {
     TestMachine m;
     Asked asked;
     asked.run = m.run(
@@ -34,21 +39,21 @@ Asked askPath(ProgramId program, const std::vector<Key>& keys, std::string& reme
     return asked;
 }
 
-Asked askPath(ProgramId program, const std::vector<Key>& keys) {
+Asked askPath(const ProgramScreens& program, const std::vector<Key>& keys) {
     std::string nothing;
     return askPath(program, keys, nothing);
 }
 
 TEST(AskPathName, PromptsOfEachProgram) {
     struct Case {
-        ProgramId program;
+        const ProgramScreens& program;
         std::string prompt;
         int col;
     };
     const Case cases[] = {
-        {ProgramId::Home, kHomePrompt, 5},
-        {ProgramId::Copy, kCopyPrompt, 1},
-        {ProgramId::Dif, kDifPrompt, 1},
+        {kHomeScreens, kHomePrompt, 5},
+        {kCopyScreens, kCopyPrompt, 1},
+        {kDifScreens, kDifPrompt, 1},
     };
     for (const auto& c : cases) {
         const Asked asked = askPath(c.program, {});
@@ -65,7 +70,7 @@ TEST(AskPathName, PromptsOfEachProgram) {
 TEST(AskPathName, TheThirtyFirstCharacterIsRefusedUntilBackspaceMakesRoom) {
     const std::string thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
     const auto keys = typed(thirty) + std::vector<Key>{"5", kBackspace, "x", kEnter};
-    const Asked asked = askPath(ProgramId::Home, keys);
+    const Asked asked = askPath(kHomeScreens, keys);
     ASSERT_TRUE(asked.returned);
     EXPECT_EQ(asked.path, "\\ABCDEFGHIJKLMNOPQRSTUVWXYZ123x");
     const auto& frames = asked.run.frames;
@@ -92,7 +97,7 @@ TEST(AskPathName, MainMenuPathsGetALeadingBackslashAndACommaBecomesABlank) {
         {"my stocks", "\\my stocks", "my stocks"},  // small letters stay small
     };
     for (const auto& c : cases) {
-        const Asked asked = askPath(ProgramId::Home, typed(c.typed + "\r"));
+        const Asked asked = askPath(kHomeScreens, typed(c.typed + "\r"));
         ASSERT_TRUE(asked.returned) << c.typed;
         EXPECT_EQ(asked.path, c.path) << c.typed;
         std::string row = "    " + std::string(kHomePrompt) + c.shown;
@@ -105,47 +110,47 @@ TEST(AskPathName, MainMenuPathsGetALeadingBackslashAndACommaBecomesABlank) {
 TEST(AskPathName, CopyUsesThePathConfirmedEarlierForEnterAlone) {
     std::string remembered;
     // Nothing remembered: Enter beeps and the prompt waits on.
-    const Asked first = askPath(ProgramId::Copy, {kEnter, "B", "K", kEnter}, remembered);
+    const Asked first = askPath(kCopyScreens, {kEnter, "B", "K", kEnter}, remembered);
     ASSERT_TRUE(first.returned);
     EXPECT_EQ(first.run.frames.at(1).beeps, 1);
     EXPECT_EQ(first.run.frames[1].screen, first.run.frames[0].screen);
     EXPECT_EQ(first.path, "\\BK");
     EXPECT_EQ(remembered, "BK");
     // Enter alone now gives that path again.
-    const Asked again = askPath(ProgramId::Copy, {kEnter}, remembered);
+    const Asked again = askPath(kCopyScreens, {kEnter}, remembered);
     ASSERT_TRUE(again.returned);
     EXPECT_EQ(again.path, "\\BK");
     EXPECT_EQ(again.run.trailingBeeps, 0);
     // "0" is no path, and is what is remembered.
-    const Asked none = askPath(ProgramId::Copy, typed("0\r"), remembered);
+    const Asked none = askPath(kCopyScreens, typed("0\r"), remembered);
     EXPECT_EQ(none.path, "");
     EXPECT_EQ(remembered, "0");
-    const Asked noneAgain = askPath(ProgramId::Copy, {kEnter}, remembered);
+    const Asked noneAgain = askPath(kCopyScreens, {kEnter}, remembered);
     EXPECT_EQ(noneAgain.path, "");
     // A typed path with its backslash stays as typed.
-    const Asked rooted = askPath(ProgramId::Copy, typed("\\DB\r"), remembered);
+    const Asked rooted = askPath(kCopyScreens, typed("\\DB\r"), remembered);
     EXPECT_EQ(rooted.path, "\\DB");
     EXPECT_EQ(remembered, "\\DB");
 }
 
 TEST(AskPathName, DifAddsNoBackslashAndZeroIsNoFolder) {
     std::string remembered;
-    EXPECT_EQ(askPath(ProgramId::Dif, typed("DATA\r"), remembered).path, "DATA");
+    EXPECT_EQ(askPath(kDifScreens, typed("DATA\r"), remembered).path, "DATA");
     EXPECT_EQ(remembered, "DATA");
-    EXPECT_EQ(askPath(ProgramId::Dif, {kEnter}, remembered).path, "DATA");
-    EXPECT_EQ(askPath(ProgramId::Dif, typed("0\r"), remembered).path, "");
+    EXPECT_EQ(askPath(kDifScreens, {kEnter}, remembered).path, "DATA");
+    EXPECT_EQ(askPath(kDifScreens, typed("0\r"), remembered).path, "");
     std::string nothing;
-    const Asked waits = askPath(ProgramId::Dif, {kEnter}, nothing);
+    const Asked waits = askPath(kDifScreens, {kEnter}, nothing);
     EXPECT_FALSE(waits.returned);
     EXPECT_EQ(waits.run.frames.at(1).beeps, 1);
 }
 
 TEST(AskPathName, BackspaceOnAnEmptyEntryAndKeysOutsideBlankToSmallZBeep) {
-    for (ProgramId program : {ProgramId::Home, ProgramId::Copy, ProgramId::Dif}) {
+    for (const ProgramScreens* program : {&kHomeScreens, &kCopyScreens, &kDifScreens}) {
         const std::vector<Key> refused = {
             kBackspace,           "{", "~", "\x7f", "\t", "\x80", extendedKey(kScanLeft),
             extendedKey(kScanDel)};
-        const Asked asked = askPath(program, refused);
+        const Asked asked = askPath(*program, refused);
         ASSERT_EQ(asked.run.frames.size(), refused.size() + 1);
         for (size_t i = 1; i < asked.run.frames.size(); ++i) {
             EXPECT_EQ(asked.run.frames[i].beeps, 1) << i;
@@ -153,16 +158,16 @@ TEST(AskPathName, BackspaceOnAnEmptyEntryAndKeysOutsideBlankToSmallZBeep) {
         }
     }
     // The edges of what is taken: the blank and the small z.
-    EXPECT_EQ(askPath(ProgramId::Home, typed("a z\r")).path, "\\a z");
+    EXPECT_EQ(askPath(kHomeScreens, typed("a z\r")).path, "\\a z");
 }
 
 TEST(AskPathName, EscCancelsAndLeavesTheRememberedPath) {
     std::string remembered = "KEPT";
-    const Asked asked = askPath(ProgramId::Copy, typed("NEW") + std::vector<Key>{kEsc}, remembered);
+    const Asked asked = askPath(kCopyScreens, typed("NEW") + std::vector<Key>{kEsc}, remembered);
     ASSERT_TRUE(asked.returned);
     EXPECT_FALSE(asked.path);
     EXPECT_EQ(remembered, "KEPT");
-    EXPECT_FALSE(askPath(ProgramId::Home, {kEsc}).path);
+    EXPECT_FALSE(askPath(kHomeScreens, {kEsc}).path);
 }
 
 TEST(AskPathName, BackspaceFollowsAnEntryThatRunsPastColumnEighty) {
@@ -171,13 +176,13 @@ TEST(AskPathName, BackspaceFollowsAnEntryThatRunsPastColumnEighty) {
     const std::string thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
     {
         const auto keys = typed(thirty.substr(0, 29)) + std::vector<Key>{kBackspace, kEnter};
-        const Asked asked = askPath(ProgramId::Copy, keys);
+        const Asked asked = askPath(kCopyScreens, keys);
         EXPECT_EQ(asked.path, "\\" + thirty.substr(0, 28));
         EXPECT_EQ(asked.run.last.text(10, 52, 29), thirty.substr(0, 28) + " ");
     }
     {
         const auto keys = typed(thirty) + std::vector<Key>{kBackspace, kBackspace, "x", kEnter};
-        const Asked asked = askPath(ProgramId::Copy, keys);
+        const Asked asked = askPath(kCopyScreens, keys);
         EXPECT_EQ(asked.path, "\\" + thirty.substr(0, 28) + "x");
         const auto& frames = asked.run.frames;
         EXPECT_EQ(frames[31].screen.text(11, 1, 1), " ");

@@ -163,7 +163,7 @@ std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
     return a;
 }
 
-int operationNumber(const Files& files, FileOp op, const std::string& name) {
+int operationNumber(const CountingFiles& files, FileOp op, const std::string& name) {
     const auto& log = files.operations();
     for (size_t i = log.size(); i-- > 0;)
         if (log[i].op == op && log[i].name == name) return static_cast<int>(i) + 1;

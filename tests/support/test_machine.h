@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_device.h"
-#include "platform/services.h"
+#include "counting_files.h"
+#include "database_files.h"  // tests set up and read back the database's files directly
+#include "scripted_device.h"
+#include "services.h"
 
 namespace bvl::test {
 
@@ -68,7 +70,7 @@ class TestMachine {
     std::filesystem::path root;    // temporary directory of this machine
     std::filesystem::path driveC;  // root/c, the working directory's drive
     std::filesystem::path driveB;  // root/b
-    Files files;
+    CountingFiles files;
     TestClock clock;
     MemoryPrinter printer;
     RecordingStarter programs;
@@ -92,7 +94,7 @@ class TestMachine {
 
 // The number (from 1) of the last operation `op` on the DOS file `name` that
 // the files counted; 0 when there was none.
-int operationNumber(const Files& files, FileOp op, const std::string& name);
+int operationNumber(const CountingFiles& files, FileOp op, const std::string& name);
 
 // Keys of a script: plain characters, and extended keys by scan code.
 std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "bvltitle.h"
 #include "logo_image.h"
 #include "test_machine.h"
-#include "title_main.h"
 
 namespace bvl {
 namespace {

@@ -2,7 +2,7 @@
 // scaled up, above a price chart with volume bars. The same picture every run.
 #pragma once
 
-#include "platform/picture.h"
+#include "picture.h"
 
 namespace bvl {
 

@@ -2,9 +2,10 @@
 
 #include <cstdio>
 
+#include "database_files.h"
 #include "items.h"
 #include "mbf.h"
-#include "platform/host_files.h"
+#include "state_files.h"
 
 namespace bvl::sample {
 

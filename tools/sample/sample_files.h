@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/files.h"
+#include "files.h"
 #include "sample_build.h"
 
 namespace bvl::sample {

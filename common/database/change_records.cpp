@@ -1,0 +1,42 @@
+#include "change_records.h"
+
+#include "history.h"
+#include "state_files.h"
+#include "state_home.h"
+#include "undo_store.h"
+
+namespace bvl {
+
+void keepForUndo(const std::optional<std::filesystem::path>& state, Files& files,
+                 const CommittedChange& change) {
+    try {
+        if (!state) {
+            noteStateProblem("no home directory (neither XDG_STATE_HOME nor HOME is set)");
+            return;
+        }
+        if (pathWithin(*state, change.directory)) {
+            noteStateProblem(state->string() + " lies inside the database directory " +
+                             change.directory.string());
+            return;
+        }
+        const KeptChange kept = keptChangeOf(files, change, host::localTimeNow());
+        // A change that left every file as it was (every append of a run
+        // failed, say) is nothing to undo.
+        bool changed = false;
+        for (const auto& file : kept.files)
+            changed = changed || fileDigest(file.before) != file.after;
+        if (changed) UndoStore(*state).keep(kept);
+    } catch (const std::exception& error) {
+        noteStateProblem(std::string("undo store: ") + error.what());
+    }
+}
+
+void installChangeRecords() {
+    const auto state = stateDirectory();
+    setHistoryLog(std::make_shared<HistoryFile>(state));
+    setChangeObserver([state](Files& files, const CommittedChange& change) {
+        keepForUndo(state, files, change);
+    });
+}
+
+}  // namespace bvl

@@ -1,0 +1,23 @@
+// What the programs keep about the changes they make, outside the DOS
+// drives: the history of changes and, for every committed change of a
+// database, what `bvl undo` needs to put it back.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "database.h"
+
+namespace bvl {
+
+// The history file and the undo store of the state directory, for the rest
+// of the process. Nothing that goes wrong in keeping them stops a program:
+// it is noted for the one warning after the end (state_home.h).
+void installChangeRecords();
+
+// Keeps a committed change in the undo store of the state directory; a
+// failure is noted, never thrown.
+void keepForUndo(const std::optional<std::filesystem::path>& state, Files& files,
+                 const CommittedChange& change);
+
+}  // namespace bvl

@@ -1,0 +1,132 @@
+// One stock database as a whole: its STOCK.DIR and datablocks change
+// together, all or nothing, and one program at a time.
+//
+// A change holds an exclusive advisory lock on the database's directory from
+// reading STOCK.DIR to its last write, so programs in several terminals never
+// work on a stale directory. Before it first touches a file, the file's old
+// contents go into the journal STOCK.JNL in the database directory, flushed to
+// disk; the journal is removed once STOCK.DIR is saved. A journal that is
+// still there when a database is next opened is what a change cut short by a
+// crash, a kill or a lasting disk error left: it is rolled back, so the
+// database is always the one before a change or the one after it.
+//
+// The lock is on the directory itself and its descriptor is closed on exec:
+// it never outlives its process and never passes to the next program.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database_fault.h"
+#include "files.h"
+#include "result.h"
+#include "stock_database.h"
+
+namespace bvl {
+
+inline constexpr const char* kJournalFile = "STOCK.JNL";
+
+// A file of the database as it was before a change touched it: its name in
+// the directory and its bytes (none for a file the change created).
+struct FileImage {
+    std::string name;
+    std::optional<std::string> before;
+};
+
+// What a change did, given to the observer once it is committed (the lock is
+// still held then, so the files are as the change left them).
+struct CommittedChange {
+    std::filesystem::path directory;  // the host directory of the database
+    std::string prefix;
+    std::string program;
+    std::vector<FileImage> files;  // STOCK.DIR first, then in the order touched
+};
+using ChangeObserver = std::function<void(Files&, const CommittedChange&)>;
+// One observer for the process (the history of changes); none by default.
+void setChangeObserver(ChangeObserver observer);
+
+// Rolls back the change that a journal in the database records, when there is
+// one. The caller holds the exclusive lock. True when something was rolled
+// back; throws FileError when the journal cannot be applied (it then stays).
+bool rollBackJournal(Files& files, std::string_view prefix);
+
+// STOCK.DIR for a program's screens, a change cut short rolled back first
+// when no other program is at work on the database; the fault when it cannot
+// be read.
+Result<StockDirectory, DatabaseFault> readDirectory(Files& files, std::string_view prefix);
+
+// A stretch of reading under a shared lock: other programs may read at the
+// same time, none may change the database. A change cut short is rolled back
+// first, so what is read is whole.
+class DatabaseReading {
+  public:
+    static Result<DatabaseReading, DatabaseFault> open(Files& files, std::string prefix);
+    // STOCK.DIR as it is on disk now.
+    Result<StockDirectory, DatabaseFault> directory() const;
+
+  private:
+    DatabaseReading(Files& files, std::string prefix, DirectoryLock lock)
+        : files_(&files), prefix_(std::move(prefix)), lock_(std::move(lock)) {}
+    Files* files_;
+    std::string prefix_;
+    DirectoryLock lock_;
+};
+
+// A change of one database. Leaving it without commit() rolls back every file
+// it touched; a change cut short by the end of the process is rolled back by
+// the next program that opens the database.
+class DatabaseChange {
+  public:
+    enum class NeedsDirectory { Yes, No };
+    // Takes the lock (waiting up to files.lockWait()), rolls back what an earlier
+    // change left, and reads STOCK.DIR as it is on disk.
+    static Result<DatabaseChange, DatabaseFault> begin(Files& files, std::string prefix,
+                                                       std::string program,
+                                                       NeedsDirectory needs = NeedsDirectory::Yes);
+    DatabaseChange(DatabaseChange&&) noexcept;
+    DatabaseChange& operator=(DatabaseChange&&) = delete;
+    ~DatabaseChange();
+
+    const std::string& prefix() const;
+    Files& files() const;
+    StockDirectory& directory();
+
+    // The work of a change, each file kept in the journal before it is first
+    // touched. The fault on any file error (DiskError where the file's own
+    // write does not tell more), BadName for a position or name that is no
+    // file of the database; the file is then as it was.
+    Result<Done, DatabaseFault> appendQuotes(size_t position,
+                                             const std::vector<QuoteRecord>& quotes);
+    Result<Done, DatabaseFault> writeDatablock(const DirectoryEntry& entry,
+                                               const Datablock& datablock);
+    // Writes STOCK.DIR from directory() now; the change goes on.
+    Result<Done, DatabaseFault> saveDirectory();
+    // Puts a file of the database (a name in its directory) to these bytes,
+    // or removes it for none.
+    Result<Done, DatabaseFault> putFile(const std::string& name,
+                                        const std::optional<std::string>& bytes);
+
+    // Saves STOCK.DIR (unless putFile wrote it) and removes the journal: the
+    // change is done. On failure every file is put back, and the fault is
+    // the save's (Unwritable for a directory that would not read back). `instead`, when
+    // given, is told of the committed change in place of the process's
+    // observer (an undo is not kept as a change of its own), while the lock
+    // is still held, so that nothing comes in between.
+    Result<Done, DatabaseFault> commit(const ChangeObserver& instead = {});
+    // Puts every file back as it was; the change is over.
+    void rollBack();
+
+  private:
+    struct State;
+    explicit DatabaseChange(std::unique_ptr<State> state);
+    Result<Done, DatabaseFault> keep(const std::string& name);
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace bvl

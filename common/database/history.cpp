@@ -1,0 +1,195 @@
+#include "history.h"
+
+#include <chrono>
+
+#include "escaped_text.h"
+#include "state_files.h"
+#include "state_home.h"
+
+namespace bvl {
+
+namespace {
+
+std::shared_ptr<HistoryLog>& heldLog() {
+    static std::shared_ptr<HistoryLog> held;
+    return held;
+}
+
+std::vector<std::string_view> tabFields(std::string_view text) {
+    std::vector<std::string_view> fields;
+    size_t at = 0;
+    for (;;) {
+        const size_t tab = text.find('\t', at);
+        fields.push_back(text.substr(at, tab == std::string_view::npos ? tab : tab - at));
+        if (tab == std::string_view::npos) return fields;
+        at = tab + 1;
+    }
+}
+
+}  // namespace
+
+std::string historyLineText(const HistoryLine& line) {
+    return escapeField(line.time) + '\t' + escapeField(line.program) + '\t' +
+           escapeField(line.run) + '\t' + escapeField(line.directory) + '\t' +
+           escapeField(line.text) + '\n';
+}
+
+std::optional<HistoryLine> parseHistoryLine(std::string_view text) {
+    const auto fields = tabFields(text);
+    if (fields.size() != 5) return std::nullopt;
+    std::optional<std::string> parts[5];
+    for (size_t i = 0; i < 5; ++i) {
+        parts[i] = unescapeField(fields[i]);
+        if (!parts[i]) return std::nullopt;
+    }
+    if (parts[0]->empty() || parts[1]->empty()) return std::nullopt;
+    return HistoryLine{*parts[0], *parts[1], *parts[2], *parts[3], *parts[4]};
+}
+
+std::vector<HistoryLine> parseHistory(std::string_view bytes) {
+    std::vector<HistoryLine> lines;
+    size_t at = 0;
+    for (;;) {
+        const size_t end = bytes.find('\n', at);
+        if (end == std::string_view::npos) return lines;
+        if (auto line = parseHistoryLine(bytes.substr(at, end - at))) lines.push_back(*line);
+        at = end + 1;
+    }
+}
+
+std::vector<HistoryLine> readHistory(const std::filesystem::path& stateDirectory) {
+    std::vector<HistoryLine> lines;
+    const auto file = stateDirectory / kHistoryFile;
+    for (int n = kHistoryRotation.kept; n >= 0; --n) {
+        // Each file on its own: a line cut short at the end of one is not
+        // joined to the first line of the next.
+        const auto bytes = host::readFile(host::rotatedFile(file, n));
+        if (!bytes) continue;
+        auto more = parseHistory(*bytes);
+        lines.insert(lines.end(), std::make_move_iterator(more.begin()),
+                     std::make_move_iterator(more.end()));
+    }
+    return lines;
+}
+
+HistoryFile::HistoryFile(std::optional<std::filesystem::path> stateDirectory,
+                         host::Rotation rotation)
+    : state_(std::move(stateDirectory)), rotation_(rotation) {}
+
+void HistoryFile::append(const std::vector<HistoryLine>& lines) {
+    if (lines.empty()) return;
+    if (!state_) {
+        noteStateProblem("no home directory (neither XDG_STATE_HOME nor HOME is set)");
+        return;
+    }
+    std::string block;
+    const std::string* checked = nullptr;
+    for (const auto& line : lines) {
+        // Never inside a database directory: what is kept about a database
+        // is not one of its files.
+        if ((!checked || *checked != line.directory) && pathWithin(*state_, line.directory)) {
+            noteStateProblem(state_->string() + " lies inside the database directory " +
+                             line.directory);
+            return;
+        }
+        checked = &line.directory;
+        block += historyLineText(line);
+    }
+    try {
+        host::makeDirectories(*state_);
+        host::appendLines(*state_ / kHistoryFile, block, rotation_);
+    } catch (const std::exception& error) {
+        noteStateProblem(error.what());
+    }
+}
+
+std::string HistoryFile::now() {
+    return host::localTimeNow();
+}
+
+std::string HistoryFile::nextRun() {
+    // The process and the time tell apart the runs of programs that follow
+    // each other in one process by hand-overs (exec keeps the process id).
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    return std::to_string(host::processId()) + "." + std::to_string(ms) + "." +
+           std::to_string(++runs_);
+}
+
+void setHistoryLog(std::shared_ptr<HistoryLog> log) {
+    heldLog() = std::move(log);
+}
+
+std::shared_ptr<HistoryLog> historyLog() {
+    return heldLog();
+}
+
+std::string historyDirectory(Files& files, std::string_view prefix) {
+    try {
+        if (auto found = host::canonicalDirectory(files.directoryOf(prefix)))
+            return found->string();
+    } catch (const FileError&) {
+    }
+    return std::string(prefix);
+}
+
+bool pathWithin(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+    if (outer.empty() || inner.empty()) return false;
+    const auto in = host::absolutePath(inner);
+    const auto out = host::absolutePath(outer);
+    auto i = in.begin();
+    for (auto o = out.begin(); o != out.end(); ++o, ++i) {
+        if (o->empty()) continue;  // the empty last part of a path ending in "/"
+        if (i == in.end() || *i != *o) return false;
+    }
+    return true;
+}
+
+HistoryRun::HistoryRun(std::string program, Files& files, std::string_view prefix)
+    : log_(historyLog()), program_(std::move(program)) {
+    if (!log_) return;
+    run_ = log_->nextRun();
+    directory_ = historyDirectory(files, prefix);
+}
+
+HistoryRun::HistoryRun(std::string program, std::string directory)
+    : log_(historyLog()), program_(std::move(program)), directory_(std::move(directory)) {
+    if (log_) run_ = log_->nextRun();
+}
+
+HistoryRun::~HistoryRun() {
+    write();
+}
+
+void HistoryRun::add(const std::string& text) {
+    if (!log_) return;
+    lines_.push_back({log_->now(), program_, run_, directory_, text});
+}
+
+void HistoryRun::write() {
+    if (!log_ || lines_.empty()) return;
+    try {
+        log_->append(lines_);
+    } catch (const std::exception& error) {
+        noteStateProblem(error.what());
+    }
+    lines_.clear();
+}
+
+std::optional<std::string> isoDate(std::string_view yymmdd) {
+    if (yymmdd.size() != 6) return std::nullopt;
+    for (char ch : yymmdd)
+        if (ch < '0' || ch > '9') return std::nullopt;
+    const int year = 1900 + (yymmdd[0] - '0') * 10 + (yymmdd[1] - '0');
+    const int month = (yymmdd[2] - '0') * 10 + (yymmdd[3] - '0');
+    const int day = (yymmdd[4] - '0') * 10 + (yymmdd[5] - '0');
+    static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return std::nullopt;
+    // 1900 was not a leap year.
+    if (month == 2 && day == 29 && (year % 4 != 0 || year == 1900)) return std::nullopt;
+    return std::to_string(year) + "-" + std::string(yymmdd.substr(2, 2)) + "-" +
+           std::string(yymmdd.substr(4, 2));
+}
+
+}  // namespace bvl

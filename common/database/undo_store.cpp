@@ -1,0 +1,218 @@
+#include "undo_store.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "escaped_text.h"
+#include "sha256.h"
+#include "state_files.h"
+
+namespace bvl {
+
+namespace {
+
+constexpr std::string_view kHeading = "BVL UNDO 1\n";
+constexpr std::string_view kSuffix = ".undo";
+
+// Reads a kept change line by line, the bytes of a file as counted.
+class Reader {
+  public:
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+    size_t at() const { return at_; }
+    std::optional<std::vector<std::string>> line() {
+        const size_t end = bytes_.find('\n', at_);
+        if (end == std::string_view::npos) return std::nullopt;
+        std::vector<std::string> fields;
+        std::string_view text = bytes_.substr(at_, end - at_);
+        at_ = end + 1;
+        for (;;) {
+            const size_t tab = text.find('\t');
+            auto field = unescapeField(text.substr(0, tab));
+            if (!field) return std::nullopt;
+            fields.push_back(*field);
+            if (tab == std::string_view::npos) return fields;
+            text.remove_prefix(tab + 1);
+        }
+    }
+    std::optional<std::string> bytes(size_t size) {
+        if (size >= bytes_.size() - at_) return std::nullopt;
+        if (bytes_[at_ + size] != '\n') return std::nullopt;
+        std::string out(bytes_.substr(at_, size));
+        at_ += size + 1;
+        return out;
+    }
+
+  private:
+    std::string_view bytes_;
+    size_t at_ = 0;
+};
+
+std::optional<std::string> field(Reader& reader, const char* name) {
+    auto fields = reader.line();
+    if (!fields || fields->size() != 2 || (*fields)[0] != name) return std::nullopt;
+    return (*fields)[1];
+}
+
+bool parseSize(const std::string& text, size_t& size) {
+    if (text.empty() || text.size() > 12) return false;
+    size = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') return false;
+        size = size * 10 + static_cast<size_t>(ch - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string keptChangeBytes(const KeptChange& change) {
+    std::string bytes(kHeading);
+    bytes += "directory\t" + escapeField(change.directory) + "\n";
+    bytes += "program\t" + escapeField(change.program) + "\n";
+    bytes += "time\t" + escapeField(change.time) + "\n";
+    for (const auto& file : change.files) {
+        bytes += "FILE\t" + escapeField(file.name) + "\t";
+        bytes += file.before ? std::to_string(file.before->size()) : "-";
+        bytes += "\t" + (file.after ? *file.after : std::string("-")) + "\n";
+        if (file.before) bytes += *file.before + "\n";
+    }
+    bytes += "END\t" + sha256Hex(bytes) + "\n";
+    return bytes;
+}
+
+std::optional<KeptChange> parseKeptChange(std::string_view bytes) {
+    if (bytes.substr(0, kHeading.size()) != kHeading) return std::nullopt;
+    Reader reader(bytes.substr(kHeading.size()));
+    KeptChange change;
+    auto directory = field(reader, "directory");
+    auto program = field(reader, "program");
+    auto time = field(reader, "time");
+    if (!directory || !program || !time) return std::nullopt;
+    change.directory = *directory;
+    change.program = *program;
+    change.time = *time;
+    for (;;) {
+        const size_t start = kHeading.size() + reader.at();
+        auto fields = reader.line();
+        if (!fields || fields->empty()) return std::nullopt;
+        if ((*fields)[0] == "END") {
+            if (fields->size() != 2 || (*fields)[1] != sha256Hex(bytes.substr(0, start)))
+                return std::nullopt;
+            if (kHeading.size() + reader.at() != bytes.size()) return std::nullopt;
+            return change;
+        }
+        if ((*fields)[0] != "FILE" || fields->size() != 4 || (*fields)[1].empty())
+            return std::nullopt;
+        KeptFile file{(*fields)[1], {}, {}};
+        if ((*fields)[2] != "-") {
+            size_t size = 0;
+            if (!parseSize((*fields)[2], size)) return std::nullopt;
+            file.before = reader.bytes(size);
+            if (!file.before) return std::nullopt;
+        }
+        if ((*fields)[3] != "-") file.after = (*fields)[3];
+        change.files.push_back(std::move(file));
+    }
+}
+
+std::optional<std::string> fileDigest(const std::optional<std::string>& bytes) {
+    if (!bytes) return std::nullopt;
+    return sha256Hex(*bytes);
+}
+
+KeptChange keptChangeOf(Files& files, const CommittedChange& done, std::string time) {
+    KeptChange change;
+    const auto resolved = host::canonicalDirectory(done.directory);
+    change.directory = (resolved ? *resolved : done.directory).string();
+    change.program = done.program;
+    change.time = std::move(time);
+    for (const auto& image : done.files)
+        change.files.push_back(
+            {image.name, image.before, fileDigest(bytesIfThere(files, done.prefix + image.name))});
+    return change;
+}
+
+std::optional<std::string> firstFileChanged(Files& files, std::string_view prefix,
+                                            const KeptChange& change) {
+    for (const auto& file : change.files) {
+        try {
+            if (fileDigest(bytesIfThere(files, std::string(prefix) + file.name)) != file.after)
+                return file.name;
+        } catch (const FileError&) {
+            return file.name;
+        }
+    }
+    return std::nullopt;
+}
+
+bool standsAsBefore(Files& files, std::string_view prefix, const KeptChange& change) {
+    for (const auto& file : change.files) {
+        try {
+            if (bytesIfThere(files, std::string(prefix) + file.name) != file.before) return false;
+        } catch (const FileError&) {
+            return false;
+        }
+    }
+    return true;
+}
+
+UndoStore::UndoStore(std::filesystem::path stateDirectory) : state_(std::move(stateDirectory)) {}
+
+std::filesystem::path UndoStore::folderOf(const std::string& directory) const {
+    return state_ / "undo" / sha256Hex(directory).substr(0, 32);
+}
+
+void UndoStore::keep(const KeptChange& change) {
+    const auto folder = folderOf(change.directory);
+    host::makeDirectories(folder);
+    unsigned long next = 1;
+    std::vector<std::string> kept;
+    for (const auto& name : host::fileNames(folder)) {
+        if (name.size() <= kSuffix.size() || name.substr(name.size() - kSuffix.size()) != kSuffix)
+            continue;
+        kept.push_back(name);
+        next = std::max(next, std::strtoul(name.c_str(), nullptr, 10) + 1);
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "%010lu%s", next, kSuffix.data());
+    host::replaceFile(folder / name, keptChangeBytes(change));
+    kept.push_back(name);
+    // The names sort as their sequence numbers: the oldest first.
+    for (size_t i = 0; i + kKept < kept.size(); ++i) host::removeFile(folder / kept[i]);
+}
+
+std::vector<KeptChange> UndoStore::changes(const std::string& directory) const {
+    std::vector<KeptChange> found;
+    const auto folder = folderOf(directory);
+    for (const auto& name : host::fileNames(folder)) {
+        if (name.size() <= kSuffix.size() || name.substr(name.size() - kSuffix.size()) != kSuffix)
+            continue;
+        std::optional<std::string> bytes;
+        try {
+            bytes = host::readFile(folder / name);
+        } catch (const FileError&) {
+        }
+        if (!bytes) continue;
+        auto change = parseKeptChange(*bytes);
+        if (!change || change->directory != directory) continue;
+        change->id = name;
+        found.push_back(std::move(*change));
+    }
+    return found;
+}
+
+std::optional<std::string> UndoStore::newestName(const std::string& directory) const {
+    std::optional<std::string> newest;
+    for (const auto& name : host::fileNames(folderOf(directory)))
+        if (name.size() > kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix)
+            newest = name;  // the names sort as their sequence numbers
+    return newest;
+}
+
+void UndoStore::drop(const KeptChange& change) {
+    if (change.id.empty()) return;
+    host::removeFile(folderOf(change.directory) / change.id);
+}
+
+}  // namespace bvl

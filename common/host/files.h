@@ -1,0 +1,177 @@
+// Files by their DOS names, over the host directories of the drive map.
+//
+// BVL_DRIVE_A .. BVL_DRIVE_Z name the host directory that is the root of each
+// drive letter. Without them, C: is the working directory and every other
+// drive is not ready. `B:\STOCKS\IBMD.DAT` is <root of B>/STOCKS/IBMD.DAT and
+// `B:IBMD.DAT` is in the drive's current directory: its root, except for C:
+// when BVL_DRIVE_C is set and the working directory lies inside that root,
+// where the working directory is C:'s current directory (as after CD \STOCKS
+// on DOS). Names are matched without regard to case; a caller that knows the
+// name cannot be another file's may also ask for the first eight characters
+// before the extension, as DOS stored a long name. New files get the name as
+// the system spells it.
+//
+// Every operation opens its file, does its work and closes it again. Writes
+// that replace a file go to a temporary file in the same directory, flushed
+// and renamed over the old one, so a failure part-way leaves the old file.
+// Nothing is written through a symbolic link or into anything but a regular
+// file, a file without write permission is never replaced, and no read
+// blocks on a FIFO or a device.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "errors.h"
+
+namespace bvl {
+
+enum class FileOp { Open, Read, Write, Flush, Close, Rename, Remove, Lock };
+
+// How a name is looked up: the full name only (without regard to case), or
+// also under the eight-character form DOS stored a longer name as.
+enum class NameLookup { Full, AlsoEightCharacter };
+
+enum class LockKind { Shared, Exclusive };
+
+// An advisory lock on a directory, held until destroyed. The descriptor is
+// closed on exec, so a lock never passes to the next program.
+class DirectoryLock {
+  public:
+    DirectoryLock() = default;
+    explicit DirectoryLock(int fd) : fd_(fd) {}
+    DirectoryLock(DirectoryLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    DirectoryLock& operator=(DirectoryLock&& other) noexcept;
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+    ~DirectoryLock();
+    bool held() const { return fd_ >= 0; }
+    // Turns an exclusive lock into a shared one.
+    void share();
+
+  private:
+    int fd_ = -1;
+};
+
+// What every file operation of Files passes through: each operation before
+// it does its work, and the write of its bytes. Without one, an operation
+// just does its work. Tests put their own in to count the operations and to
+// make one fail, or end the process, there (tests/support/counting_files.h).
+class FileOperations {
+  public:
+    virtual ~FileOperations() = default;
+    // Before the operation `op` on the DOS file `name`; may throw FileError.
+    virtual void before(FileOp op, const std::string& name) = 0;
+    // The write of `bytes` to `name`, done by calling `write` with the bytes
+    // to put down (all of them, for a write that does its work).
+    virtual void write(const std::string& name, std::string_view bytes,
+                       const std::function<void(std::string_view)>& write) = 0;
+};
+
+class Files {
+  public:
+    // The drive map from the environment (BVL_DRIVE_A .. BVL_DRIVE_Z).
+    static Files fromEnvironment();
+    // An explicit drive map; C: is the working directory unless mapped.
+    explicit Files(std::map<char, std::filesystem::path> drives);
+    // Makes a directory below C:'s root (given as host path parts) the current
+    // directory of C:, where names without a leading backslash are found.
+    void setCurrentDirectoryOfC(std::vector<std::string> parts) { currentOfC_ = std::move(parts); }
+    // Run at the start of every file operation, so that the screen shows what
+    // the program has written before work that can take time begins.
+    void setBeforeWork(std::function<void()> hook) { beforeWork_ = std::move(hook); }
+
+    // The host path of an existing file or directory; throws FileError.
+    std::filesystem::path resolveExisting(std::string_view dosName,
+                                          NameLookup lookup = NameLookup::Full) const;
+    bool exists(std::string_view dosName, NameLookup lookup = NameLookup::Full) const;
+    // The name of an existing file as it stands in its directory (its case,
+    // or its eight-character form); throws FileError.
+    std::string storedName(std::string_view dosName, NameLookup lookup = NameLookup::Full) const;
+    // The host directory that a database prefix ("C:", "B:\", "C:\STOCKS\")
+    // names; throws FileError when it is not there.
+    std::filesystem::path directoryOf(std::string_view prefix) const;
+    // Where a DOS name is looked for, for the messages that tell the user
+    // what to set: the host directory, as absolute as it can be made, and
+    // what made it that one, e.g. "/run/c/STOCKS (the current directory;
+    // drive C: is BVL_DRIVE_C=/run/c)". Never throws.
+    std::string whereIs(std::string_view dosName) const;
+
+    // The whole file; throws FileError (missing file, not a regular file,
+    // read error, over 64 MiB).
+    std::string readAll(std::string_view dosName, NameLookup lookup = NameLookup::Full);
+    // Replaces the file (or creates it) with these bytes, crash-safely. An
+    // existing file must be a regular file that may be written.
+    void replace(std::string_view dosName, std::string_view bytes,
+                 NameLookup lookup = NameLookup::Full);
+    // Cuts the existing file to its first `keep` bytes, then appends `bytes`
+    // and flushes.
+    void truncateAndAppend(std::string_view dosName, std::uint64_t keep, std::string_view bytes,
+                           NameLookup lookup = NameLookup::Full);
+    // Adds bytes at the end of the file, creating it when missing, and flushes.
+    void append(std::string_view dosName, std::string_view bytes);
+    // Removes the file when it is there (and the removal reaches the disk);
+    // false when there was none.
+    bool remove(std::string_view dosName);
+    // Removes what replaces cut short by a crash left in the directory that
+    // a database prefix names: only this system's marked temporary files of
+    // processes that are gone.
+    void removeLeftTemporaries(std::string_view prefix);
+    // Locks the directory a database prefix names, waiting at most `wait`
+    // for a lock that another process holds; throws FileError with
+    // FileFault::InUse when it stays held.
+    DirectoryLock lock(std::string_view prefix, LockKind kind, std::chrono::milliseconds wait);
+    // How long a program waits for another program's lock on a database
+    // before it says the database is in use.
+    std::chrono::milliseconds lockWait() const { return lockWait_; }
+    void setLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
+    // Record n (from 1) of a file of 128-byte records; throws FileError when
+    // the file is missing or too short to hold it.
+    std::string readRecord(std::string_view dosName, int n);
+    // Writes record n (from 1) in place in an existing file, and flushes.
+    void writeRecord(std::string_view dosName, int n, std::string_view record128);
+
+    // An operation as the file operations are told of it: what it does and
+    // the DOS name it works on.
+    struct Operation {
+        FileOp op;
+        std::string name;
+    };
+    // What the operations pass through from now on (not owned; nothing: none).
+    void setOperations(FileOperations* operations) { operations_ = operations; }
+
+  private:
+    struct Location {
+        std::filesystem::path root;
+        std::vector<std::string> parts;  // directory parts and the file name
+    };
+    Location locate(std::string_view dosName) const;
+    std::optional<std::filesystem::path> findExisting(const Location& loc, NameLookup lookup) const;
+    std::filesystem::path pathForWriting(std::string_view dosName, NameLookup lookup) const;
+    // Tells the file operations of an operation before it does its work.
+    void step(FileOp op, const std::string& what);
+    // The write of an operation, at `offset` or at the file position when it
+    // is negative, through the file operations.
+    void countedWrite(int fd, std::string_view bytes, const std::string& what,
+                      std::int64_t offset = -1);
+
+    std::map<char, std::filesystem::path> drives_;
+    bool cIsWorkingDirectory_ = false;  // C: was not mapped: the working directory
+    std::vector<std::string> currentOfC_;
+    std::function<void()> beforeWork_;
+    FileOperations* operations_ = nullptr;
+    std::chrono::milliseconds lockWait_{3000};
+};
+
+// A file's bytes, or nothing when there is no such file; any other fault is
+// thrown as readAll throws it.
+std::optional<std::string> bytesIfThere(Files& files, const std::string& name);
+
+}  // namespace bvl

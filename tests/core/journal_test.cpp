@@ -1,0 +1,224 @@
+// A change of a database as a whole: a kill at any of its file operations, a
+// failure at any of them, or leaving it without commit gives the database as
+// it was before or as the whole change leaves it, never a mix; and only one
+// program at a time changes it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "database.h"
+#include "database_check.h"
+#include "fault_support.h"
+
+namespace bvl {
+namespace {
+
+using check::Snapshot;
+using faults::datesEndingOn;
+using faults::quotesOn;
+
+constexpr const char* kPrefix = "C:";
+
+// Three datablocks: AAA full (its append rewrites it), BBB with room, and a
+// new CCC that the change writes.
+void prepare(test::TestMachine& m) {
+    StockDirectory d{"JOURNAL TEST", {}};
+    auto add = [&](const std::string& ticker, int count, int capacity) {
+        const auto quotes = quotesOn(datesEndingOn("870709", count));
+        d.entries.push_back(
+            {ticker + " CORP", ticker, "D", count, quotes.front().date, quotes.back().date, 0, ""});
+        ASSERT_TRUE(writeDatablock(m.files, kPrefix, ticker, "D",
+                                   {{capacity, 10, 0, "", 0, "", 0, 0}, quotes}));
+    };
+    add("AAA", 60, 60);
+    add("BBB", 20, 265);
+    ASSERT_TRUE(saveDirectory(m.files, kPrefix, d));
+}
+
+// The change: a quote for AAA and BBB, a new datablock CCC, then the commit.
+bool change(Files& files) {
+    auto c = DatabaseChange::begin(files, kPrefix, "TEST");
+    if (!c) return false;
+    const std::vector<QuoteRecord> quote = quotesOn({"870710"}, 40);
+    bool ok = c->appendQuotes(0, quote) && c->appendQuotes(1, quote);
+    const DirectoryEntry ccc{"CCC CORP", "CCC", "D", 1, "870710", "870710", 0, ""};
+    ok = ok && insertEntry(c->directory(), ccc) &&
+         c->writeDatablock(ccc, {{265, 20, 0, "", 0, "", 0, 0}, quote});
+    return ok && c->commit();
+}
+
+// The database's files, without temporaries a kill left (a later replace
+// takes those away).
+Snapshot databaseFiles(const std::filesystem::path& dir) {
+    Snapshot files = check::snapshotOf(dir);
+    std::erase_if(files, [](const auto& f) {
+        return f.first[0] == '.' || (f.first == "STOCK.JNL" && f.second.empty());
+    });
+    return files;
+}
+
+struct Outcomes {
+    Snapshot before, after;
+    int operations = 0;
+};
+
+Outcomes cleanRun() {
+    Outcomes o;
+    test::TestMachine m;
+    prepare(m);
+    o.before = databaseFiles(m.driveC);
+    m.files.failOperation(0);
+    EXPECT_TRUE(change(m.files));
+    o.operations = m.files.operationCount();
+    o.after = databaseFiles(m.driveC);
+    EXPECT_NE(o.before, o.after);
+    EXPECT_EQ(o.after.count("STOCK.JNL"), 0u);
+    return o;
+}
+
+TEST(DatabaseChange, AKillAtAnyFileOperationLeavesTheDatabaseBeforeOrAfterTheChange) {
+    const Outcomes clean = cleanRun();
+    int before = 0, after = 0;
+    for (int k = 1; k <= clean.operations; ++k) {
+        test::TestMachine m;
+        prepare(m);
+        const pid_t child = fork();
+        if (child == 0) {
+            m.files.crashAtOperation(k);
+            change(m.files);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "operation " << k;
+        // The next program that opens the database sees it whole.
+        const auto state = check::checkDatabase(m.files, kPrefix);
+        EXPECT_TRUE(state.sound()) << "operation " << k << ": " << state.describe();
+        const Snapshot now = databaseFiles(m.driveC);
+        if (now == clean.before)
+            ++before;
+        else if (now == clean.after)
+            ++after;
+        else
+            ADD_FAILURE() << "operation " << k << ": "
+                          << testing::PrintToString(check::differences(now, clean.before));
+    }
+    // Every kill comes before the journal's removal, which ends the change:
+    // each is rolled back.
+    EXPECT_EQ(before, clean.operations);
+    EXPECT_EQ(after, 0);
+}
+
+TEST(DatabaseChange, AFailureAtAnyFileOperationPutsEveryFileBack) {
+    const Outcomes clean = cleanRun();
+    for (int k = 1; k <= clean.operations; ++k) {
+        test::TestMachine m;
+        prepare(m);
+        m.files.failOperation(k, faults::faultFor(k));
+        const bool done = change(m.files);
+        m.files.failOperation(0);
+        const Snapshot now = databaseFiles(m.driveC);
+        EXPECT_EQ(now, done ? clean.after : clean.before)
+            << "operation " << k << ": "
+            << testing::PrintToString(check::differences(now, done ? clean.after : clean.before));
+    }
+}
+
+TEST(DatabaseChange, LeftWithoutCommitItIsRolledBack) {
+    test::TestMachine m;
+    prepare(m);
+    const Snapshot before = databaseFiles(m.driveC);
+    {
+        auto c = DatabaseChange::begin(m.files, kPrefix, "TEST");
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(c->appendQuotes(1, quotesOn({"870710"})));
+        ASSERT_TRUE(c->saveDirectory());
+        EXPECT_NE(databaseFiles(m.driveC), before);
+    }
+    EXPECT_EQ(databaseFiles(m.driveC), before);
+}
+
+TEST(DatabaseChange, OneProgramAtATime) {
+    test::TestMachine m;
+    prepare(m);
+    m.files.setLockWait(std::chrono::milliseconds(0));
+    auto first = DatabaseChange::begin(m.files, kPrefix, "FIRST");
+    ASSERT_TRUE(first);
+    // The same directory by another name is the same database.
+    test::TestMachine other;
+    Files sameDirectory(
+        std::map<char, std::filesystem::path>{{'C', other.driveC}, {'D', m.driveC}});
+    sameDirectory.setLockWait(std::chrono::milliseconds(0));
+    for (Files* files : {static_cast<Files*>(&m.files), &sameDirectory}) {
+        const std::string prefix = files == &m.files ? "C:" : "D:\\";
+        auto second = DatabaseChange::begin(*files, prefix, "SECOND");
+        ASSERT_FALSE(second);
+        EXPECT_EQ(second.error(), DatabaseFault::InUse);
+        EXPECT_FALSE(DatabaseReading::open(*files, prefix));
+    }
+    ASSERT_TRUE(first->commit());
+    EXPECT_TRUE(DatabaseChange::begin(m.files, kPrefix, "SECOND"));
+}
+
+TEST(DatabaseChange, ReadersShareTheLockAndKeepChangesOut) {
+    test::TestMachine m;
+    prepare(m);
+    m.files.setLockWait(std::chrono::milliseconds(0));
+    auto one = DatabaseReading::open(m.files, kPrefix);
+    auto two = DatabaseReading::open(m.files, kPrefix);
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(two->directory()->entries.size(), 2u);
+    const auto change = DatabaseChange::begin(m.files, kPrefix, "TEST");
+    ASSERT_FALSE(change);
+    EXPECT_EQ(change.error(), DatabaseFault::InUse);
+}
+
+TEST(DatabaseChange, TheObserverGetsEveryFileAsItWasBefore) {
+    test::TestMachine m;
+    prepare(m);
+    const Snapshot before = databaseFiles(m.driveC);
+    std::vector<FileImage> seen;
+    setChangeObserver([&](Files&, const CommittedChange& done) { seen = done.files; });
+    ASSERT_TRUE(change(m.files));
+    setChangeObserver(nullptr);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].name, "STOCK.DIR");
+    EXPECT_EQ(seen[1].name, "AAAD.DAT");
+    EXPECT_EQ(seen[2].name, "BBBD.DAT");
+    EXPECT_EQ(seen[3].name, "CCCD.DAT");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(seen[i].before, before.at(seen[i].name)) << i;
+    EXPECT_FALSE(seen[3].before);
+}
+
+// A journal whose last record was cut short: the files of the whole records
+// are put back, the one whose record is torn was never touched.
+TEST(DatabaseChange, ATornJournalRecordIsNotApplied) {
+    test::TestMachine m;
+    m.write(m.driveC, "A.DAT", "new a");
+    m.write(m.driveC, "B.DAT", "b as it is");
+    // The checksum of a record is worked out by the journal itself: take a
+    // journal that a change wrote, then cut its last record.
+    {
+        test::TestMachine w;
+        w.write(w.driveC, "STOCK.DIR", "L, 0 \r\n");
+        w.write(w.driveC, "A.DAT", "old a");
+        w.write(w.driveC, "B.DAT", "old b");
+        auto c = DatabaseChange::begin(w.files, kPrefix, "TEST");
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(c->putFile("A.DAT", "new a"));
+        ASSERT_TRUE(c->putFile("B.DAT", "new b"));
+        std::string journal = w.read(w.driveC, "STOCK.JNL");
+        journal.resize(journal.size() - 3);
+        m.write(m.driveC, "STOCK.JNL", journal);
+        m.write(m.driveC, "STOCK.DIR", "L, 1 \r\n");
+    }
+    EXPECT_TRUE(rollBackJournal(m.files, kPrefix));
+    EXPECT_EQ(m.read(m.driveC, "STOCK.DIR"), "L, 0 \r\n");
+    EXPECT_EQ(m.read(m.driveC, "A.DAT"), "old a");
+    EXPECT_EQ(m.read(m.driveC, "B.DAT"), "b as it is");
+    EXPECT_FALSE(m.exists(m.driveC, "STOCK.JNL"));
+}
+
+}  // namespace
+}  // namespace bvl
