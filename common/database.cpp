@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "sha256.h"
+
 namespace bvl {
 
 namespace {
 
-constexpr std::string_view kJournalHeading = "BVL JOURNAL 1\r\n";
 constexpr const char* kDirectoryFile = "STOCK.DIR";
 
 ChangeObserver& observer() {
@@ -15,58 +16,58 @@ ChangeObserver& observer() {
     return held;
 }
 
-std::uint64_t checksum(std::string_view name, char state, std::string_view bytes) {
-    std::uint64_t hash = 1469598103934665603ull;
-    auto mix = [&](unsigned char ch) {
-        hash ^= ch;
-        hash *= 1099511628211ull;
-    };
-    for (char ch : name) mix(static_cast<unsigned char>(ch));
-    mix(static_cast<unsigned char>(state));
-    for (char ch : bytes) mix(static_cast<unsigned char>(ch));
-    return hash;
+// A file's bytes now, none when it is not there.
+std::optional<std::string> bytesNow(Files& files, std::string_view prefix,
+                                    const std::string& name) {
+    return bytesIfThere(files, std::string(prefix) + name);
 }
 
-// One journal record: "FILE <name>\t<P|A> <size> <checksum>\n", the bytes,
-// "\n". A is a file that was not there before the change.
-std::string journalRecord(const FileImage& image) {
-    const char state = image.before ? 'P' : 'A';
-    const std::string_view bytes = image.before ? std::string_view(*image.before) : "";
-    char tail[64];
-    std::snprintf(tail, sizeof tail, "\t%c %zu %016llx\n", state, bytes.size(),
-                  static_cast<unsigned long long>(checksum(image.name, state, bytes)));
-    return "FILE " + image.name + tail + std::string(bytes) + "\n";
-}
+// The journal's files and how each stands now; a conflict names the first
+// file changed since (or the journal itself, when it does not read).
+struct Examined {
+    std::vector<JournalFile> files;
+    std::vector<Standing> standings;
+    std::optional<std::string> conflict;
+    bool damaged = false;
+};
 
-// The whole records of a journal, in order. A record cut short by the end of
-// the process that wrote it, and whatever follows, is not taken: its file was
-// not touched yet.
-std::vector<FileImage> journalImages(std::string_view bytes) {
-    std::vector<FileImage> images;
-    if (bytes.substr(0, kJournalHeading.size()) != kJournalHeading) return images;
-    size_t at = kJournalHeading.size();
-    while (at < bytes.size()) {
-        const size_t end = bytes.find('\n', at);
-        if (end == std::string_view::npos) break;
-        const std::string_view line = bytes.substr(at, end - at);
-        const size_t tab = line.rfind('\t');
-        if (line.substr(0, 5) != "FILE " || tab == std::string_view::npos) break;
-        const std::string name(line.substr(5, tab - 5));
-        char state = 0;
-        unsigned long long size = 0, sum = 0;
-        const std::string tail(line.substr(tab + 1));
-        if (std::sscanf(tail.c_str(), "%c %llu %llx", &state, &size, &sum) != 3) break;
-        if (state != 'P' && state != 'A') break;
-        const size_t from = end + 1;
-        if (size > bytes.size() || from + size + 1 > bytes.size()) break;
-        const std::string_view content = bytes.substr(from, size);
-        if (bytes[from + size] != '\n' || checksum(name, state, content) != sum) break;
-        if (name.empty() || name.find_first_of("\\/:") != std::string::npos) break;
-        images.push_back({name, state == 'P' ? std::optional<std::string>(content)
-                                             : std::optional<std::string>()});
-        at = from + size + 1;
+std::optional<Examined> examineJournal(Files& files, std::string_view prefix) {
+    const auto bytes = bytesNow(files, prefix, kJournalFile);
+    if (!bytes) return std::nullopt;
+    Examined examined;
+    const JournalRead read = readJournal(*bytes);
+    auto named = journalFiles(read.records);
+    if (read.damaged || !named) {
+        examined.damaged = true;
+        examined.conflict = kJournalFile;
+        return examined;
     }
-    return images;
+    examined.files = std::move(*named);
+    for (const auto& file : examined.files) {
+        const Standing standing = standingOf(file, bytesNow(files, prefix, file.before.name));
+        examined.standings.push_back(standing);
+        if (standing == Standing::ChangedSince && !examined.conflict)
+            examined.conflict = file.before.name;
+    }
+    return examined;
+}
+
+// Puts the file back as the journal's before record says.
+void putBack(Files& files, std::string_view prefix, const JournalRecord& before) {
+    const std::string name = std::string(prefix) + before.name;
+    switch (before.kind) {
+        case JournalRecord::Bytes:
+            files.replace(name, before.payload);
+            return;
+        case JournalRecord::Absent:
+            files.remove(name);
+            return;
+        case JournalRecord::Length:
+            files.truncateAndAppend(name, before.size, "");
+            return;
+        default:
+            return;
+    }
 }
 
 }  // namespace
@@ -75,29 +76,52 @@ void setChangeObserver(ChangeObserver next) {
     observer() = std::move(next);
 }
 
+DatabaseFault databaseFaultOf(const FileError& error) {
+    if (dynamic_cast<const JournalConflict*>(&error)) return DatabaseFault::ChangedSince;
+    return databaseFaultOf(error.fault());
+}
+
 bool rollBackJournal(Files& files, std::string_view prefix) {
-    const std::string journal = std::string(prefix) + kJournalFile;
-    const auto bytes = bytesIfThere(files, journal);
-    if (!bytes) return false;
-    const auto images = journalImages(*bytes);
-    // Newest first, so that a file kept twice ends as it was first kept.
-    for (auto it = images.rbegin(); it != images.rend(); ++it) {
-        const std::string name = std::string(prefix) + it->name;
-        // A file the change never came to (or could not write, such as a
-        // read-only one) is left alone.
-        std::optional<std::string> now;
-        try {
-            now = bytesIfThere(files, name);
-        } catch (const FileError&) {
-        }
-        if (now == it->before) continue;
-        if (it->before)
-            files.replace(name, *it->before);
-        else
-            files.remove(name);
+    const auto examined = examineJournal(files, prefix);
+    if (!examined) return false;
+    // Every file is checked before any is put back: a conflict leaves the
+    // journal and the files as they are.
+    if (examined->conflict) throw JournalConflict(*examined->conflict);
+    for (size_t i = 0; i < examined->files.size(); ++i)
+        if (examined->standings[i] != Standing::AsBefore)
+            putBack(files, prefix, examined->files[i].before);
+    files.remove(std::string(prefix) + kJournalFile);
+    return !examined->files.empty();
+}
+
+std::optional<LeftJournal> leftJournal(Files& files, std::string_view prefix) {
+    const auto examined = examineJournal(files, prefix);
+    if (!examined) return std::nullopt;
+    LeftJournal left;
+    left.damaged = examined->damaged;
+    for (size_t i = 0; i < examined->files.size(); ++i)
+        left.files.push_back({examined->files[i].before.name, examined->standings[i]});
+    return left;
+}
+
+std::optional<std::string> journalConflict(Files& files, std::string_view prefix) {
+    try {
+        const auto examined = examineJournal(files, prefix);
+        if (examined) return examined->conflict;
+    } catch (const FileError&) {
     }
-    files.remove(journal);
-    return !images.empty();
+    return std::nullopt;
+}
+
+void settleJournal(Files& files, std::string_view prefix, bool rollBackTheRest) {
+    const auto examined = examineJournal(files, prefix);
+    if (!examined) return;
+    if (rollBackTheRest && !examined->damaged) {
+        for (size_t i = 0; i < examined->files.size(); ++i)
+            if (examined->standings[i] == Standing::AsTheChangeLeftIt)
+                putBack(files, prefix, examined->files[i].before);
+    }
+    files.remove(std::string(prefix) + kJournalFile);
 }
 
 namespace {
@@ -124,6 +148,8 @@ Result<StockDirectory, DatabaseFault> readDirectory(Files& files, std::string_vi
                 files.lock(prefix, LockKind::Exclusive, std::chrono::milliseconds(0));
             rollBackJournal(files, prefix);
         }
+    } catch (const JournalConflict&) {
+        return DatabaseFault::ChangedSince;
     } catch (const FileError&) {
     }
     return directoryOnDisk(files, prefix);
@@ -142,13 +168,20 @@ Result<DatabaseReading, DatabaseFault> DatabaseReading::open(Files& files, std::
         }
         return DatabaseReading(files, std::move(prefix), std::move(lock));
     } catch (const FileError& error) {
-        return databaseFaultOf(error.fault());
+        return databaseFaultOf(error);
     }
 }
 
 Result<StockDirectory, DatabaseFault> DatabaseReading::directory() const {
     return directoryOnDisk(*files_, prefix_);
 }
+
+// What the change knows of a file it has kept in the journal.
+struct KeptFile {
+    FileImage image;             // its bytes before the change
+    JournalRecord::Kind before;  // how the journal puts it back
+    std::uint64_t length = 0;    // for a file kept by length
+};
 
 struct DatabaseChange::State {
     Files& files;
@@ -157,9 +190,11 @@ struct DatabaseChange::State {
     DirectoryLock lock;
     std::optional<std::string> directoryBytes;  // STOCK.DIR as the change found it
     StockDirectory directory;
-    std::vector<FileImage> kept;  // the journal's records, in order
-    bool directoryPut = false;    // putFile wrote STOCK.DIR
-    bool journalStarted = false;  // a journal may be on disk
+    std::vector<KeptFile> kept;     // the files of the journal, in order
+    std::uint64_t journalSize = 0;  // the whole records on disk, heading included
+    bool journalTorn = false;       // an append could not be cut back: no more records
+    bool directoryPut = false;      // putFile wrote STOCK.DIR
+    bool journalStarted = false;    // a journal may be on disk
     bool active = true;
 };
 
@@ -174,8 +209,8 @@ Result<DatabaseChange, DatabaseFault> DatabaseChange::begin(Files& files, std::s
                                                             std::string program,
                                                             NeedsDirectory needs) {
     try {
-        auto state = std::make_unique<State>(
-            State{files, prefix, std::move(program), {}, {}, {}, {}, false, false, true});
+        auto state =
+            std::make_unique<State>(State{files, prefix, std::move(program), {}, {}, {}, {}});
         state->lock = files.lock(prefix, LockKind::Exclusive, files.lockWait());
         rollBackJournal(files, prefix);
         state->directoryBytes = bytesIfThere(files, prefix + kDirectoryFile);
@@ -187,7 +222,7 @@ Result<DatabaseChange, DatabaseFault> DatabaseChange::begin(Files& files, std::s
         }
         return DatabaseChange(std::move(state));
     } catch (const FileError& error) {
-        return databaseFaultOf(error.fault());
+        return databaseFaultOf(error);
     }
 }
 
@@ -203,34 +238,95 @@ StockDirectory& DatabaseChange::directory() {
     return state_->directory;
 }
 
-// The file's old contents into the journal, flushed, before it is first
-// touched; STOCK.DIR always goes first.
-Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name) {
+namespace {
+
+std::string digestOf(std::string_view bytes) {
+    return sha256Hex(bytes);
+}
+
+JournalRecord replacedBy(const std::string& name, std::string_view bytes) {
+    return {JournalRecord::Replaced, name, bytes.size(), digestOf(bytes)};
+}
+
+}  // namespace
+
+// The journal's records for a touch of `name`, appended whole and flushed
+// before the file is touched: how to put the file back when it is first
+// touched (STOCK.DIR always goes first), then what the touch makes of it.
+// `now` gives the file's bytes as the caller read them, when it did. An
+// append that fails is cut back to the last whole record, and the fault
+// given back: the file must not be touched then.
+Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, JournalRecord touch,
+                                                 const std::optional<std::string>* now,
+                                                 std::optional<std::uint64_t> appendedAfter) {
     State& s = *state_;
-    auto kept = [&](const std::string& n) {
-        for (const auto& image : s.kept)
-            if (image.name == n) return true;
-        return false;
+    if (s.journalTorn) return DatabaseFault::DiskError;
+    auto keptFile = [&](const std::string& n) -> KeptFile* {
+        for (auto& file : s.kept)
+            if (file.image.name == n) return &file;
+        return nullptr;
     };
-    if (kept(name)) return Done{};
     try {
-        std::vector<FileImage> adding;
+        std::vector<KeptFile> adding;
         std::string bytes;
-        if (s.kept.empty()) {
-            bytes = std::string(kJournalHeading);
-            // A journal that a failed removal left empty is started again.
-            s.files.remove(s.prefix + kJournalFile);
-            adding.push_back({kDirectoryFile, s.directoryBytes});
+        auto before = [&](const std::string& n, const std::optional<std::string>& old,
+                          std::optional<std::uint64_t> appended) {
+            KeptFile file{{n, old}, old ? JournalRecord::Bytes : JournalRecord::Absent, 0};
+            // A file that is only appended to keeps its old bytes in place:
+            // its length and digest put it back.
+            if (old && appended && *appended == old->size()) {
+                file.before = JournalRecord::Length;
+                file.length = old->size();
+                bytes +=
+                    journalRecordBytes({JournalRecord::Length, n, old->size(), digestOf(*old)});
+            } else {
+                bytes += journalRecordBytes({file.before, n, 0, old ? *old : std::string()});
+            }
+            adding.push_back(std::move(file));
+        };
+        if (s.kept.empty() && name != kDirectoryFile)
+            before(kDirectoryFile, s.directoryBytes, std::nullopt);
+        if (KeptFile* file = keptFile(name)) {
+            // A file kept by its length that is now replaced whole: its old
+            // bytes (still the first ones of the file) go into the journal.
+            if (file->before == JournalRecord::Length && !appendedAfter && file->image.before) {
+                bytes += journalRecordBytes({JournalRecord::Bytes, name, 0, *file->image.before});
+                file->before = JournalRecord::Bytes;
+            }
+        } else if (name == kDirectoryFile) {
+            before(name, s.directoryBytes, std::nullopt);
+        } else {
+            before(name, now ? *now : bytesIfThere(s.files, s.prefix + name), appendedAfter);
         }
-        if (name != kDirectoryFile)
-            adding.push_back({name, bytesIfThere(s.files, s.prefix + name)});
-        for (const auto& image : adding) bytes += journalRecord(image);
+        bytes += journalRecordBytes(touch);
+        const std::string journal = s.prefix + kJournalFile;
         s.journalStarted = true;
-        s.files.append(s.prefix + kJournalFile, bytes);
+        try {
+            if (s.journalSize == 0) {
+                // A journal that a failed removal left empty is started again.
+                s.files.remove(journal);
+                bytes.insert(0, kJournalHeading);
+                s.files.append(journal, bytes);
+            } else {
+                s.files.truncateAndAppend(journal, s.journalSize, bytes);
+            }
+        } catch (const FileError&) {
+            // truncateAndAppend cuts back to the whole records by itself; a
+            // journal begun by this append goes again.
+            if (s.journalSize == 0) {
+                try {
+                    s.files.remove(journal);
+                } catch (const FileError&) {
+                    s.journalTorn = true;
+                }
+            }
+            throw;
+        }
+        s.journalSize += bytes.size();
         s.kept.insert(s.kept.end(), adding.begin(), adding.end());
         return Done{};
     } catch (const FileError& error) {
-        return databaseFaultOf(error.fault());
+        return databaseFaultOf(error);
     }
 }
 
@@ -254,12 +350,30 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
                                                          const std::vector<QuoteRecord>& quotes) {
     State& s = *state_;
     if (position >= s.directory.entries.size()) return DatabaseFault::DiskError;
-    const DirectoryEntry& entry = s.directory.entries[position];
-    if (!datablockFileName(s.prefix, entry.ticker, entry.period)) return DatabaseFault::BadName;
-    NameLookup lookup = NameLookup::Full;
-    const std::string stored = storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
-    if (auto kept = keep(stored); !kept) return kept;
-    return ::bvl::appendQuotes(s.files, s.prefix, s.directory, position, quotes);
+    if (quotes.empty()) return Done{};
+    DirectoryEntry& entry = s.directory.entries[position];
+    const auto name = datablockFileName(s.prefix, entry.ticker, entry.period);
+    if (!name) return DatabaseFault::BadName;
+    try {
+        NameLookup lookup = NameLookup::Full;
+        const std::string stored =
+            storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
+        const std::optional<std::string> bytes = s.files.readAll(*name, lookup);
+        auto plan = planAppend(*bytes, entry, quotes);
+        if (!plan) return plan.error();
+        JournalRecord touch = replacedBy(stored, plan->bytes);
+        if (!plan->rewrite)
+            touch = {JournalRecord::Appended, stored, plan->keep,
+                     digestOf(std::string_view(*bytes).substr(0, plan->keep)) + plan->bytes};
+        const auto appendedAfter =
+            plan->rewrite ? std::nullopt : std::optional<std::uint64_t>(plan->keep);
+        if (auto kept = keep(stored, std::move(touch), &bytes, appendedAfter); !kept) return kept;
+        applyAppend(s.files, *name, *plan, lookup);
+        entry = plan->entry;
+        return Done{};
+    } catch (const FileError& error) {
+        return databaseFaultOf(error);
+    }
 }
 
 Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry& entry,
@@ -267,14 +381,25 @@ Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry&
     State& s = *state_;
     if (!datablockFileName(s.prefix, entry.ticker, entry.period)) return DatabaseFault::BadName;
     NameLookup lookup = NameLookup::Full;
-    const std::string stored = storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
-    if (auto kept = keep(stored); !kept) return kept;
+    try {
+        const std::string stored =
+            storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
+        std::string text = headerLine(datablock.header);
+        for (const auto& quote : datablock.quotes) text += quoteLine(quote);
+        if (auto kept = keep(stored, replacedBy(stored, text), nullptr, std::nullopt); !kept)
+            return kept;
+    } catch (const FileError& error) {
+        return databaseFaultOf(error);
+    }
     return ::bvl::writeDatablock(s.files, s.prefix, entry.ticker, entry.period, datablock, lookup);
 }
 
 Result<Done, DatabaseFault> DatabaseChange::saveDirectory() {
     State& s = *state_;
-    if (auto kept = keep(kDirectoryFile); !kept) return kept;
+    const std::string text = directoryText(s.directory);
+    if (auto kept = keep(kDirectoryFile, replacedBy(kDirectoryFile, text), nullptr, std::nullopt);
+        !kept)
+        return kept;
     return ::bvl::saveDirectory(s.files, s.prefix, s.directory);
 }
 
@@ -283,7 +408,9 @@ Result<Done, DatabaseFault> DatabaseChange::putFile(const std::string& name,
     State& s = *state_;
     if (name.empty() || name.find_first_of("\\/:") != std::string::npos)
         return DatabaseFault::DiskError;
-    if (auto kept = keep(name); !kept) return kept;
+    const JournalRecord touch =
+        bytes ? replacedBy(name, *bytes) : JournalRecord{JournalRecord::Removed, name, 0, ""};
+    if (auto kept = keep(name, touch, nullptr, std::nullopt); !kept) return kept;
     try {
         if (bytes)
             s.files.replace(s.prefix + name, *bytes);
@@ -321,7 +448,9 @@ Result<Done, DatabaseFault> DatabaseChange::commit() {
         }
     }
     if (observer() && !s.kept.empty()) {
-        CommittedChange done{s.files.directoryOf(s.prefix), s.prefix, s.program, s.kept};
+        std::vector<FileImage> images;
+        for (const auto& file : s.kept) images.push_back(file.image);
+        CommittedChange done{s.files.directoryOf(s.prefix), s.prefix, s.program, images};
         observer()(s.files, done);
     }
     s.active = false;

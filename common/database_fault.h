@@ -14,7 +14,8 @@ enum class DatabaseFault {
     Damaged,     // the file does not read as the format says
     DiskError,   // a file could not be read or written
     Unwritable,  // what is to be written would not read back (too many, or a text that splits)
-    BadName      // the entry can name no file of this database
+    BadName,     // the entry can name no file of this database
+    ChangedSince  // a change cut short is not rolled back: a file changed since
 };
 
 DatabaseFault databaseFaultOf(FileFault fault);

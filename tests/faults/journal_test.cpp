@@ -209,9 +209,11 @@ TEST(DatabaseChange, ATornJournalRecordIsNotApplied) {
         ASSERT_TRUE(c->putFile("A.DAT", "new a"));
         ASSERT_TRUE(c->putFile("B.DAT", "new b"));
         std::string journal = w.read(w.driveC, "STOCK.JNL");
-        journal.resize(journal.size() - 3);
+        const size_t torn = journal.find("P B.DAT");
+        ASSERT_NE(torn, std::string::npos);
+        journal.resize(torn + 12);
         m.write(m.driveC, "STOCK.JNL", journal);
-        m.write(m.driveC, "STOCK.DIR", "L, 1 \r\n");
+        m.write(m.driveC, "STOCK.DIR", "L, 0 \r\n");
     }
     EXPECT_TRUE(rollBackJournal(m.files, kPrefix));
     EXPECT_EQ(m.read(m.driveC, "STOCK.DIR"), "L, 0 \r\n");
