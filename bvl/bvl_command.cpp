@@ -16,7 +16,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: bvl log [--all] [DATABASE-DIR]\n"
     "       bvl undo [--dry-run] [DATABASE-DIR]\n"
-    "       bvl csv [DATABASE-DIR] OUT-DIR\n";
+    "       bvl csv [DATABASE-DIR] OUT-DIR\n"
+    "       bvl journal [--roll-back | --keep] [DATABASE-DIR]\n";
 
 constexpr const char* kHelp =
     "bvl: the history of changes of the Brandoval utilities, undo, and CSV out.\n"
@@ -27,6 +28,8 @@ constexpr const char* kHelp =
     "         program of the suite made to it (repeat to go further back)\n"
     "  csv    writes every datablock as TICKER_P.csv and the directory as\n"
     "         directory.csv\n"
+    "  journal  shows a change cut short that was not rolled back because a\n"
+    "         file has changed since, and settles it\n"
     "\n"
     "DATABASE-DIR is a host directory holding STOCK.DIR; without it, the one\n"
     "that CONFIG.DAT in the working directory names. 'bvl COMMAND --help' tells\n"
@@ -57,6 +60,8 @@ int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         status = logCommand(rest, out, err);
     } else if (command == "undo") {
         status = undoCommand(rest, out, err);
+    } else if (command == "journal") {
+        status = journalCommand(rest, out, err);
     } else if (command == "csv") {
         status = csvCommand(rest, out, err);
     } else {

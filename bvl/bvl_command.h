@@ -1,7 +1,8 @@
 // bvl: the suite's companion command, outside the screen. Subcommands in the
 // manner of git: log (the history of changes), undo (a database put back as
 // before the last change of a program of the suite), csv (the quotes out as
-// CSV). Status 0 when done, 1 when the work fails, 2 for bad arguments.
+// CSV), journal (a change cut short that was not rolled back, settled).
+// Status 0 when done, 1 when the work fails, 2 for bad arguments.
 #pragma once
 
 #include <ostream>
@@ -19,6 +20,7 @@ int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 
 int logCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int journalCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace bvl::cli

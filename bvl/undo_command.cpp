@@ -71,6 +71,13 @@ int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     Files files({{'C', *directory}});
     auto change =
         DatabaseChange::begin(files, kDatabasePrefix, "bvl", DatabaseChange::NeedsDirectory::No);
+    if (!change && change.error() == DatabaseFault::ChangedSince) {
+        err << "bvl undo: " << directory->string() << ": "
+            << journalConflict(files, kDatabasePrefix).value_or(kJournalFile)
+            << " has changed since a change that was cut short, which is therefore not rolled "
+               "back; nothing put back (see 'bvl journal')\n";
+        return kFailed;
+    }
     if (!change) {
         err << "bvl undo: " << directory->string()
             << (change.error() == DatabaseFault::InUse ? ": in use by another program"

@@ -11,13 +11,39 @@ void loadConfigOrEnd(Services& services, ProgramId program, ConfigRecord& config
     setColours(services.console, config);
 }
 
+std::pair<std::string, std::string> changedSinceLines(Files& files, std::string_view prefix) {
+    const std::string file = journalConflict(files, prefix).value_or(kJournalFile);
+    return {"FILE " + file + " CHANGED SINCE AN INTERRUPTED CHANGE - NOT ROLLED BACK",
+            "DATABASE LEFT AS IT IS - RUN bvl journal TO SETTLE IT"};
+}
+
+void changedSinceAndKey(Console& console, Files& files, std::string_view prefix) {
+    const auto [first, second] = changedSinceLines(files, prefix);
+    console.clear();
+    console.printLine(first);
+    console.printLine(second);
+    console.printLine();
+    console.print("PRESS ANY KEY TO CONTINUE ");
+    waitAnyKey(console);
+}
+
 StockDirectory loadDirectoryOrEnd(Services& services, ProgramId program, std::string_view prefix,
                                   const DirectoryAtStart& rules) {
     auto directory = readDirectory(services.files, prefix);
     if (directory && (!rules.empty || !directory->entries.empty())) return std::move(*directory);
     const std::string why = (directory ? rules.empty : rules.unreadable) + std::string(prefix);
     Console& console = services.console;
-    if (rules.inPlace) {
+    if (!directory && directory.error() == DatabaseFault::ChangedSince) {
+        const auto [first, second] = changedSinceLines(services.files, prefix);
+        if (rules.inPlace) {
+            console.writeAt(10, 1, first);
+            console.writeAt(11, 1, second);
+            console.writeAt(12, 1, "PRESS ANY KEY TO CONTINUE");
+            waitAnyKey(console);
+        } else {
+            changedSinceAndKey(console, services.files, prefix);
+        }
+    } else if (rules.inPlace) {
         console.writeAt(10, 1, why);
         console.writeAt(12, 1, "PRESS ANY KEY TO CONTINUE");
         waitAnyKey(console);

@@ -7,6 +7,7 @@
 #include "database_update.h"
 #include "dates.h"
 #include "menu_choice.h"
+#include "start_up.h"
 #include "transfer_file.h"
 #include "update_log.h"
 #include "weekly_quotes.h"
@@ -208,6 +209,8 @@ std::optional<DatabaseChange> beginRun(Services& services, const QuotesState& st
         console.clear();
         console.promptAt(10, 8, "DATABASE IN USE BY ANOTHER PROGRAM - PRESS ANY KEY TO CONTINUE ");
         waitAnyKey(console);
+    } else if (change.error() == DatabaseFault::ChangedSince) {
+        changedSinceAndKey(console, services.files, state.prefix);
     } else {
         databaseFileError(console, state.prefix);
     }
