@@ -46,7 +46,9 @@ std::optional<Examined> examineJournal(Files& files, std::string_view prefix) {
     for (const auto& file : examined.files) {
         const Standing standing = standingOf(file, bytesNow(files, prefix, file.before.name));
         examined.standings.push_back(standing);
-        if (standing == Standing::ChangedSince && !examined.conflict)
+        // A datablock is named rather than STOCK.DIR, which changes with it.
+        if (standing == Standing::ChangedSince &&
+            (!examined.conflict || *examined.conflict == kDirectoryFile))
             examined.conflict = file.before.name;
     }
     return examined;
