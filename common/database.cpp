@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "sha256.h"
-
 namespace bvl {
 
 namespace {
@@ -243,7 +241,7 @@ StockDirectory& DatabaseChange::directory() {
 namespace {
 
 std::string digestOf(std::string_view bytes) {
-    return sha256Hex(bytes);
+    return contentDigest(bytes);
 }
 
 JournalRecord replacedBy(const std::string& name, std::string_view bytes) {
@@ -279,8 +277,9 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
             if (old && appended && *appended == old->size()) {
                 file.before = JournalRecord::Length;
                 file.length = old->size();
-                bytes +=
-                    journalRecordBytes({JournalRecord::Length, n, old->size(), digestOf(*old)});
+                // The append's record already holds the digest of these bytes.
+                bytes += journalRecordBytes({JournalRecord::Length, n, old->size(),
+                                             touch.payload.substr(0, kContentDigestSize)});
             } else {
                 bytes += journalRecordBytes({file.before, n, 0, old ? *old : std::string()});
             }

@@ -1,14 +1,22 @@
 #include "journal.h"
 
 #include <cstdio>
-
-#include "sha256.h"
+#include <cstring>
 
 namespace bvl {
 
 namespace {
 
-constexpr size_t kDigestSize = 64;
+constexpr size_t kDigestSize = kContentDigestSize;
+
+std::uint64_t mixed(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ull;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebull;
+    x ^= x >> 31;
+    return x;
+}
 
 std::uint64_t checksum(const JournalRecord& record) {
     std::uint64_t hash = 1469598103934665603ull;
@@ -34,6 +42,23 @@ bool isBefore(JournalRecord::Kind kind) {
 }
 
 }  // namespace
+
+std::string contentDigest(std::string_view bytes) {
+    std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ bytes.size();
+    size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, 8);
+        hash = (hash ^ mixed(word)) * 0x9fb21c651e98df25ull;
+        hash = (hash << 29) | (hash >> 35);
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
+    hash = mixed(hash ^ mixed(tail ^ (static_cast<std::uint64_t>(bytes.size() - at) << 56)));
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
 
 // One record: "<kind> <name>\t<size> <payload size> <checksum>\n<payload>\n".
 std::string journalRecordBytes(const JournalRecord& record) {
@@ -127,7 +152,7 @@ bool matches(const JournalRecord& record, const std::optional<std::string>& now)
             return !now;
         case JournalRecord::Length:
         case JournalRecord::Replaced:
-            return now && now->size() == record.size && sha256Hex(*now) == record.payload;
+            return now && now->size() == record.size && contentDigest(*now) == record.payload;
         case JournalRecord::Appended: {
             // Cut to its length, and any part of the appended bytes after it:
             // a touch cut short is one the change could have left.
@@ -136,7 +161,7 @@ bool matches(const JournalRecord& record, const std::optional<std::string>& now)
             const std::string_view added = std::string_view(record.payload).substr(kDigestSize);
             const std::string_view after = std::string_view(*now).substr(record.size);
             return after.size() <= added.size() && added.substr(0, after.size()) == after &&
-                   sha256Hex(std::string_view(*now).substr(0, record.size)) ==
+                   contentDigest(std::string_view(*now).substr(0, record.size)) ==
                        record.payload.substr(0, kDigestSize);
         }
     }

@@ -29,9 +29,11 @@ struct JournalRecord {
     enum Kind : char {
         Bytes = 'P',     // before: the file's bytes are `payload`
         Absent = 'A',    // before: the file was not there
-        Length = 'N',    // before: the file was `size` bytes of SHA-256 `payload`
-        Replaced = 'R',  // touch: the file becomes `size` bytes of SHA-256 `payload`
-        Appended = 'G',  // touch: the file is cut to `size` bytes, then `payload` added
+        Length = 'N',    // before: the file was `size` bytes of digest `payload`
+        Replaced = 'R',  // touch: the file becomes `size` bytes of digest `payload`
+        Appended = 'G',  // touch: the file, its first `size` bytes of digest (the
+                         // payload's first kContentDigestSize), is cut to them and
+                         // the rest of the payload added
         Removed = 'X',   // touch: the file is removed
     };
     Kind kind = Absent;
@@ -42,6 +44,12 @@ struct JournalRecord {
 };
 
 std::string journalRecordBytes(const JournalRecord& record);
+
+// The digest the journal keeps of a file's bytes: 16 hexadecimal digits of a
+// 64-bit hash, enough to tell a file changed by another program or by hand
+// from the one a change left, and fast beside the file's own write.
+std::string contentDigest(std::string_view bytes);
+inline constexpr size_t kContentDigestSize = 16;
 
 // The records of a journal's bytes. `damaged`: a record other than the last
 // does not read whole (the journal is not trusted at all then).
