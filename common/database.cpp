@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -42,7 +43,22 @@ std::optional<Examined> examineJournal(Files& files, std::string_view prefix) {
     }
     examined.files = std::move(*named);
     for (const auto& file : examined.files) {
-        const Standing standing = standingOf(file, bytesNow(files, prefix, file.before.name));
+        const std::string name = std::string(prefix) + file.before.name;
+        const auto stamp = files.stamp(name);
+        Standing standing =
+            standingOf(file, bytesNow(files, prefix, file.before.name),
+                       stamp ? std::optional<std::int64_t>(stamp->modified) : std::nullopt);
+        // A file replaced keeps its old bytes under its second name: they
+        // must still be the ones the journal stamped.
+        if (file.before.kind == JournalRecord::Stamped && standing != Standing::AsBefore) {
+            const auto kept = files.stamp(std::string(prefix) + journalLinkName(file.before.name));
+            const bool inPlace = std::any_of(
+                file.touches.begin(), file.touches.end(),
+                [](const JournalRecord& t) { return t.kind == JournalRecord::Appended; });
+            const bool keptWhole = kept && kept->size == file.before.size &&
+                                   std::to_string(kept->modified) == file.before.payload;
+            if (!keptWhole && !inPlace) standing = Standing::ChangedSince;
+        }
         examined.standings.push_back(standing);
         // A datablock is named rather than STOCK.DIR, which changes with it.
         if (standing == Standing::ChangedSince &&
@@ -65,9 +81,24 @@ void putBack(Files& files, std::string_view prefix, const JournalRecord& before)
         case JournalRecord::Length:
             files.truncateAndAppend(name, before.size, "");
             return;
+        case JournalRecord::Stamped: {
+            const std::string kept = std::string(prefix) + journalLinkName(before.name);
+            if (files.exists(kept))
+                files.renameOver(kept, name);
+            else
+                files.truncateAndAppend(name, before.size, "");
+            return;
+        }
         default:
             return;
     }
+}
+
+// The second names of the files a change replaced, once they are not needed.
+void removeKeptLinks(Files& files, std::string_view prefix, const std::vector<JournalFile>& kept) {
+    for (const auto& file : kept)
+        if (file.before.kind == JournalRecord::Stamped)
+            files.remove(std::string(prefix) + journalLinkName(file.before.name));
 }
 
 }  // namespace
@@ -91,6 +122,7 @@ bool rollBackJournal(Files& files, std::string_view prefix) {
         if (examined->standings[i] != Standing::AsBefore)
             putBack(files, prefix, examined->files[i].before);
     files.remove(std::string(prefix) + kJournalFile);
+    removeKeptLinks(files, prefix, examined->files);
     return !examined->files.empty();
 }
 
@@ -122,6 +154,7 @@ void settleJournal(Files& files, std::string_view prefix, bool rollBackTheRest) 
                 putBack(files, prefix, examined->files[i].before);
     }
     files.remove(std::string(prefix) + kJournalFile);
+    removeKeptLinks(files, prefix, examined->files);
 }
 
 namespace {
@@ -178,9 +211,9 @@ Result<StockDirectory, DatabaseFault> DatabaseReading::directory() const {
 
 // What the change knows of a file it has kept in the journal.
 struct KeptFile {
-    FileImage image;             // its bytes before the change
+    FileImage image;             // its bytes before the change, once touched
     JournalRecord::Kind before;  // how the journal puts it back
-    std::uint64_t length = 0;    // for a file kept by length
+    bool touched = false;        // the change has come to it
 };
 
 struct DatabaseChange::State {
@@ -195,6 +228,7 @@ struct DatabaseChange::State {
     bool journalTorn = false;       // an append could not be cut back: no more records
     bool directoryPut = false;      // putFile wrote STOCK.DIR
     bool journalStarted = false;    // a journal may be on disk
+    bool committing = false;        // the commit's save: its record is flushed
     bool active = true;
 };
 
@@ -250,87 +284,6 @@ JournalRecord replacedBy(const std::string& name, std::string_view bytes) {
 
 }  // namespace
 
-// The journal's records for a touch of `name`, appended whole and flushed
-// before the file is touched: how to put the file back when it is first
-// touched (STOCK.DIR always goes first), then what the touch makes of it.
-// `now` gives the file's bytes as the caller read them, when it did. An
-// append that fails is cut back to the last whole record, and the fault
-// given back: the file must not be touched then.
-Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, JournalRecord touch,
-                                                 const std::optional<std::string>* now,
-                                                 std::optional<std::uint64_t> appendedAfter) {
-    State& s = *state_;
-    if (s.journalTorn) return DatabaseFault::DiskError;
-    auto keptFile = [&](const std::string& n) -> KeptFile* {
-        for (auto& file : s.kept)
-            if (file.image.name == n) return &file;
-        return nullptr;
-    };
-    try {
-        std::vector<KeptFile> adding;
-        std::string bytes;
-        auto before = [&](const std::string& n, const std::optional<std::string>& old,
-                          std::optional<std::uint64_t> appended) {
-            KeptFile file{{n, old}, old ? JournalRecord::Bytes : JournalRecord::Absent, 0};
-            // A file that is only appended to keeps its old bytes in place:
-            // its length and digest put it back.
-            if (old && appended && *appended == old->size()) {
-                file.before = JournalRecord::Length;
-                file.length = old->size();
-                // The append's record already holds the digest of these bytes.
-                bytes += journalRecordBytes({JournalRecord::Length, n, old->size(),
-                                             touch.payload.substr(0, kContentDigestSize)});
-            } else {
-                bytes += journalRecordBytes({file.before, n, 0, old ? *old : std::string()});
-            }
-            adding.push_back(std::move(file));
-        };
-        if (s.kept.empty() && name != kDirectoryFile)
-            before(kDirectoryFile, s.directoryBytes, std::nullopt);
-        if (KeptFile* file = keptFile(name)) {
-            // A file kept by its length that is now replaced whole: its old
-            // bytes (still the first ones of the file) go into the journal.
-            if (file->before == JournalRecord::Length && !appendedAfter && file->image.before) {
-                bytes += journalRecordBytes({JournalRecord::Bytes, name, 0, *file->image.before});
-                file->before = JournalRecord::Bytes;
-            }
-        } else if (name == kDirectoryFile) {
-            before(name, s.directoryBytes, std::nullopt);
-        } else {
-            before(name, now ? *now : bytesIfThere(s.files, s.prefix + name), appendedAfter);
-        }
-        bytes += journalRecordBytes(touch);
-        const std::string journal = s.prefix + kJournalFile;
-        s.journalStarted = true;
-        try {
-            if (s.journalSize == 0) {
-                // A journal that a failed removal left empty is started again.
-                s.files.remove(journal);
-                bytes.insert(0, kJournalHeading);
-                s.files.append(journal, bytes);
-            } else {
-                s.files.truncateAndAppend(journal, s.journalSize, bytes);
-            }
-        } catch (const FileError&) {
-            // truncateAndAppend cuts back to the whole records by itself; a
-            // journal begun by this append goes again.
-            if (s.journalSize == 0) {
-                try {
-                    s.files.remove(journal);
-                } catch (const FileError&) {
-                    s.journalTorn = true;
-                }
-            }
-            throw;
-        }
-        s.journalSize += bytes.size();
-        s.kept.insert(s.kept.end(), adding.begin(), adding.end());
-        return Done{};
-    } catch (const FileError& error) {
-        return databaseFaultOf(error);
-    }
-}
-
 namespace {
 
 // The name under which the entry's datablock file stands in the directory,
@@ -346,6 +299,123 @@ std::string storedDatablockName(Files& files, const std::string& prefix,
 }
 
 }  // namespace
+
+// The journal's records for a touch of `name`, appended whole before the
+// file is touched. The first append plans the change: STOCK.DIR's bytes, and
+// for every datablock file of the directory its size and modification time
+// (or that it is not there), flushed, so that a datablock only appended to
+// needs nothing more, and one replaced or removed only a second name for its
+// old bytes (a hard link, made before the touch). Where neither does (a file
+// the plan does not name, no link), its old bytes go into the journal,
+// flushed. Each touch then adds what it makes of the file, flushed with the
+// next flush (the commit's at the latest). `now` gives the file's bytes as
+// the caller read them, when it did. An append that fails is cut back to the
+// last whole record and the fault given back: the file must not be touched.
+Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, JournalRecord touch,
+                                                 const std::optional<std::string>* now,
+                                                 std::optional<std::uint64_t> appendedAfter) {
+    State& s = *state_;
+    if (s.journalTorn) return DatabaseFault::DiskError;
+    // Put back as they were when the append fails.
+    std::vector<KeptFile>& kept = s.kept;
+    const size_t keptBefore = kept.size();
+    std::optional<std::pair<size_t, KeptFile>> was;
+    auto undoKept = [&] {
+        kept.resize(keptBefore, KeptFile{{}, JournalRecord::Absent, false});
+        if (was) kept[was->first] = std::move(was->second);
+    };
+    try {
+        auto keptFile = [&](const std::string& n) -> KeptFile* {
+            for (auto& file : kept)
+                if (file.image.name == n) return &file;
+            return nullptr;
+        };
+        std::string bytes;
+        bool flush = s.committing;
+        auto keepBytes = [&](const std::string& n, const std::optional<std::string>& old) {
+            const auto kind = old ? JournalRecord::Bytes : JournalRecord::Absent;
+            bytes += journalRecordBytes({kind, n, 0, old ? *old : std::string()});
+            flush = true;
+            return kind;
+        };
+        if (kept.empty()) {
+            const auto kind = keepBytes(kDirectoryFile, s.directoryBytes);
+            kept.push_back({{kDirectoryFile, s.directoryBytes}, kind, true});
+            for (const auto& entry : s.directory.entries) {
+                if (!datablockFileName("", entry.ticker, entry.period)) continue;
+                NameLookup lookup = NameLookup::Full;
+                const std::string n =
+                    storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
+                if (keptFile(n)) continue;
+                const auto stamp = s.files.stamp(s.prefix + n);
+                // Something else than a file in its place is left to the touch.
+                if (!stamp && s.files.exists(s.prefix + n)) continue;
+                if (stamp)
+                    bytes += journalRecordBytes(
+                        {JournalRecord::Stamped, n, stamp->size, std::to_string(stamp->modified)});
+                else
+                    bytes += journalRecordBytes({JournalRecord::Absent, n, 0, ""});
+                kept.push_back({{n, std::nullopt},
+                                stamp ? JournalRecord::Stamped : JournalRecord::Absent,
+                                false});
+            }
+        }
+        KeptFile* file = keptFile(name);
+        if (file && static_cast<size_t>(file - kept.data()) < keptBefore)
+            was.emplace(static_cast<size_t>(file - kept.data()), *file);
+        if (!file) {
+            const auto old = now ? *now : bytesIfThere(s.files, s.prefix + name);
+            kept.push_back({{name, old}, keepBytes(name, old), true});
+        } else if (!file->touched) {
+            file->touched = true;
+            if (file->before == JournalRecord::Stamped) {
+                file->image.before = now ? *now : bytesIfThere(s.files, s.prefix + name);
+                const auto& old = file->image.before;
+                const bool inPlace = appendedAfter && old && *appendedAfter == old->size();
+                const bool linked = !inPlace && !appendedAfter && old &&
+                                    s.files.link(s.prefix + name, s.prefix + journalLinkName(name));
+                if (!inPlace && !linked) file->before = keepBytes(name, old);
+            }
+        } else if (file->before == JournalRecord::Stamped && appendedAfter && file->image.before &&
+                   *appendedAfter != file->image.before->size()) {
+            // Appended to again, after its old length: its old bytes go in.
+            file->before = keepBytes(name, file->image.before);
+        } else if (file->before == JournalRecord::Stamped && !appendedAfter && file->image.before &&
+                   !s.files.exists(s.prefix + journalLinkName(name))) {
+            // Appended to, now replaced: its old bytes (still its first ones) go in.
+            file->before = keepBytes(name, file->image.before);
+        }
+        bytes += journalRecordBytes(touch);
+        const std::string journal = s.prefix + kJournalFile;
+        s.journalStarted = true;
+        try {
+            if (s.journalSize == 0) {
+                // A journal that a failed removal left empty is started again.
+                s.files.remove(journal);
+                bytes.insert(0, kJournalHeading);
+                s.files.append(journal, bytes);
+            } else {
+                s.files.truncateAndAppend(journal, s.journalSize, bytes, NameLookup::Full, flush);
+            }
+        } catch (const FileError&) {
+            // truncateAndAppend cuts back to the whole records by itself; a
+            // journal begun by this append goes again.
+            if (s.journalSize == 0) {
+                try {
+                    s.files.remove(journal);
+                } catch (const FileError&) {
+                    s.journalTorn = true;
+                }
+            }
+            throw;
+        }
+        s.journalSize += bytes.size();
+        return Done{};
+    } catch (const FileError& error) {
+        undoKept();
+        return databaseFaultOf(error);
+    }
+}
 
 Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
                                                          const std::vector<QuoteRecord>& quotes) {
@@ -429,6 +499,7 @@ Result<Done, DatabaseFault> DatabaseChange::commit() {
     if (!s.directoryPut) {
         const bool unchanged =
             s.kept.empty() && s.directoryBytes && directoryText(s.directory) == *s.directoryBytes;
+        s.committing = true;
         if (!unchanged && !saveDirectory()) {
             rollBack();
             return DatabaseFault::DiskError;
@@ -448,9 +519,17 @@ Result<Done, DatabaseFault> DatabaseChange::commit() {
             }
         }
     }
+    // The old bytes kept under second names are not needed any more; one that
+    // a crash leaves here is removed with the next change's journal.
+    for (const auto& file : s.kept)
+        if (file.before == JournalRecord::Stamped && file.touched) try {
+                s.files.remove(s.prefix + journalLinkName(file.image.name));
+            } catch (const FileError&) {
+            }
     if (observer() && !s.kept.empty()) {
         std::vector<FileImage> images;
-        for (const auto& file : s.kept) images.push_back(file.image);
+        for (const auto& file : s.kept)
+            if (file.touched) images.push_back(file.image);
         CommittedChange done{s.files.directoryOf(s.prefix), s.prefix, s.program, images};
         observer()(s.files, done);
     }

@@ -33,12 +33,12 @@ std::uint64_t checksum(const JournalRecord& record) {
 }
 
 bool knownKind(char kind) {
-    return std::string_view("PANRGX").find(kind) != std::string_view::npos && kind != '\0';
+    return std::string_view("PANSRGX").find(kind) != std::string_view::npos && kind != '\0';
 }
 
 bool isBefore(JournalRecord::Kind kind) {
     return kind == JournalRecord::Bytes || kind == JournalRecord::Absent ||
-           kind == JournalRecord::Length;
+           kind == JournalRecord::Length || kind == JournalRecord::Stamped;
 }
 
 }  // namespace
@@ -143,8 +143,12 @@ std::optional<std::vector<JournalFile>> journalFiles(const std::vector<JournalRe
 
 namespace {
 
-bool matches(const JournalRecord& record, const std::optional<std::string>& now) {
+bool matches(const JournalRecord& record, const std::optional<std::string>& now,
+             std::optional<std::int64_t> modified) {
     switch (record.kind) {
+        case JournalRecord::Stamped:
+            return now && modified && now->size() == record.size &&
+                   std::to_string(*modified) == record.payload;
         case JournalRecord::Bytes:
             return now && *now == record.payload;
         case JournalRecord::Absent:
@@ -170,11 +174,16 @@ bool matches(const JournalRecord& record, const std::optional<std::string>& now)
 
 }  // namespace
 
-Standing standingOf(const JournalFile& file, const std::optional<std::string>& now) {
-    if (matches(file.before, now)) return Standing::AsBefore;
+Standing standingOf(const JournalFile& file, const std::optional<std::string>& now,
+                    std::optional<std::int64_t> modified) {
+    if (matches(file.before, now, modified)) return Standing::AsBefore;
     for (const auto& touch : file.touches)
-        if (matches(touch, now)) return Standing::AsTheChangeLeftIt;
+        if (matches(touch, now, modified)) return Standing::AsTheChangeLeftIt;
     return Standing::ChangedSince;
+}
+
+std::string journalLinkName(std::string_view name) {
+    return "." + std::string(name) + ".bvl-jnl";
 }
 
 }  // namespace bvl

@@ -342,7 +342,7 @@ void Files::replace(std::string_view dosName, std::string_view bytes, NameLookup
 }
 
 void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep, std::string_view bytes,
-                              NameLookup lookup) {
+                              NameLookup lookup, bool flush) {
     const fs::path path = resolveExisting(dosName, lookup);
     const std::string what(dosName);
     step(FileOp::Open, what);
@@ -353,8 +353,10 @@ void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep, std:
         cut = true;
         if (::lseek(fd.get(), static_cast<off_t>(keep), SEEK_SET) < 0) fail(what);
         countedWrite(fd.get(), bytes, what);
-        step(FileOp::Flush, what);
-        if (::fsync(fd.get()) != 0) fail(what);
+        if (flush) {
+            step(FileOp::Flush, what);
+            if (::fsync(fd.get()) != 0) fail(what);
+        }
         step(FileOp::Close, what);
         if (::close(fd.release()) != 0) fail(what);
     } catch (const FileError&) {
@@ -369,6 +371,32 @@ void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep, std:
         }
         throw;
     }
+}
+
+std::optional<Files::Stamp> Files::stamp(std::string_view dosName) const {
+    const auto found = findExisting(locate(dosName), NameLookup::Full);
+    struct stat st {};
+    if (!found || ::lstat(found->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return Stamp{static_cast<std::uint64_t>(st.st_size),
+                 static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool Files::link(std::string_view dosName, std::string_view linkName) {
+    const fs::path from = resolveExisting(dosName);
+    const fs::path to = pathForWriting(linkName, NameLookup::Full);
+    const std::string what(linkName);
+    step(FileOp::Rename, what);
+    ::unlink(to.c_str());
+    return ::link(from.c_str(), to.c_str()) == 0;
+}
+
+void Files::renameOver(std::string_view fromDosName, std::string_view toDosName) {
+    const fs::path from = resolveExisting(fromDosName);
+    const fs::path to = pathForWriting(toDosName, NameLookup::Full);
+    const std::string what(toDosName);
+    step(FileOp::Rename, what);
+    if (::rename(from.c_str(), to.c_str()) != 0) fail(what);
+    syncDirectory(to.parent_path());
 }
 
 std::string Files::readRecord(std::string_view dosName, int n) {

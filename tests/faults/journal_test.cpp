@@ -63,6 +63,7 @@ Snapshot databaseFiles(const std::filesystem::path& dir) {
 struct Outcomes {
     Snapshot before, after;
     int operations = 0;
+    int journalRemoved = 0;  // the number of the operation that removes the journal
 };
 
 Outcomes cleanRun() {
@@ -73,6 +74,7 @@ Outcomes cleanRun() {
     m.files.failOperation(0);
     EXPECT_TRUE(change(m.files));
     o.operations = m.files.operationCount();
+    o.journalRemoved = test::operationNumber(m.files, FileOp::Remove, "C:STOCK.JNL");
     o.after = databaseFiles(m.driveC);
     EXPECT_NE(o.before, o.after);
     EXPECT_EQ(o.after.count("STOCK.JNL"), 0u);
@@ -106,10 +108,11 @@ TEST(DatabaseChange, AKillAtAnyFileOperationLeavesTheDatabaseBeforeOrAfterTheCha
             ADD_FAILURE() << "operation " << k << ": "
                           << testing::PrintToString(check::differences(now, clean.before));
     }
-    // Every kill comes before the journal's removal, which ends the change:
-    // each is rolled back.
-    EXPECT_EQ(before, clean.operations);
-    EXPECT_EQ(after, 0);
+    // The journal's removal ends the change: a kill up to it is rolled back,
+    // one after it (the second names of replaced files going) leaves the
+    // change done.
+    EXPECT_EQ(before, clean.journalRemoved);
+    EXPECT_EQ(after, clean.operations - clean.journalRemoved);
 }
 
 TEST(DatabaseChange, AFailureAtAnyFileOperationPutsEveryFileBack) {

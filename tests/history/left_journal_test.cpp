@@ -110,6 +110,7 @@ TEST_F(LeftJournal, BvlJournalShowsEachFileAndRollsBackTheRest) {
     EXPECT_EQ(settled.status, 0) << settled.err;
     auto expected = outside;
     expected.erase("STOCK.JNL");
+    expected.erase(".AXPD.DAT.bvl-jnl");  // AXP's old bytes, kept while the journal was there
     expected["AXPD.DAT"] = before.at("AXPD.DAT");
     EXPECT_EQ(differing(filesIn(stocks), expected), "");
     // The database is the other program's now, and opens as any other.
@@ -123,6 +124,7 @@ TEST_F(LeftJournal, KeepingEveryFileLetsGoOfTheJournalOnly) {
     EXPECT_EQ(settled.status, 0) << settled.err;
     auto expected = outside;
     expected.erase("STOCK.JNL");
+    expected.erase(".AXPD.DAT.bvl-jnl");  // AXP's old bytes, kept while the journal was there
     EXPECT_EQ(differing(filesIn(stocks), expected), "");
     EXPECT_EQ(bvlRun({"journal", "--keep", "--roll-back", stocks.string()}).status, 2);
 }
