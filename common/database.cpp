@@ -43,20 +43,16 @@ std::optional<Examined> examineJournal(Files& files, std::string_view prefix) {
     }
     examined.files = std::move(*named);
     for (const auto& file : examined.files) {
-        const std::string name = std::string(prefix) + file.before.name;
-        const auto stamp = files.stamp(name);
-        Standing standing =
-            standingOf(file, bytesNow(files, prefix, file.before.name),
-                       stamp ? std::optional<std::int64_t>(stamp->modified) : std::nullopt);
+        Standing standing = standingOf(file, bytesNow(files, prefix, file.before.name));
         // A file replaced keeps its old bytes under its second name: they
         // must still be the ones the journal stamped.
         if (file.before.kind == JournalRecord::Stamped && standing != Standing::AsBefore) {
-            const auto kept = files.stamp(std::string(prefix) + journalLinkName(file.before.name));
+            const auto kept = bytesNow(files, prefix, journalLinkName(file.before.name));
             const bool inPlace = std::any_of(
                 file.touches.begin(), file.touches.end(),
                 [](const JournalRecord& t) { return t.kind == JournalRecord::Appended; });
-            const bool keptWhole = kept && kept->size == file.before.size &&
-                                   std::to_string(kept->modified) == file.before.payload;
+            const bool keptWhole = kept && kept->size() == file.before.size &&
+                                   contentDigest(*kept) == file.before.payload;
             if (!keptWhole && !inPlace) standing = Standing::ChangedSince;
         }
         examined.standings.push_back(standing);
@@ -229,6 +225,7 @@ struct DatabaseChange::State {
     bool directoryPut = false;      // putFile wrote STOCK.DIR
     bool journalStarted = false;    // a journal may be on disk
     bool committing = false;        // the commit's save: its record is flushed
+    bool planEvery = false;         // the plan names every datablock (an update)
     bool active = true;
 };
 
@@ -341,22 +338,27 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
         if (kept.empty()) {
             const auto kind = keepBytes(kDirectoryFile, s.directoryBytes);
             kept.push_back({{kDirectoryFile, s.directoryBytes}, kind, true});
+            // An update plans every datablock; a change of one file, that one.
             for (const auto& entry : s.directory.entries) {
+                if (!s.planEvery) break;
                 if (!datablockFileName("", entry.ticker, entry.period)) continue;
                 NameLookup lookup = NameLookup::Full;
                 const std::string n =
                     storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
                 if (keptFile(n)) continue;
-                const auto stamp = s.files.stamp(s.prefix + n);
-                // Something else than a file in its place is left to the touch.
-                if (!stamp && s.files.exists(s.prefix + n)) continue;
-                if (stamp)
+                std::optional<std::string> old;
+                try {
+                    old = n == name && now ? *now : bytesIfThere(s.files, s.prefix + n);
+                } catch (const FileError&) {
+                    continue;  // something else than a file in its place: left to the touch
+                }
+                if (old)
                     bytes += journalRecordBytes(
-                        {JournalRecord::Stamped, n, stamp->size, std::to_string(stamp->modified)});
+                        {JournalRecord::Stamped, n, old->size(), contentDigest(*old)});
                 else
                     bytes += journalRecordBytes({JournalRecord::Absent, n, 0, ""});
                 kept.push_back({{n, std::nullopt},
-                                stamp ? JournalRecord::Stamped : JournalRecord::Absent,
+                                old ? JournalRecord::Stamped : JournalRecord::Absent,
                                 false});
             }
         }
@@ -438,6 +440,7 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
                      digestOf(std::string_view(*bytes).substr(0, plan->keep)) + plan->bytes};
         const auto appendedAfter =
             plan->rewrite ? std::nullopt : std::optional<std::uint64_t>(plan->keep);
+        s.planEvery = true;
         if (auto kept = keep(stored, std::move(touch), &bytes, appendedAfter); !kept) return kept;
         applyAppend(s.files, *name, *plan, lookup);
         entry = plan->entry;

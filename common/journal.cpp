@@ -143,18 +143,15 @@ std::optional<std::vector<JournalFile>> journalFiles(const std::vector<JournalRe
 
 namespace {
 
-bool matches(const JournalRecord& record, const std::optional<std::string>& now,
-             std::optional<std::int64_t> modified) {
+bool matches(const JournalRecord& record, const std::optional<std::string>& now) {
     switch (record.kind) {
-        case JournalRecord::Stamped:
-            return now && modified && now->size() == record.size &&
-                   std::to_string(*modified) == record.payload;
         case JournalRecord::Bytes:
             return now && *now == record.payload;
         case JournalRecord::Absent:
         case JournalRecord::Removed:
             return !now;
         case JournalRecord::Length:
+        case JournalRecord::Stamped:
         case JournalRecord::Replaced:
             return now && now->size() == record.size && contentDigest(*now) == record.payload;
         case JournalRecord::Appended: {
@@ -174,11 +171,10 @@ bool matches(const JournalRecord& record, const std::optional<std::string>& now,
 
 }  // namespace
 
-Standing standingOf(const JournalFile& file, const std::optional<std::string>& now,
-                    std::optional<std::int64_t> modified) {
-    if (matches(file.before, now, modified)) return Standing::AsBefore;
+Standing standingOf(const JournalFile& file, const std::optional<std::string>& now) {
+    if (matches(file.before, now)) return Standing::AsBefore;
     for (const auto& touch : file.touches)
-        if (matches(touch, now, modified)) return Standing::AsTheChangeLeftIt;
+        if (matches(touch, now)) return Standing::AsTheChangeLeftIt;
     return Standing::ChangedSince;
 }
 

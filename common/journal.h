@@ -30,9 +30,9 @@ struct JournalRecord {
         Bytes = 'P',     // before: the file's bytes are `payload`
         Absent = 'A',    // before: the file was not there
         Length = 'N',    // before: the file was `size` bytes of digest `payload`
-        Stamped = 'S',   // before: the file was `size` bytes, modified at `payload`
-                         // (nanoseconds); its bytes stay in place (it is only
-                         // appended to) or under its kept name (journalLinkName)
+        Stamped = 'S',   // before: the file was `size` bytes of digest `payload`;
+                         // its bytes stay in place (it is only appended to) or
+                         // under its kept name (journalLinkName)
         Replaced = 'R',  // touch: the file becomes `size` bytes of digest `payload`
         Appended = 'G',  // touch: the file, its first `size` bytes of digest (the
                          // payload's first kContentDigestSize), is cut to them and
@@ -72,10 +72,8 @@ struct JournalFile {
 std::optional<std::vector<JournalFile>> journalFiles(const std::vector<JournalRecord>& records);
 
 enum class Standing { AsBefore, AsTheChangeLeftIt, ChangedSince };
-// How the file stands now (its bytes, none when it is not there, and its
-// modification time) to the change.
-Standing standingOf(const JournalFile& file, const std::optional<std::string>& now,
-                    std::optional<std::int64_t> modified);
+// How the file stands now (its bytes, none when it is not there) to the change.
+Standing standingOf(const JournalFile& file, const std::optional<std::string>& now);
 
 // The second name under which a change keeps the old bytes of a file it
 // replaces, beside it in the database directory.

@@ -373,14 +373,6 @@ void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep, std:
     }
 }
 
-std::optional<Files::Stamp> Files::stamp(std::string_view dosName) const {
-    const auto found = findExisting(locate(dosName), NameLookup::Full);
-    struct stat st {};
-    if (!found || ::lstat(found->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return Stamp{static_cast<std::uint64_t>(st.st_size),
-                 static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
 bool Files::link(std::string_view dosName, std::string_view linkName) {
     const fs::path from = resolveExisting(dosName);
     const fs::path to = pathForWriting(linkName, NameLookup::Full);

@@ -95,14 +95,6 @@ class Files {
     // and flushes (unless `flush` is false); a failure cuts it back to `keep`.
     void truncateAndAppend(std::string_view dosName, std::uint64_t keep, std::string_view bytes,
                            NameLookup lookup = NameLookup::Full, bool flush = true);
-    // The size and modification time of a regular file; nothing when there
-    // is none by that name.
-    struct Stamp {
-        std::uint64_t size = 0;
-        std::int64_t modified = 0;  // nanoseconds
-        bool operator==(const Stamp&) const = default;
-    };
-    std::optional<Stamp> stamp(std::string_view dosName) const;
     // A second name in the same directory for an existing regular file (a
     // hard link), so that its bytes stay when the file is replaced; false
     // where the file system does not allow it.
