@@ -206,7 +206,7 @@ Result<StockDirectory, DatabaseFault> DatabaseReading::directory() const {
 }
 
 // What the change knows of a file it has kept in the journal.
-struct KeptFile {
+struct JournaledFile {
     FileImage image;             // its bytes before the change, once touched
     JournalRecord::Kind before;  // how the journal puts it back
     bool touched = false;        // the change has come to it
@@ -219,13 +219,13 @@ struct DatabaseChange::State {
     DirectoryLock lock;
     std::optional<std::string> directoryBytes;  // STOCK.DIR as the change found it
     StockDirectory directory;
-    std::vector<KeptFile> kept;     // the files of the journal, in order
-    std::uint64_t journalSize = 0;  // the whole records on disk, heading included
-    bool journalTorn = false;       // an append could not be cut back: no more records
-    bool directoryPut = false;      // putFile wrote STOCK.DIR
-    bool journalStarted = false;    // a journal may be on disk
-    bool committing = false;        // the commit's save: its record is flushed
-    bool planEvery = false;         // the plan names every datablock (an update)
+    std::vector<JournaledFile> kept;  // the files of the journal, in order
+    std::uint64_t journalSize = 0;    // the whole records on disk, heading included
+    bool journalTorn = false;         // an append could not be cut back: no more records
+    bool directoryPut = false;        // putFile wrote STOCK.DIR
+    bool journalStarted = false;      // a journal may be on disk
+    bool committing = false;          // the commit's save: its record is flushed
+    bool planEvery = false;           // the plan names every datablock (an update)
     bool active = true;
 };
 
@@ -314,15 +314,15 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
     State& s = *state_;
     if (s.journalTorn) return DatabaseFault::DiskError;
     // Put back as they were when the append fails.
-    std::vector<KeptFile>& kept = s.kept;
+    std::vector<JournaledFile>& kept = s.kept;
     const size_t keptBefore = kept.size();
-    std::optional<std::pair<size_t, KeptFile>> was;
+    std::optional<std::pair<size_t, JournaledFile>> was;
     auto undoKept = [&] {
-        kept.resize(keptBefore, KeptFile{{}, JournalRecord::Absent, false});
+        kept.resize(keptBefore, JournaledFile{{}, JournalRecord::Absent, false});
         if (was) kept[was->first] = std::move(was->second);
     };
     try {
-        auto keptFile = [&](const std::string& n) -> KeptFile* {
+        auto keptFile = [&](const std::string& n) -> JournaledFile* {
             for (auto& file : kept)
                 if (file.image.name == n) return &file;
             return nullptr;
@@ -362,7 +362,7 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
                                 false});
             }
         }
-        KeptFile* file = keptFile(name);
+        JournaledFile* file = keptFile(name);
         if (file && static_cast<size_t>(file - kept.data()) < keptBefore)
             was.emplace(static_cast<size_t>(file - kept.data()), *file);
         if (!file) {

@@ -15,6 +15,7 @@
 // program.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -68,6 +69,9 @@ class HistoryFile : public HistoryLog {
   private:
     std::optional<std::filesystem::path> state_;
     int runs_ = 0;
+    // The time of the lines formatted once a second, not for every line.
+    std::int64_t second_ = -1;
+    std::string secondText_;
 };
 
 // The process's history; nothing is kept without one (the default).
