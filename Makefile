@@ -25,9 +25,11 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Every test (unit, screen, end-to-end), then the unit and screen tests again
-# under the address and undefined-behaviour sanitizers.
-test: test-build test-asan
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# under the address and undefined-behaviour sanitizers. A skipped test is
+# named with its reason.
+test: test-build
+	tools/run-ctest.sh $(BUILD) -j $(JOBS)
+	@$(MAKE) --no-print-directory test-asan
 
 test-build: deps-test
 	$(CONFIGURE) -DBVL_TESTS=ON
@@ -37,16 +39,27 @@ test-build: deps-test
 test-asan: deps-test
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DBVL_SANITIZE=ON -DBVL_E2E=OFF -DBVL_TESTS=ON
 	cmake --build $(ASAN) -j $(JOBS)
-	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -L 'unit|screen|fuzz'
+	tools/run-ctest.sh $(ASAN) -j $(JOBS) -L 'unit|screen|fuzz'
 
 # Starts the suite on a fresh copy of the sample database; DAY=1987-07-10
-# starts it on that day (with faketime, the clock running from 09:30).
-# Builds only the programs.
+# starts it on that day (libfaketime, the clock running from 09:30 across
+# every hand-over). Builds only the programs, quietly: the build's output is
+# shown only when it fails. An invalid DAY is refused before anything is built.
+RUN_LOG := $(BUILD)/make-run.log
+ifneq ($(DAY),)
+DAY_PROBLEM := $(shell tools/run-sample.sh --check-day '$(subst ','',$(DAY))' 2>&1)
+ifneq ($(DAY_PROBLEM),)
+$(error $(DAY_PROBLEM))
+endif
+endif
 run: deps-run
-	$(CONFIGURE) -DBVL_TESTS=AUTO
-	cmake --build $(BUILD) -j $(JOBS) --target programs make_config
-	cmake --install $(BUILD) --prefix $(PREFIX)
-	@$(if $(DAY),faketime -f '@$(DAY) 09:30:00') tools/run-sample.sh $(PREFIX) $(CURDIR)/$(BUILD)/run
+	@mkdir -p $(BUILD)
+	@echo "Building the programs into $(PREFIX) ..."
+	@{ $(CONFIGURE) -DBVL_TESTS=AUTO && \
+	   cmake --build $(BUILD) -j $(JOBS) --target programs make_config && \
+	   cmake --install $(BUILD) --prefix $(PREFIX); } > $(RUN_LOG) 2>&1 || \
+	  { cat $(RUN_LOG); echo "The build failed (its output above, and in $(RUN_LOG))."; exit 1; }
+	@tools/run-sample.sh $(if $(DAY),--day '$(DAY)') $(PREFIX) $(CURDIR)/$(BUILD)/run
 
 bench: test-build
 	@found=0; for b in $(BUILD)/tests/bench_*/bench_*; do \

@@ -14,13 +14,17 @@ namespace bvl::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bvl log [--all] [DATABASE-DIR]\n"
+    "usage: bvl log [DATABASE-DIR]\n"
+    "       bvl log --all\n"
     "       bvl undo [--dry-run] [DATABASE-DIR]\n"
     "       bvl csv [DATABASE-DIR] OUT-DIR\n"
+    "       bvl prn --date DATE [-o FILE] CSV-FILE...\n"
+    "       bvl update [--date DATE] [--file FILE] [--yes] [DATABASE-DIR]\n"
     "       bvl journal [--roll-back | --keep] [DATABASE-DIR]\n";
 
 constexpr const char* kHelp =
-    "bvl: the history of changes of the Brandoval utilities, undo, and CSV out.\n"
+    "bvl: the history of changes of the Brandoval utilities, undo, CSV out,\n"
+    "and quotes in from CSV.\n"
     "\n"
     "  log    the history of a database: every update, copy, defaults save and\n"
     "         DIF export, newest last\n"
@@ -30,10 +34,16 @@ constexpr const char* kHelp =
     "         directory.csv\n"
     "  journal  shows a change cut short that was not rolled back because a\n"
     "         file has changed since, and settles it\n"
+    "  prn    writes a Market Link file (QUOTES.PRN) for one date from CSV\n"
+    "         files of quotes\n"
+    "  update adds a Market Link file's quotes to a database, as BVLQT's\n"
+    "         update does, without a screen\n"
     "\n"
     "DATABASE-DIR is a host directory holding STOCK.DIR; without it, the one\n"
     "that CONFIG.DAT in the working directory names. 'bvl COMMAND --help' tells\n"
-    "more. Status: 0 done, 1 the work failed, 2 bad arguments.\n";
+    "more. Options go before the operands; '--' ends them. Status: 0 done,\n"
+    "1 the work failed, 2 bad arguments (a DATABASE-DIR that is not a stock\n"
+    "database among them).\n";
 
 }  // namespace
 
@@ -44,13 +54,22 @@ int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     const std::string& command = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (command == "--help" || command == "-h" || command == "help") {
-        out << kHelp << "\n" << kUsage;
+    const bool help = command == "--help" || command == "-h" || command == "help";
+    if (help || command == "--version") {
+        if (!rest.empty()) {
+            err << "bvl: " << command << " takes nothing after it ('" << rest[0] << "')\n"
+                << kUsage << "Try 'bvl --help'.\n";
+            return kBadArguments;
+        }
+        if (help)
+            out << kHelp << "\n" << kUsage;
+        else
+            out << "bvl (Brandoval utilities)" << (*BVL_VERSION ? " " : "") << BVL_VERSION << "\n";
         return kDone;
     }
-    if (command == "--version") {
-        out << "bvl (Brandoval utilities)" << (*BVL_VERSION ? " " : "") << BVL_VERSION << "\n";
-        return kDone;
+    if (command.size() > 1 && command[0] == '-') {
+        err << "bvl: unknown option '" << command << "'\n" << kUsage << "Try 'bvl --help'.\n";
+        return kBadArguments;
     }
     // The history is kept for what bvl itself changes (an undo).
     const auto previousLog = historyLog();
@@ -64,8 +83,12 @@ int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         status = journalCommand(rest, out, err);
     } else if (command == "csv") {
         status = csvCommand(rest, out, err);
+    } else if (command == "prn") {
+        status = prnCommand(rest, out, err);
+    } else if (command == "update") {
+        status = updateCommand(rest, out, err);
     } else {
-        err << "bvl: '" << command << "' is not a bvl command\n" << kUsage;
+        err << "bvl: '" << command << "' is not a bvl command\n" << kUsage << "Try 'bvl --help'.\n";
     }
     if (const auto why = takeStateProblem())
         err << "bvl: the history of changes could not be kept: " << *why << "\n";

@@ -1,13 +1,18 @@
 // bvl: the suite's companion command, outside the screen. Subcommands in the
 // manner of git: log (the history of changes), undo (a database put back as
 // before the last change of a program of the suite), csv (the quotes out as
-// CSV), journal (a change cut short that was not rolled back, settled).
-// Status 0 when done, 1 when the work fails, 2 for bad arguments.
+// CSV), journal (a change cut short that was not rolled back, settled), prn
+// (a Market Link file from CSV) and update (the conversion's update without a
+// screen). Status 0 when done, 1 when the work fails, 2 for bad arguments.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace bvl::cli {
 
@@ -22,5 +27,18 @@ int logCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int journalCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int prnCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// What bvl update runs with, once its arguments are read.
+struct UpdateOptions {
+    std::string quotesDate;                             // YYMMDD, checked
+    bool yes = false;                                   // answers the gap warning
+    std::optional<std::filesystem::path> transferFile;  // unset: QUOTES.PRN of the database
+    std::string transferName;                           // as the messages name it
+    std::string directoryName;                          // the database directory, for messages
+};
+// The update of the database that `files` has as the root of C:.
+int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace bvl::cli

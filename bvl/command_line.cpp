@@ -8,57 +8,121 @@
 
 namespace bvl::cli {
 
-std::optional<Arguments> splitArguments(const std::vector<std::string>& args,
-                                        const std::set<std::string>& known,
-                                        const std::string& command, std::ostream& err) {
+namespace {
+
+std::string hint(const CommandSpec& spec) {
+    return std::string("Try 'bvl ") + spec.name + " --help'.\n";
+}
+
+// A directory holds a stock database when STOCK.DIR is in it (in any case).
+bool holdsStockDirectory(const std::filesystem::path& dir) {
+    try {
+        return Files({{'C', dir}}).exists("C:\\STOCK.DIR");
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+Parsed parseArguments(const std::vector<std::string>& args, const CommandSpec& spec,
+                      std::ostream& out, std::ostream& err) {
     Arguments split;
     bool operandsOnly = false;
-    for (const auto& arg : args) {
+    std::optional<std::string> unknown;
+    std::optional<std::string> valueMissing;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (!operandsOnly && arg == "--") {
             operandsOnly = true;
         } else if (!operandsOnly && arg.size() > 1 && arg[0] == '-') {
+            const size_t equals = arg.find('=');
+            const std::string name = arg.substr(0, equals);
+            if (spec.valued.count(name)) {
+                if (equals != std::string::npos)
+                    split.values[name] = arg.substr(equals + 1);
+                else if (i + 1 < args.size())
+                    split.values[name] = args[++i];
+                else if (!valueMissing)
+                    valueMissing = arg;
+                continue;
+            }
             const std::string option = arg == "-h" ? "--help" : arg;
-            if (!known.count(option)) {
-                err << "bvl " << command << ": unknown option '" << arg << "'\n"
-                    << "Try 'bvl " << command << " --help'.\n";
-                return std::nullopt;
+            if (option != "--help" && !spec.options.count(option)) {
+                if (!unknown) unknown = arg;
+                continue;
             }
             split.options.insert(option);
         } else {
             split.operands.push_back(arg);
         }
     }
-    return split;
+    // --help wins over everything else, as in GNU tools.
+    if (split.has("--help")) {
+        out << spec.usage << "\n" << spec.help;
+        return {std::nullopt, kDone};
+    }
+    if (unknown)
+        return {std::nullopt, refuseArguments(spec, "unknown option '" + *unknown + "'", err)};
+    if (valueMissing)
+        return {std::nullopt,
+                refuseArguments(spec, "option '" + *valueMissing + "' needs a value", err)};
+    if (split.operands.size() < spec.minOperands)
+        return {std::nullopt, refuseArguments(spec, spec.missingOperand, err)};
+    if (split.operands.size() > spec.maxOperands)
+        return {
+            std::nullopt,
+            refuseArguments(spec, "extra operand '" + split.operands[spec.maxOperands] + "'", err)};
+    return {std::move(split), kDone};
+}
+
+int refuseArguments(const CommandSpec& spec, const std::string& why, std::ostream& err) {
+    err << "bvl " << spec.name << ": " << why << "\n" << spec.usage << hint(spec);
+    return kBadArguments;
 }
 
 std::optional<std::filesystem::path> databaseDirectory(const std::optional<std::string>& named,
                                                        const std::string& command,
                                                        std::ostream& err, int& status) {
+    status = kBadArguments;
     if (named) {
-        if (auto found = host::canonicalDirectory(*named)) return found;
-        err << "bvl " << command << ": " << *named << ": no such directory\n";
-        status = kBadArguments;
-        return std::nullopt;
+        const auto found = host::canonicalDirectory(*named);
+        if (!found) {
+            err << "bvl " << command << ": " << *named << ": no such directory ("
+                << host::absolutePath(*named).string() << ")\n";
+            return std::nullopt;
+        }
+        if (!holdsStockDirectory(*found)) {
+            err << "bvl " << command << ": " << found->string()
+                << " holds no STOCK.DIR: name the directory of a stock database\n";
+            return std::nullopt;
+        }
+        status = kDone;
+        return found;
     }
     Files files = Files::fromEnvironment();
     ConfigRecord config;
     if (!loadConfig(files, config)) {
-        err << "bvl " << command
-            << ": no CONFIG.DAT in the working directory; name the database directory\n";
-        status = kBadArguments;
+        err << "bvl " << command << ": CONFIG.DAT not found in " << files.whereIs("CONFIG.DAT")
+            << ": give DATABASE-DIR, or run bvl in the directory that holds CONFIG.DAT\n";
         return std::nullopt;
     }
     const std::string prefix = databasePrefix(config.databaseDrive, config.pathName);
+    std::optional<std::filesystem::path> found;
     try {
-        if (auto found = host::canonicalDirectory(files.directoryOf(prefix))) return found;
-        err << "bvl " << command << ": the database of CONFIG.DAT (" << prefix
-            << ") is not a directory\n";
-    } catch (const FileError& error) {
-        err << "bvl " << command << ": the database of CONFIG.DAT (" << prefix
-            << ") cannot be found: " << error.what() << "\n";
+        found = host::canonicalDirectory(files.directoryOf(prefix));
+    } catch (const FileError&) {
     }
-    status = kFailed;
-    return std::nullopt;
+    const char drive = prefix.empty() ? 'C' : prefix[0];
+    if (!found || !holdsStockDirectory(*found)) {
+        err << "bvl " << command << ": " << prefix << " is the directory CONFIG.DAT names, and "
+            << (found ? "it holds no STOCK.DIR" : "it is not there") << ": looked in "
+            << files.whereIs(prefix + "STOCK.DIR") << ". Set BVL_DRIVE_" << drive
+            << ", or give DATABASE-DIR\n";
+        return std::nullopt;
+    }
+    status = kDone;
+    return found;
 }
 
 }  // namespace bvl::cli

@@ -14,17 +14,23 @@ namespace bvl::cli {
 
 namespace {
 
-constexpr const char* kCsvHelp =
-    "usage: bvl csv [DATABASE-DIR] OUT-DIR\n"
-    "\n"
+const CommandSpec kCsv{
+    "csv",
+    "usage: bvl csv [DATABASE-DIR] OUT-DIR\n",
     "Writes every datablock of the database in DATABASE-DIR (by default the one\n"
     "CONFIG.DAT in the working directory names) into OUT-DIR as TICKER_P.csv\n"
-    "(P the period: D, W or M), with the header date,high,low,close,volume and\n"
-    "one row per quote, oldest first; dates as 1987-07-10, numbers as stored.\n"
-    "directory.csv lists every entry: name,ticker,period,count,first_date,\n"
-    "last_date (the dates empty for a datablock without quotes). RFC 4180 CSV,\n"
+    "(P the period: D, W or M), with the header\n"
+    "ticker,period,date,high,low,close,volume and one row per quote, oldest\n"
+    "first; dates as 1987-07-10, numbers as stored. directory.csv lists every\n"
+    "entry: file,name,ticker,period,count,first_date,last_date (file: its\n"
+    "TICKER_P.csv; the dates empty for a datablock without quotes). RFC 4180 CSV,\n"
     "UTF-8. OUT-DIR is made when it is not there; files of the same names in it\n"
-    "are replaced.\n";
+    "are replaced.\n",
+    {},
+    1,
+    2,
+    "no OUT-DIR given",
+};
 
 const char* faultText(DatabaseFault fault) {
     switch (fault) {
@@ -51,18 +57,9 @@ const char* faultText(DatabaseFault fault) {
 }  // namespace
 
 int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const auto split = splitArguments(args, {"--help"}, "csv", err);
-    if (!split) return kBadArguments;
-    if (split->options.count("--help")) {
-        out << kCsvHelp;
-        return kDone;
-    }
-    const auto& operands = split->operands;
-    if (operands.empty() || operands.size() > 2) {
-        err << "bvl csv: " << (operands.empty() ? "no OUT-DIR given" : "too many arguments")
-            << "\nTry 'bvl csv --help'.\n";
-        return kBadArguments;
-    }
+    const Parsed parsed = parseArguments(args, kCsv, out, err);
+    if (!parsed.arguments) return parsed.status;
+    const auto& operands = parsed.arguments->operands;
     int status = kDone;
     const auto named =
         operands.size() == 2 ? std::optional<std::string>(operands[0]) : std::nullopt;
@@ -114,7 +111,7 @@ int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             if (entry.quoteCount == 0 && !files.exists(file, datablockLookup(dir, entry)))
                 csv = quotesCsvHeader();
             else
-                csv = datablockCsv(files.readAll(file, datablockLookup(dir, entry)),
+                csv = datablockCsv(entry, files.readAll(file, datablockLookup(dir, entry)),
                                    entry.quoteCount);
             if (!csv) {
                 err << "bvl csv: " << label << ": the datablock does not hold the "
@@ -122,17 +119,27 @@ int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
                 status = kFailed;
                 continue;
             }
-            host::replaceFile(outDir / *name, *csv);
-            ++written;
         } catch (const FileError& error) {
             err << "bvl csv: " << label << ": " << error.what() << "\n";
             status = kFailed;
+            continue;
+        }
+        // A file of OUT-DIR that cannot be written (a read-only directory, a
+        // full disk) stops the work at once: the others would fail alike.
+        try {
+            host::replaceFile(outDir / *name, *csv);
+            ++written;
+        } catch (const FileError& error) {
+            err << "bvl csv: " << error.what() << "; stopped: " << written << " of "
+                << dir.entries.size() << " datablocks written\n";
+            return kFailed;
         }
     }
     try {
         host::replaceFile(outDir / "directory.csv", directoryCsv(dir));
     } catch (const FileError& error) {
-        err << "bvl csv: " << error.what() << "\n";
+        err << "bvl csv: " << error.what() << "; " << written << " of " << dir.entries.size()
+            << " datablocks written, directory.csv not\n";
         return kFailed;
     }
     out << "bvl csv: " << written << " of " << dir.entries.size()

@@ -6,14 +6,15 @@
 #include "command_line.h"
 #include "database.h"
 #include "history.h"
+#include "platform/files.h"
 
 namespace bvl::cli {
 
 namespace {
 
-constexpr const char* kJournalHelp =
-    "usage: bvl journal [--roll-back | --keep] [DATABASE-DIR]\n"
-    "\n"
+const CommandSpec kJournal{
+    "journal",
+    "usage: bvl journal [--roll-back | --keep] [DATABASE-DIR]\n",
     "A change that was cut short (a kill, a crash, a full disk) leaves its\n"
     "journal STOCK.JNL in DATABASE-DIR, and the next program rolls it back.\n"
     "When a file it touched has changed since, nothing is rolled back and the\n"
@@ -22,7 +23,11 @@ constexpr const char* kJournalHelp =
     "  --roll-back  puts back every file that stands as the change left it and\n"
     "               keeps the files changed since as they are\n"
     "  --keep       keeps every file as it stands\n"
-    "Either lets go of the journal. Status 0 when done, 1 when it fails.\n";
+    "Either lets go of the journal. Status 0 when done, 1 when it fails.\n",
+    {"--roll-back", "--keep"},
+    0,
+    1,
+};
 
 const char* standingText(Standing standing) {
     switch (standing) {
@@ -39,21 +44,13 @@ const char* standingText(Standing standing) {
 }  // namespace
 
 int journalCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const auto split = splitArguments(args, {"--help", "--roll-back", "--keep"}, "journal", err);
-    if (!split) return kBadArguments;
-    if (split->options.count("--help")) {
-        out << kJournalHelp;
-        return kDone;
-    }
-    const bool rollBack = split->options.count("--roll-back") > 0;
-    const bool keep = split->options.count("--keep") > 0;
-    if ((rollBack && keep) || split->operands.size() > 1) {
-        err << "bvl journal: "
-            << (rollBack && keep ? "--roll-back and --keep exclude each other"
-                                 : "too many arguments")
-            << "\nTry 'bvl journal --help'.\n";
-        return kBadArguments;
-    }
+    const Parsed parsed = parseArguments(args, kJournal, out, err);
+    if (!parsed.arguments) return parsed.status;
+    const Arguments* split = &*parsed.arguments;
+    const bool rollBack = split->has("--roll-back");
+    const bool keep = split->has("--keep");
+    if (rollBack && keep)
+        return refuseArguments(kJournal, "--roll-back and --keep exclude each other", err);
     int status = kDone;
     const auto named =
         split->operands.empty() ? std::nullopt : std::optional<std::string>(split->operands[0]);

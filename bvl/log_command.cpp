@@ -11,38 +11,37 @@ namespace bvl::cli {
 
 namespace {
 
-constexpr const char* kLogHelp =
-    "usage: bvl log [--all] [DATABASE-DIR]\n"
-    "\n"
+const CommandSpec kLog{
+    "log",
+    "usage: bvl log [DATABASE-DIR]\n"
+    "       bvl log --all\n",
     "The history of changes of the database in DATABASE-DIR (by default the one\n"
     "CONFIG.DAT in the working directory names), newest last: every run of\n"
     "BVLQT with each record's outcome, every BVLXFER copy, every save of the\n"
     "defaults editor, every DIF export and every undo. --all shows the history\n"
     "of every database. The history is kept in $XDG_STATE_HOME/brandoval/\n"
-    "(~/.local/state/brandoval/ by default).\n";
+    "(~/.local/state/brandoval/ by default).\n",
+    {"--all"},
+    0,
+    1,
+};
 
 }  // namespace
 
 int logCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const auto split = splitArguments(args, {"--help", "--all"}, "log", err);
-    if (!split) return kBadArguments;
-    if (split->options.count("--help")) {
-        out << kLogHelp;
-        return kDone;
-    }
-    const bool all = split->options.count("--all") > 0;
-    if (split->operands.size() > (all ? 0u : 1u)) {
-        err << "bvl log: too many arguments\nTry 'bvl log --help'.\n";
-        return kBadArguments;
-    }
+    const Parsed parsed = parseArguments(args, kLog, out, err);
+    if (!parsed.arguments) return parsed.status;
+    const Arguments& split = *parsed.arguments;
+    const bool all = split.has("--all");
+    if (all && !split.operands.empty())
+        return refuseArguments(kLog, "--all shows every database: give it no DATABASE-DIR", err);
     std::string directory;
     if (!all) {
         int status = kDone;
-        // A directory that is gone still has its history.
-        std::optional<std::filesystem::path> found;
-        if (!split->operands.empty()) found = host::canonicalDirectory(split->operands[0]);
-        if (!found && !split->operands.empty()) found = host::absolutePath(split->operands[0]);
-        if (!found) found = databaseDirectory(std::nullopt, "log", err, status);
+        // The history of a database that is gone is still shown by --all.
+        const auto named =
+            split.operands.empty() ? std::nullopt : std::optional<std::string>(split.operands[0]);
+        const auto found = databaseDirectory(named, "log", err, status);
         if (!found) return status;
         directory = found->string();
     }
@@ -51,16 +50,14 @@ int logCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "bvl log: no home directory (neither XDG_STATE_HOME nor HOME is set)\n";
         return kFailed;
     }
-    std::optional<std::string> bytes;
+    std::vector<HistoryLine> lines;
     try {
-        bytes = host::readFile(*state / kHistoryFile);
+        lines = readHistory(*state);
     } catch (const FileError& error) {
         err << "bvl log: " << error.what() << "\n";
         return kFailed;
     }
-    if (!bytes) return kDone;  // no change recorded yet
     const HistoryLine* previous = nullptr;
-    const auto lines = parseHistory(*bytes);
     for (const auto& line : lines) {
         if (!all && line.directory != directory) continue;
         const bool sameRun = previous && previous->run == line.run &&

@@ -22,16 +22,20 @@ namespace bvl::cli {
 
 namespace {
 
-constexpr const char* kUndoHelp =
-    "usage: bvl undo [--dry-run] [DATABASE-DIR]\n"
-    "\n"
+const CommandSpec kUndo{
+    "undo",
+    "usage: bvl undo [--dry-run] [DATABASE-DIR]\n",
     "Puts the database in DATABASE-DIR (by default the one CONFIG.DAT in the\n"
     "working directory names) back as it was before the last change that a\n"
     "program of the suite made to it: a BVLQT update, or a BVLXFER copy into\n"
     "it. Only when every file of that change still stands exactly as the\n"
     "change left it; otherwise nothing is put back and the first file that\n"
     "differs is named. Run it again to go further back; the last 10 changes\n"
-    "of each database are kept. --dry-run says what would be put back.\n";
+    "of each database are kept. --dry-run says what would be put back.\n",
+    {"--dry-run"},
+    0,
+    1,
+};
 
 std::string describe(const KeptChange& change) {
     return change.program + "'s change of " + change.time;
@@ -46,20 +50,13 @@ std::string putBackText(const KeptFile& file) {
 }  // namespace
 
 int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const auto split = splitArguments(args, {"--help", "--dry-run"}, "undo", err);
-    if (!split) return kBadArguments;
-    if (split->options.count("--help")) {
-        out << kUndoHelp;
-        return kDone;
-    }
-    if (split->operands.size() > 1) {
-        err << "bvl undo: too many arguments\nTry 'bvl undo --help'.\n";
-        return kBadArguments;
-    }
-    const bool dryRun = split->options.count("--dry-run") > 0;
+    const Parsed parsed = parseArguments(args, kUndo, out, err);
+    if (!parsed.arguments) return parsed.status;
+    const Arguments& split = *parsed.arguments;
+    const bool dryRun = split.has("--dry-run");
     int status = kDone;
     const auto named =
-        split->operands.empty() ? std::nullopt : std::optional<std::string>(split->operands[0]);
+        split.operands.empty() ? std::nullopt : std::optional<std::string>(split.operands[0]);
     const auto directory = databaseDirectory(named, "undo", err, status);
     if (!directory) return status;
     const auto state = stateDirectory();
@@ -87,6 +84,15 @@ int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     }
 
     auto kept = store.changes(directory->string());
+    // The newest change kept does not read whole (cut short, edited by
+    // hand): an older one is never undone in its place.
+    if (const auto newest = store.newestName(directory->string());
+        newest && (kept.empty() || kept.back().id != *newest)) {
+        err << "bvl undo: the newest kept change of " << directory->string() << " ("
+            << (store.folderOf(directory->string()) / *newest).string()
+            << ") is damaged; nothing put back (remove it to undo the changes before it)\n";
+        return kFailed;
+    }
     // An undo cut short before it let go of the change it put back.
     while (!kept.empty() && firstFileChanged(files, kDatabasePrefix, kept.back()) &&
            standsAsBefore(files, kDatabasePrefix, kept.back())) {

@@ -2,6 +2,7 @@
 
 #include "entry_field.h"
 #include "menu_choice.h"
+#include "platform/end_notes.h"
 
 namespace bvl {
 
@@ -176,12 +177,19 @@ void configLoadFailure(Console& console, ProgramId program) {
     endToDos(Ending::Error);
 }
 
-void returnToMainMenu(Services& services, ProgramId program) {
+void noteMenuProgramMissing(Services& services) {
+    addEndNote("BVLHOME not found in " + services.programs.whereIs("BVLHOME") +
+               ": keep the suite's programs together in one directory");
+}
+
+void returnToMainMenu(Services& services, ProgramId program, ResultOnScreen result) {
     const MenuReturn& r = screensOf(program).menuReturn;
     Console& console = services.console;
     if (r.clears) console.clear();
     if (r.announces) console.writeAt(12, 29, "RETURNING TO MAIN MENU");
+    if (result == ResultOnScreen::Yes) console.holdForReading();
     startProgram(services, "BVLHOME");
+    noteMenuProgramMissing(services);
     console.clear();
     if (r.failureRow != 0) console.locate(r.failureRow, 1);
     if (r.waitsForEnter) {

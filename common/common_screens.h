@@ -64,6 +64,13 @@ void setColours(Console& console, const ConfigRecord& config);
 
 // Starts BVLHOME and does not come back; when the start fails, the program's
 // failure screen and the end to DOS.
-[[noreturn]] void returnToMainMenu(Services& services, ProgramId program);
+// Whether the screen before the return holds a result that no key has
+// acknowledged (it then stays readable for a moment).
+enum class ResultOnScreen { No, Yes };
+// The note for the shell's screen when the main menu program cannot be started.
+void noteMenuProgramMissing(Services& services);
+
+[[noreturn]] void returnToMainMenu(Services& services, ProgramId program,
+                                   ResultOnScreen result = ResultOnScreen::No);
 
 }  // namespace bvl

@@ -97,6 +97,15 @@ void removeKeptLinks(Files& files, std::string_view prefix, const std::vector<Jo
             files.remove(std::string(prefix) + journalLinkName(file.before.name));
 }
 
+// The temporary file of a replace that the interrupted change was writing
+// goes with the change.
+void removeLeftTemporariesOf(Files& files, std::string_view prefix) {
+    try {
+        files.removeLeftTemporaries(prefix);
+    } catch (const FileError&) {
+    }
+}
+
 }  // namespace
 
 void setChangeObserver(ChangeObserver next) {
@@ -119,6 +128,7 @@ bool rollBackJournal(Files& files, std::string_view prefix) {
             putBack(files, prefix, examined->files[i].before);
     files.remove(std::string(prefix) + kJournalFile);
     removeKeptLinks(files, prefix, examined->files);
+    removeLeftTemporariesOf(files, prefix);
     return !examined->files.empty();
 }
 
@@ -151,6 +161,7 @@ void settleJournal(Files& files, std::string_view prefix, bool rollBackTheRest) 
     }
     files.remove(std::string(prefix) + kJournalFile);
     removeKeptLinks(files, prefix, examined->files);
+    removeLeftTemporariesOf(files, prefix);
 }
 
 namespace {

@@ -44,19 +44,22 @@ std::string csvRow(const std::vector<std::string>& fields) {
 }
 
 std::string quotesCsvHeader() {
-    return csvRow({"date", "high", "low", "close", "volume"});
+    return csvRow({"ticker", "period", "date", "high", "low", "close", "volume"});
 }
 
-std::optional<std::string> datablockCsv(std::string_view bytes, int quoteCount) {
+std::optional<std::string> datablockCsv(const DirectoryEntry& entry, std::string_view bytes,
+                                        int quoteCount) {
     // Read as the programs read it first, so that a damaged file is refused
     // rather than written in part.
     if (!parseDatablock(bytes, quoteCount)) return std::nullopt;
     const auto lines = splitLines(bytes);
     std::string csv = quotesCsvHeader();
+    const std::string ticker = dosTextUtf8(entry.ticker);
+    const std::string period = dosTextUtf8(entry.period);
     for (int i = 1; i <= quoteCount; ++i) {
         const auto items = splitItems(lines[static_cast<size_t>(i)].text);
         // Stored as date, volume, high, low, close.
-        csv += csvRow({csvDate(items[0]), std::string(trimmed(items[2])),
+        csv += csvRow({ticker, period, csvDate(items[0]), std::string(trimmed(items[2])),
                        std::string(trimmed(items[3])), std::string(trimmed(items[4])),
                        std::string(trimmed(items[1]))});
     }
@@ -64,12 +67,13 @@ std::optional<std::string> datablockCsv(std::string_view bytes, int quoteCount) 
 }
 
 std::string directoryCsv(const StockDirectory& directory) {
-    std::string csv = csvRow({"name", "ticker", "period", "count", "first_date", "last_date"});
+    std::string csv =
+        csvRow({"file", "name", "ticker", "period", "count", "first_date", "last_date"});
     for (const auto& e : directory.entries) {
         const bool empty = e.lastDate == kNoQuotesDate;
-        csv += csvRow({dosTextUtf8(e.name), dosTextUtf8(e.ticker), dosTextUtf8(e.period),
-                       std::to_string(e.quoteCount), empty ? "" : csvDate(e.firstDate),
-                       empty ? "" : csvDate(e.lastDate)});
+        csv += csvRow({csvFileName(e).value_or(""), dosTextUtf8(e.name), dosTextUtf8(e.ticker),
+                       dosTextUtf8(e.period), std::to_string(e.quoteCount),
+                       empty ? "" : csvDate(e.firstDate), empty ? "" : csvDate(e.lastDate)});
     }
     return csv;
 }

@@ -19,16 +19,20 @@ namespace bvl {
 std::string csvField(std::string_view text);
 std::string csvRow(const std::vector<std::string>& fields);
 
-// The header line of a datablock's CSV: "date,high,low,close,volume".
+// The header line of a datablock's CSV:
+// "ticker,period,date,high,low,close,volume". Every row names its security
+// and period, so that files put together keep them apart.
 std::string quotesCsvHeader();
 
-// The header "date,high,low,close,volume" and one row per counted quote of
-// a datablock file's bytes; nothing when the file does not read with that
-// many quotes.
-std::optional<std::string> datablockCsv(std::string_view bytes, int quoteCount);
+// The header and one row per counted quote of the datablock file's bytes of
+// `entry`; nothing when the file does not read with that many quotes.
+std::optional<std::string> datablockCsv(const DirectoryEntry& entry, std::string_view bytes,
+                                        int quoteCount);
 
-// "name,ticker,period,count,first_date,last_date" and one row per entry, in
-// the directory's order; the dates are empty for a datablock without quotes.
+// "file,name,ticker,period,count,first_date,last_date" and one row per
+// entry, in the directory's order: the file its quotes are written to (see
+// csvFileName; empty when it names none), and empty dates for a datablock
+// without quotes.
 std::string directoryCsv(const StockDirectory& directory);
 
 // TICKER_P.csv for an entry (UTF-8); nothing when the ticker or the period

@@ -57,8 +57,24 @@ std::vector<HistoryLine> parseHistory(std::string_view bytes) {
     }
 }
 
-HistoryFile::HistoryFile(std::optional<std::filesystem::path> stateDirectory)
-    : state_(std::move(stateDirectory)) {}
+std::vector<HistoryLine> readHistory(const std::filesystem::path& stateDirectory) {
+    std::vector<HistoryLine> lines;
+    const auto file = stateDirectory / kHistoryFile;
+    for (int n = kHistoryRotation.kept; n >= 0; --n) {
+        // Each file on its own: a line cut short at the end of one is not
+        // joined to the first line of the next.
+        const auto bytes = host::readFile(host::rotatedFile(file, n));
+        if (!bytes) continue;
+        auto more = parseHistory(*bytes);
+        lines.insert(lines.end(), std::make_move_iterator(more.begin()),
+                     std::make_move_iterator(more.end()));
+    }
+    return lines;
+}
+
+HistoryFile::HistoryFile(std::optional<std::filesystem::path> stateDirectory,
+                         host::Rotation rotation)
+    : state_(std::move(stateDirectory)), rotation_(rotation) {}
 
 void HistoryFile::append(const std::vector<HistoryLine>& lines) {
     if (lines.empty()) return;
@@ -81,7 +97,7 @@ void HistoryFile::append(const std::vector<HistoryLine>& lines) {
     }
     try {
         host::makeDirectories(*state_);
-        host::appendLines(*state_ / kHistoryFile, block);
+        host::appendLines(*state_ / kHistoryFile, block, rotation_);
     } catch (const std::exception& error) {
         noteStateProblem(error.what());
     }

@@ -12,7 +12,9 @@
 // and "%" are written as %XX (escaped_text.h). The lines of a run are added
 // in one write when the run ends, so they stand together; a crash leaves no
 // part of a line (see host::appendLines). Keeping the history never stops a
-// program.
+// program. Once history.log holds 1 MiB it is moved aside as history.log.1
+// (the one before as history.log.2; older ones go) and a new one is begun;
+// readHistory reads across them.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +26,12 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/host_files.h"
 
 namespace bvl {
 
 inline constexpr const char* kHistoryFile = "history.log";
+inline constexpr host::Rotation kHistoryRotation{1u << 20, 2};
 
 struct HistoryLine {
     std::string time;
@@ -45,6 +49,10 @@ std::optional<HistoryLine> parseHistoryLine(std::string_view text);
 // The whole lines of a history file's bytes, in order (a last line without
 // its line end, cut short, is not taken).
 std::vector<HistoryLine> parseHistory(std::string_view bytes);
+// Every line of the history in the state directory, oldest first, across
+// its rotated files; none when nothing was kept. Throws FileError for a file
+// that is there but cannot be read.
+std::vector<HistoryLine> readHistory(const std::filesystem::path& stateDirectory);
 
 // Where a run's lines go.
 class HistoryLog {
@@ -61,13 +69,15 @@ class HistoryLog {
 // noted when there is something to keep).
 class HistoryFile : public HistoryLog {
   public:
-    explicit HistoryFile(std::optional<std::filesystem::path> stateDirectory);
+    explicit HistoryFile(std::optional<std::filesystem::path> stateDirectory,
+                         host::Rotation rotation = kHistoryRotation);
     void append(const std::vector<HistoryLine>& lines) override;
     std::string now() override;
     std::string nextRun() override;
 
   private:
     std::optional<std::filesystem::path> state_;
+    host::Rotation rotation_;
     int runs_ = 0;
     // The time of the lines formatted once a second, not for every line.
     std::int64_t second_ = -1;

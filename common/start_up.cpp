@@ -1,13 +1,34 @@
 #include "start_up.h"
 
 #include "database.h"
+#include "platform/end_notes.h"
 
 namespace bvl {
 
+namespace {
+
+// What the shell's screen is told when a file of the start cannot be had.
+void noteMissing(const Files& files, const std::string& name, const std::string& hint) {
+    bool there = false;
+    try {
+        there = files.exists(name);
+    } catch (const FileError&) {
+    }
+    const size_t slash = name.rfind('\\');
+    const std::string file =
+        slash == std::string::npos ? name.substr(name.find(':') + 1) : name.substr(slash + 1);
+    addEndNote(file + (there ? " cannot be read in " : " not found in ") + files.whereIs(name) +
+               ": " + hint);
+}
+
+}  // namespace
+
 void loadConfigOrEnd(Services& services, ProgramId program, ConfigRecord& config,
                      bool withSerialNumber) {
-    if (!loadConfig(services.files, config, withSerialNumber))
+    if (!loadConfig(services.files, config, withSerialNumber)) {
+        noteMissing(services.files, "CONFIG.DAT", "start the suite where CONFIG.DAT is");
         configLoadFailure(services.console, program);
+    }
     setColours(services.console, config);
 }
 
@@ -32,6 +53,12 @@ StockDirectory loadDirectoryOrEnd(Services& services, ProgramId program, std::st
     auto directory = readDirectory(services.files, prefix);
     if (directory && (!rules.empty || !directory->entries.empty())) return std::move(*directory);
     const std::string why = (directory ? rules.empty : rules.unreadable) + std::string(prefix);
+    if (!directory) {
+        const char drive = prefix.size() >= 2 && prefix[1] == ':' ? prefix[0] : 'C';
+        noteMissing(services.files, std::string(prefix) + "STOCK.DIR",
+                    std::string("set BVL_DRIVE_") + drive +
+                        ", or change the database's drive or path (5 on the main menu)");
+    }
     Console& console = services.console;
     if (!directory && directory.error() == DatabaseFault::ChangedSince) {
         const auto [first, second] = changedSinceLines(services.files, prefix);

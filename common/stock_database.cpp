@@ -184,7 +184,7 @@ std::string directoryText(const StockDirectory& directory) {
         out.text(e.name).text(e.ticker).text(e.period).integer(e.quoteCount);
         out.text(e.firstDate).text(e.lastDate).real(e.auxNumber).text(e.auxText).endLine();
     }
-    return out.bytes();
+    return out.bytes() + directory.unread;
 }
 
 std::string headerLine(const DatablockHeader& h) {
@@ -218,6 +218,9 @@ std::optional<StockDirectory> parseDirectory(std::string_view bytes) {
         if (!entry) return std::nullopt;
         directory.entries.push_back(*entry);
     }
+    // Entry lines beyond the count are another program's or a hand's: this
+    // system does not read them, and never drops them.
+    directory.unread = std::string(bytes.substr(lines[static_cast<size_t>(*count)].end));
     return directory;
 }
 

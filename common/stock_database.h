@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "database_fault.h"
@@ -40,8 +41,16 @@ struct DirectoryEntry {
 };
 
 struct StockDirectory {
+    StockDirectory() = default;
+    StockDirectory(std::string label_, std::vector<DirectoryEntry> entries_,
+                   std::string unread_ = {})
+        : label(std::move(label_)), entries(std::move(entries_)), unread(std::move(unread_)) {}
     std::string label;
     std::vector<DirectoryEntry> entries;  // in file order; positions count from 0 here
+    // Whatever the file holds behind its counted entries (lines that a count
+    // too small leaves out, a Ctrl-Z), as it stood: it is not read, and it
+    // is written back behind the entries, so that no line is ever dropped.
+    std::string unread;
     bool operator==(const StockDirectory&) const = default;
 };
 
@@ -80,12 +89,14 @@ std::string databasePrefix(std::string_view drive, std::string_view path);
 // does not end in one. With no path it is the drive's root, "B:\".
 std::string alternatePrefix(char driveLetter, std::string_view typedPath);
 
-// Reads line 1 and exactly `count` entry lines. Fails when the file cannot be
-// read, the count is not a number or lies outside 0-75, a line is missing or
-// has fewer than eight items, or a number item is not a number. Items beyond
-// the eighth on a line are ignored.
+// Reads line 1 and exactly `count` entry lines; the bytes after them are
+// kept as `unread`. Fails when the file cannot be read, the count is not a
+// number or lies outside 0-75, a line is missing or has fewer than eight
+// items, or a number item is not a number. Items beyond the eighth on a line
+// are ignored.
 Result<StockDirectory, DatabaseFault> loadDirectory(Files& files, std::string_view prefix);
-// Replaces STOCK.DIR crash-safely; false on any file error, and without
+// Replaces STOCK.DIR crash-safely (the entries, then `unread` as it was
+// read); false on any file error, and without
 // writing when it holds more than 75 entries or a text item with a comma, a
 // line end, a Ctrl-Z or a NUL (it would not read back).
 Result<Done, DatabaseFault> saveDirectory(Files& files, std::string_view prefix,

@@ -202,6 +202,14 @@ std::vector<KeptChange> UndoStore::changes(const std::string& directory) const {
     return found;
 }
 
+std::optional<std::string> UndoStore::newestName(const std::string& directory) const {
+    std::optional<std::string> newest;
+    for (const auto& name : host::fileNames(folderOf(directory)))
+        if (name.size() > kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix)
+            newest = name;  // the names sort as their sequence numbers
+    return newest;
+}
+
 void UndoStore::drop(const KeptChange& change) {
     if (change.id.empty()) return;
     host::removeFile(folderOf(change.directory) / change.id);

@@ -68,6 +68,9 @@ class UndoStore {
     std::vector<KeptChange> changes(const std::string& directory) const;
     // Lets go of a kept change. Throws FileError.
     void drop(const KeptChange& change);
+    // The name the newest change of the database is kept under (read whole
+    // or not); nothing when none is kept.
+    std::optional<std::string> newestName(const std::string& directory) const;
 
     std::filesystem::path folderOf(const std::string& directory) const;
 

@@ -1,21 +1,18 @@
-// Adding quotes to one datablock during an update run, and saving the
-// directory, each with its messages on the run's scrolling screen.
+// Adding quotes to one datablock during an update run, with its lines on the
+// run's view.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "conversion.h"
 #include "database.h"
+#include "update_view.h"
 
 namespace bvl {
 
-// An empty line, then the text on the line below; the screen moves up when full.
-void runMessage(Console& console, const std::string& text);
-
-// Beep and "<ticker>, <period> FILE ACCESS ERROR - CANNOT UPDATE".
-void fileAccessError(Console& console, std::string_view ticker, std::string_view period);
+// Beep (on a screen) and "<ticker>, <period> FILE ACCESS ERROR - CANNOT UPDATE".
+void fileAccessError(UpdateView& view, std::string_view ticker, std::string_view period);
 
 // What adding quotes to one datablock came to.
 enum class DatablockOutcome {
@@ -25,18 +22,22 @@ enum class DatablockOutcome {
     AccessError  // the file work failed: the entry kept its values
 };
 
+struct DatablockUpdate {
+    DatablockOutcome outcome;
+    // A write failed (the disk, the journal, or a file that may not be
+    // written), here or in the save that follows a failure: the run stops.
+    bool writeFailed = false;
+};
+
+// Whether a fault of a change's step ends the run: every fault but those of
+// one datablock's reading (a file not there, damaged, or named by no ticker).
+bool stopsTheRun(DatabaseFault fault);
+
 // Adds to the datablock of the entry at `position` those of the new quotes
-// (in date order) that are later than the entry's lastDate, and reports on the
-// screen. When the file work fails the entry keeps its values and the
-// directory is saved at once.
-DatablockOutcome updateDatablock(Console& console, DatabaseChange& change, size_t position,
-                                 const std::vector<QuoteRecord>& quotes);
-
-// Writes STOCK.DIR within the change; a failure is reported with a key wait,
-// and the caller then goes on as if the save had succeeded.
-void saveDirectoryReported(Console& console, DatabaseChange& change);
-
-// "DATABASE FILE ERROR ON DRIVE <prefix>" at row 10, the key prompt at row 12.
-void databaseFileError(Console& console, const std::string& prefix);
+// (in date order) that are later than the entry's lastDate, and says so.
+// When the file work fails the entry keeps its values; when it failed at
+// reading the datablock, the directory is saved at once.
+DatablockUpdate updateDatablock(UpdateView& view, DatabaseChange& change, size_t position,
+                                const std::vector<QuoteRecord>& quotes);
 
 }  // namespace bvl

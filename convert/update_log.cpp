@@ -11,11 +11,27 @@ std::string days(long n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 || n == -1 ? one : many);
 }
 
+// Texts of the files as the history shows them: at most 40 characters of
+// the DOS text, so that no item of any length makes a line long.
+constexpr size_t kShownCharacters = 40;
+
+std::string shown(std::string_view dosText) {
+    if (dosText.size() <= kShownCharacters) return dosTextUtf8(dosText);
+    return dosTextUtf8(dosText.substr(0, kShownCharacters)) + "...";
+}
+
+// 99988 as "99,988".
+std::string grouped(long n) {
+    std::string digits = std::to_string(n);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
 std::string dateNamed(const std::string& date) {
     static const char* kNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                    "Thursday", "Friday", "Saturday"};
     const auto iso = isoDate(date);
-    if (!iso) return dosTextUtf8(date);
+    if (!iso) return shown(date);
     return dosTextUtf8(date) + " (" + kNames[tradingDay(date).weekday] + " " + *iso + ")";
 }
 
@@ -43,16 +59,39 @@ const char* faultText(DatabaseFault fault) {
 
 }  // namespace
 
-UpdateLog::UpdateLog(Files& files, const std::string& drive)
-    : run_("BVLQT", files, drive), drive_(drive) {}
+UpdateLog::UpdateLog(Files& files, const std::string& drive, const std::string& program)
+    : run_(program, files, drive), drive_(drive) {}
+
+// A run that ends before completed() or notSaved() (N at the warning, a
+// failure that stops it) still counts what it did not show.
+UpdateLog::~UpdateLog() {
+    notShownLines();
+}
 
 void UpdateLog::line(const std::string& text) {
     run_.add(text);
 }
 
 void UpdateLog::recordLine(const std::string& text) {
-    const std::string ticker = ticker_.empty() ? "(no ticker)" : dosTextUtf8(ticker_);
+    const std::string ticker = ticker_.empty() ? "(no ticker)" : shown(ticker_);
     line("record " + std::to_string(records_) + " " + ticker + ": " + text);
+}
+
+void UpdateLog::passedLine(const std::string& kind, const std::string& text) {
+    if (!run_.kept()) return;
+    auto it = kinds_.begin();
+    while (it != kinds_.end() && it->first != kind) ++it;
+    if (it == kinds_.end()) it = kinds_.insert(kinds_.end(), {kind, 0});
+    if (++it->second <= kShownOfAKind) recordLine(text);
+}
+
+void UpdateLog::notShownLines() {
+    for (const auto& [kind, count] : kinds_) {
+        const long more = count - kShownOfAKind;
+        if (more > 0)
+            line("and " + grouped(more) + " more " + (more == 1 ? "record " : "records ") + kind);
+    }
+    kinds_.clear();
 }
 
 void UpdateLog::transferFileUnreadable() {
@@ -86,28 +125,31 @@ void UpdateLog::record(const std::string& ticker) {
 
 void UpdateLog::noSuchTicker() {
     ++counts_.noSuchTicker;
-    recordLine("passed over: no such ticker (no daily datablock)");
+    passedLine("passed over: no such ticker", "passed over: no such ticker (no daily datablock)");
 }
 
 void UpdateLog::fileAccessError(std::string_view period) {
     ++counts_.fileAccess;
-    const std::string named = dosTextUtf8(ticker_) + ", " + std::string(period);
+    const std::string named = shown(ticker_) + ", " + shown(period);
     if (period == "W")
-        recordLine("weekly quote passed over: file access error (" + named + ")");
+        passedLine("with the weekly quote passed over: file access error",
+                   "weekly quote passed over: file access error (" + named + ")");
     else
-        recordLine("passed over: file access error (" + named + ")");
+        passedLine("passed over: file access error",
+                   "passed over: file access error (" + named + ")");
 }
 
 void UpdateLog::alreadyHolds(const std::string& lastDate) {
     ++counts_.moreRecent;
-    recordLine("passed over: quotes more recent (last update " + dosTextUtf8(lastDate) +
-               "; a later datablock sets the gap)");
+    passedLine("passed over: quotes more recent", "passed over: quotes more recent (last update " +
+                                                      shown(lastDate) +
+                                                      "; a later datablock sets the gap)");
 }
 
 void UpdateLog::gapSet(long gap, long weekdays, const std::string& lastDate) {
     std::string text = "reference gap " + days(gap, "day", "days");
     if (weekdays != gap) text += " (" + days(weekdays, "weekday", "weekdays") + ")";
-    line(text + ", set by " + dosTextUtf8(ticker_) + ", D last updated " + dosTextUtf8(lastDate) +
+    line(text + ", set by " + shown(ticker_) + ", D last updated " + shown(lastDate) +
          (weekdays == 1 ? "; no warning" : ""));
 }
 
@@ -120,17 +162,18 @@ void UpdateLog::warning(long weekdays, bool goOn) {
 void UpdateLog::notInStep(long gap, long referenceGap, const std::string& lastDate) {
     ++counts_.notInStep;
     const long off = gap - referenceGap;
-    recordLine("passed over: not in step with the gap (" + days(gap, "day", "days") +
-               " since its last update " + dosTextUtf8(lastDate) + ", the gap is " +
-               std::to_string(referenceGap) + ": " + days(off < 0 ? -off : off, "day", "days") +
-               (off > 0 ? " behind)" : " ahead)"));
+    passedLine("passed over: not in step with the gap",
+               "passed over: not in step with the gap (" + days(gap, "day", "days") +
+                   " since its last update " + shown(lastDate) + ", the gap is " +
+                   std::to_string(referenceGap) + ": " + days(off < 0 ? -off : off, "day", "days") +
+                   (off > 0 ? " behind)" : " ahead)"));
 }
 
 void UpdateLog::datablock(std::string_view period, const std::string& quoteDate,
                           DatablockOutcome outcome) {
     const std::string kind = period == "W" ? "weekly" : "daily";
-    const std::string named = dosTextUtf8(ticker_) + ", " + std::string(period);
-    const std::string quote = kind + " quote " + dosTextUtf8(quoteDate);
+    const std::string named = shown(ticker_) + ", " + shown(period);
+    const std::string quote = kind + " quote " + shown(quoteDate);
     switch (outcome) {
         case DatablockOutcome::Appended:
         case DatablockOutcome::Rewritten:
@@ -143,23 +186,27 @@ void UpdateLog::datablock(std::string_view period, const std::string& quoteDate,
             break;
         case DatablockOutcome::MoreRecent:
             ++counts_.moreRecent;
-            recordLine(quote + " passed over: quotes more recent (" + named + ")");
+            passedLine("with the " + kind + " quote passed over: quotes more recent",
+                       quote + " passed over: quotes more recent (" + named + ")");
             break;
         case DatablockOutcome::AccessError:
             ++counts_.accessing;
-            recordLine(quote + " not added: error in accessing " + named);
+            passedLine("with the " + kind + " quote not added: error in accessing",
+                       quote + " not added: error in accessing " + named);
             break;
     }
 }
 
 void UpdateLog::weeklyDailyUnreadable() {
     ++counts_.fileAccess;
-    recordLine("weekly quote passed over: file access error (" + dosTextUtf8(ticker_) +
-               ", D does not read whole)");
+    passedLine("with the weekly quote passed over: file access error",
+               "weekly quote passed over: file access error (" + shown(ticker_) +
+                   ", D does not read whole)");
 }
 
 void UpdateLog::noWeeklyQuote() {
-    recordLine("no weekly quote: none comes out of the newest daily quotes");
+    passedLine("without a weekly quote",
+               "no weekly quote: none comes out of the newest daily quotes");
 }
 
 std::string UpdateLog::counts() const {
@@ -174,14 +221,26 @@ std::string UpdateLog::counts() const {
 }
 
 void UpdateLog::completed() {
+    notShownLines();
     line("update completed: STOCK.DIR saved");
     line(counts());
     run_.write();
 }
 
 void UpdateLog::notSaved() {
+    notShownLines();
     line("update not saved: STOCK.DIR could not be written (DATABASE FILE ERROR ON DRIVE " +
          dosTextUtf8(drive_) + "); every datablock put back as it was");
+    line(counts());
+    run_.write();
+}
+
+void UpdateLog::stopped(bool putBack) {
+    notShownLines();
+    line(std::string("update stopped: a write failed; ") +
+         (putBack ? "every file the run touched put back as it was (database unchanged)"
+                  : "the journal stays: the next program to open the database puts the files "
+                    "back"));
     line(counts());
     run_.write();
 }

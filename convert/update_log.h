@@ -2,10 +2,18 @@
 // reference gap, the warning and its answer, every record's outcome, and the
 // counts at the end. The run's lines go into the history in one block when
 // the run ends, however it ends.
+//
+// Whatever QUOTES.PRN holds, a run adds little to the history: a record's
+// outcome is a line of its own for the first few records of each kind of
+// outcome that adds nothing; the others of that kind are counted in one line
+// at the end ("and 99,988 more records passed over: no such ticker"), and a
+// ticker or date of any length is shown cut short.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "database.h"
 #include "database_update.h"
@@ -15,7 +23,13 @@ namespace bvl {
 
 class UpdateLog {
   public:
-    UpdateLog(Files& files, const std::string& drive);
+    // The lines of each kind of outcome shown one by one before they are counted.
+    static constexpr int kShownOfAKind = 5;
+
+    UpdateLog(Files& files, const std::string& drive, const std::string& program = "BVLQT");
+    ~UpdateLog();
+    UpdateLog(const UpdateLog&) = delete;
+    UpdateLog& operator=(const UpdateLog&) = delete;
 
     // Ends of a run before its records.
     void transferFileUnreadable();
@@ -45,10 +59,18 @@ class UpdateLog {
     // every datablock put back.
     void completed();
     void notSaved();
+    // A write failed and the run stopped there; `putBack`: every file it
+    // touched is as before (otherwise the journal stays for the next program).
+    void stopped(bool putBack);
 
   private:
     void line(const std::string& text);
     void recordLine(const std::string& text);
+    // A record's line of an outcome that adds nothing: shown while few of its
+    // kind have been, counted otherwise. `kind` words it in the count's line.
+    void passedLine(const std::string& kind, const std::string& text);
+    // The count's lines of the outcomes not shown one by one, once.
+    void notShownLines();
     std::string counts() const;
 
     HistoryRun run_;
@@ -59,6 +81,9 @@ class UpdateLog {
         int daily = 0, weekly = 0, rewritten = 0;
         int noSuchTicker = 0, notInStep = 0, moreRecent = 0, fileAccess = 0, accessing = 0;
     } counts_;
+    // Each kind of outcome that adds nothing, in the order first met: how
+    // many records had it.
+    std::vector<std::pair<std::string, long>> kinds_;
 };
 
 }  // namespace bvl

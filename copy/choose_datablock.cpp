@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* kTickerPrompt = "ENTER TICKER SYMBOL OF STOCK TO BE COPIED ";
 constexpr int kSymbolColumn = 57;
+constexpr const char* kInUse = "DATABASE IN USE BY ANOTHER PROGRAM - CANNOT COPY DATABLOCK";
 
 void showTickerPrompt(Console& console) {
     console.promptAt(10, 15, kTickerPrompt);
@@ -68,9 +69,11 @@ std::optional<size_t> choosePeriod(Console& console, const StockDirectory& direc
 
 // Reads the chosen datablock with "READING QUOTES" blinking on row 25, with
 // its entry as STOCK.DIR holds it now, under the database's shared lock so
-// that no other program changes the two in between.
-std::optional<CopyInHand> readQuotes(Services& services, const ConfigRecord& config,
-                                     std::string_view prefix, const DirectoryEntry& chosen) {
+// that no other program changes the two in between. InUse when another
+// program's change holds the database beyond the wait.
+Result<CopyInHand, DatabaseFault> readQuotes(Services& services, const ConfigRecord& config,
+                                             std::string_view prefix,
+                                             const DirectoryEntry& chosen) {
     Console& console = services.console;
     console.blankAt(25, 1, 78);
     console.hideCursor();
@@ -79,15 +82,15 @@ std::optional<CopyInHand> readQuotes(Services& services, const ConfigRecord& con
     console.color(config.textColor1);
     console.present();
     const auto reading = DatabaseReading::open(services.files, std::string(prefix));
-    if (!reading) return std::nullopt;
+    if (!reading) return reading.error();
     const auto directory = reading->directory();
-    if (!directory) return std::nullopt;
+    if (!directory) return directory.error();
     const auto at = findEntry(*directory, chosen.ticker, chosen.period);
-    if (!at) return std::nullopt;
+    if (!at) return DatabaseFault::NotFound;
     const DirectoryEntry& entry = directory->entries[*at];
     auto datablock =
         readDatablock(services.files, prefix, entry, datablockLookup(*directory, entry));
-    if (!datablock) return std::nullopt;
+    if (!datablock) return datablock.error();
     return CopyInHand{entry, std::move(*datablock)};
 }
 
@@ -139,12 +142,16 @@ std::optional<CopyInHand> chooseDatablock(Services& services, const ConfigRecord
             }
             auto copy = readQuotes(services, config, prefix, entry);
             if (!copy) {
-                rowMessage(console, "FILE FOR STOCK DATABLOCK " + named + " IS NOT ON DRIVE " +
-                                        std::string(prefix));
+                // Another program's change is told as such: the file is there.
+                if (copy.error() == DatabaseFault::InUse)
+                    rowMessage(console, kInUse);
+                else
+                    rowMessage(console, "FILE FOR STOCK DATABLOCK " + named + " IS NOT ON DRIVE " +
+                                            std::string(prefix));
                 askAgain(console);
                 continue;
             }
-            return copy;
+            return std::move(*copy);
         }
     }
 }

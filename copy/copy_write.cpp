@@ -3,6 +3,7 @@
 #include <string>
 
 #include "database.h"
+#include "short_names.h"
 #include "text.h"
 
 namespace bvl {
@@ -34,7 +35,12 @@ CopyOutcome writeCopy(Files& files, std::string_view prefix, const CopyInHand& c
     }
     StockDirectory& target = change->directory();
     if (nameTaken(target, entry)) return CopyOutcome::NameTaken;
+    const StockDirectory before = target;
     if (!insertEntry(target, entry)) return CopyOutcome::DirectoryFull;
+    // A file that only DOS's short name finds, and that the new entry would
+    // hide, gets its full name first (it may even be the name the new file
+    // takes).
+    if (!renameAmbiguousShortNames(*change, before)) return CopyOutcome::DiskError;
     if (!change->writeDatablock(entry, copy.datablock)) return CopyOutcome::DiskError;
     if (!change->commit()) return CopyOutcome::DiskError;
     if (saved) *saved = change->directory();

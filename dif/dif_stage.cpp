@@ -55,10 +55,11 @@ void difWriterStage(Services& services, const QuoteTable& table, const std::stri
     recordDifExport(services.files, prefix, fileName, table, written);
     if (!written) {
         diskErrorScreen(console, choice.destination);
-    } else {
-        completionScreens(console, table);
+        returnToMainMenu(services, ProgramId::Dif);
     }
-    returnToMainMenu(services, ProgramId::Dif);
+    // The counts come without a key wait: they stay readable a moment.
+    completionScreens(console, table);
+    returnToMainMenu(services, ProgramId::Dif, ResultOnScreen::Yes);
 }
 
 }  // namespace bvl

@@ -70,6 +70,7 @@ void bvlTitleMain(Services& services) {
     console.writeAt(24, 27, "PRESS ANY KEY TO CONTINUE");
     waitAnyKey(console);
     startProgram(services, "BVLHOME");
+    noteMenuProgramMissing(services);
     console.clear();
     console.beep();
     console.locate(1, 1);

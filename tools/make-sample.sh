@@ -5,7 +5,7 @@
 #
 # OUT_DIR is the root of drive C:; the suite's files go to OUT_DIR/STOCKS,
 # the directory the programs run in. LOGO.DAT is added there when its
-# generator has been built.
+# generator has been built. The CSV files of quotes for bvl prn go to OUT_DIR/csv.
 set -euo pipefail
 if [ $# -ne 2 ]; then
   echo "usage: tools/make-sample.sh BUILD_DIR OUT_DIR" >&2
@@ -21,7 +21,7 @@ if [ ! -x "$generator" ]; then
   exit 1
 fi
 # Start from nothing, so that no datablock of an earlier sample stays behind.
-rm -rf "$out/STOCKS"
+rm -rf "$out/STOCKS" "$out/csv"
 "$generator" "$out"
 if [ -x "$logo" ]; then
   "$logo" "$out/STOCKS/LOGO.DAT"

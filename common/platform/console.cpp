@@ -129,6 +129,10 @@ void Console::showPicture(const Picture& picture) {
     device_.showPicture(picture);
 }
 
+void Console::holdForReading() {
+    device_.showResult(screen_, kReadingTime);
+}
+
 void Console::present() {
     device_.present(screen_);
 }

@@ -2,6 +2,7 @@
 // keyboard and the beep, shown by a Device.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,10 @@ class Console {
     // Graphics mode with a picture, until the next key wait or present().
     void showPicture(const Picture& picture);
     void present();
+    // The screen holds a result and a hand-over follows without a key wait:
+    // it stays readable for kReadingTime, or until a key.
+    void holdForReading();
+    static constexpr std::chrono::milliseconds kReadingTime{1500};
 
     Device& device() { return device_; }
 

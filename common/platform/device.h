@@ -1,6 +1,8 @@
 // What shows the console's screen and gives its keys: the terminal, or a test script.
 #pragma once
 
+#include <chrono>
+
 #include "platform/keys.h"
 #include "platform/picture.h"
 #include "platform/screen.h"
@@ -16,6 +18,14 @@ class Device {
     virtual Key waitKey(const Screen& screen) = 0;
     // Show the screen now (before a timed wait, for instance).
     virtual void present(const Screen& screen) = 0;
+    // Show a screen that holds a result the user has not yet acknowledged,
+    // just before a hand-over, and keep it for at least `atLeast`, or until
+    // a key (which is taken), whichever comes first; as long as loading the
+    // next program took on DOS.
+    virtual void showResult(const Screen& screen, std::chrono::milliseconds atLeast) {
+        (void)atLeast;
+        present(screen);
+    }
     virtual void beep() = 0;
     // Graphics mode with a picture; the next present() or waitKey() returns to text.
     virtual void showPicture(const Picture& picture) = 0;

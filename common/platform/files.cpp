@@ -152,7 +152,65 @@ void DirectoryLock::share() {
 }
 
 Files::Files(std::map<char, fs::path> drives) : drives_(std::move(drives)) {
-    if (!drives_.count('C')) drives_['C'] = fs::current_path();
+    if (!drives_.count('C')) {
+        drives_['C'] = fs::current_path();
+        cIsWorkingDirectory_ = true;
+    }
+}
+
+std::string Files::whereIs(std::string_view dosName) const {
+    char drive = 'C';
+    std::string_view rest = dosName;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        drive = upperLetter(rest[0]);
+        rest.remove_prefix(2);
+    }
+    const std::string variable = std::string("BVL_DRIVE_") + drive;
+    const auto root = drives_.find(drive);
+    if (root == drives_.end())
+        return std::string("drive ") + drive + ": (not ready: " + variable + " is unset)";
+    // The directory part of the name, from the drive's current directory or its root.
+    const bool relative = rest.empty() || rest.front() != '\\';
+    std::vector<std::string> parts =
+        drive == 'C' && relative ? currentOfC_ : std::vector<std::string>{};
+    size_t start = 0;
+    const size_t last = rest.rfind('\\');
+    const std::string_view dirPart =
+        last == std::string_view::npos ? std::string_view() : rest.substr(0, last);
+    while (start < dirPart.size()) {
+        size_t sep = dirPart.find('\\', start);
+        if (sep == std::string_view::npos) sep = dirPart.size();
+        const std::string part(dirPart.substr(start, sep - start));
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = sep + 1;
+    }
+    std::error_code ec;
+    fs::path dir = fs::absolute(root->second, ec);
+    if (ec) dir = root->second;
+    for (const auto& part : parts) dir /= part;
+    dir = dir.lexically_normal();
+    std::string text = dir.string();
+    if (text.size() > 1 && text.back() == '/') text.pop_back();
+    const bool fromWorkingDirectory = drive == 'C' && cIsWorkingDirectory_;
+    const std::string mapping = fromWorkingDirectory ? std::string("BVL_DRIVE_C unset")
+                                                     : variable + "=" + root->second.string();
+    const fs::path cwd = fs::current_path(ec);
+    std::string why;
+    if (drive == 'C' && relative &&
+        (!currentOfC_.empty() || cIsWorkingDirectory_ || (!ec && fs::equivalent(cwd, dir, ec))))
+        why = "the current directory, " + mapping;
+    else if (relative)
+        why = std::string("the root of drive ") + drive + ":, " + mapping;
+    else
+        why = (dirPart.empty() ? std::string("\\") : std::string(dirPart)) + " on drive " + drive +
+              ":, " +
+              (fromWorkingDirectory ? std::string("the working directory as BVL_DRIVE_C is unset")
+                                    : mapping);
+    return text + " (" + why + ")";
 }
 
 Files::Location Files::locate(std::string_view dosName) const {
@@ -338,7 +396,11 @@ void Files::replace(std::string_view dosName, std::string_view bytes, NameLookup
         throw;
     }
     syncDirectory(target.parent_path());
-    removeLeftTemporaries(target.parent_path());
+    ::bvl::removeLeftTemporaries(target.parent_path());
+}
+
+void Files::removeLeftTemporaries(std::string_view prefix) {
+    ::bvl::removeLeftTemporaries(directoryOf(prefix));
 }
 
 void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep, std::string_view bytes,

@@ -83,6 +83,11 @@ class Files {
     // The host directory that a database prefix ("C:", "B:\", "C:\STOCKS\")
     // names; throws FileError when it is not there.
     std::filesystem::path directoryOf(std::string_view prefix) const;
+    // Where a DOS name is looked for, for the messages that tell the user
+    // what to set: the host directory, as absolute as it can be made, and
+    // what made it that one, e.g. "/run/c/STOCKS (the current directory;
+    // drive C: is BVL_DRIVE_C=/run/c)". Never throws.
+    std::string whereIs(std::string_view dosName) const;
 
     // The whole file; throws FileError (missing file, not a regular file,
     // read error, over 64 MiB).
@@ -107,6 +112,10 @@ class Files {
     // Removes the file when it is there (and the removal reaches the disk);
     // false when there was none.
     bool remove(std::string_view dosName);
+    // Removes what replaces cut short by a crash left in the directory that
+    // a database prefix names: only this system's marked temporary files of
+    // processes that are gone.
+    void removeLeftTemporaries(std::string_view prefix);
     // Locks the directory a database prefix names, waiting at most `wait`
     // for a lock that another process holds; throws FileError with
     // FileFault::InUse when it stays held.
@@ -155,6 +164,7 @@ class Files {
                       std::int64_t offset = -1);
 
     std::map<char, std::filesystem::path> drives_;
+    bool cIsWorkingDirectory_ = false;  // C: was not mapped: the working directory
     std::vector<std::string> currentOfC_;
     std::function<void()> beforeWork_;
     int opCount_ = 0;

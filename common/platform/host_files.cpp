@@ -100,17 +100,60 @@ void replaceFile(const fs::path& file, std::string_view bytes) {
     syncDirectory(dir);
 }
 
-void appendLines(const fs::path& file, std::string_view lines) {
-    Fd fd(::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                 0600));
-    if (fd.get() < 0) fail(file);
-    requireRegular(fd.get(), file);
-    lockFile(fd.get(), file);
-    cutTornTail(fd.get(), file);
-    // One write: a process killed in it leaves at most a last line without
-    // its line end, which the next append cuts off.
-    writeAll(fd.get(), lines, file.string());
-    if (::fdatasync(fd.get()) != 0) fail(file);
+fs::path rotatedFile(const fs::path& file, int n) {
+    if (n == 0) return file;
+    fs::path old = file;
+    old += "." + std::to_string(n);
+    return old;
+}
+
+namespace {
+
+// Whether the descriptor is still the file that the path names: another
+// program may have rotated it between the open and the lock.
+bool stillNamed(int fd, const fs::path& file) {
+    struct stat held {
+    }, named{};
+    if (::fstat(fd, &held) != 0) fail(file);
+    if (::lstat(file.c_str(), &named) != 0) return false;
+    return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// Moves the locked file aside as FILE.1, the older ones one further.
+void rotate(const fs::path& file, int kept) {
+    for (int n = kept; n >= 1; --n) {
+        const fs::path from = rotatedFile(file, n - 1);
+        if (::rename(from.c_str(), rotatedFile(file, n).c_str()) != 0 && errno != ENOENT)
+            fail(from);
+    }
+    syncDirectory(file.parent_path());
+}
+
+}  // namespace
+
+void appendLines(const fs::path& file, std::string_view lines, const Rotation& rotation) {
+    // A few tries: each one that finds the file rotated under it opens the new one.
+    for (int attempt = 0;; ++attempt) {
+        Fd fd(::open(file.c_str(),
+                     O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        if (fd.get() < 0) fail(file);
+        requireRegular(fd.get(), file);
+        lockFile(fd.get(), file);
+        if (!stillNamed(fd.get(), file) && attempt < 8) continue;
+        cutTornTail(fd.get(), file);
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0) fail(file);
+        if (rotation.atBytes > 0 && rotation.kept > 0 && attempt < 8 &&
+            static_cast<std::uint64_t>(st.st_size) >= rotation.atBytes) {
+            rotate(file, rotation.kept);
+            continue;
+        }
+        // One write: a process killed in it leaves at most a last line without
+        // its line end, which the next append cuts off.
+        writeAll(fd.get(), lines, file.string());
+        if (::fdatasync(fd.get()) != 0) fail(file);
+        return;
+    }
 }
 
 void makeDirectories(const fs::path& dir) {

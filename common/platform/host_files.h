@@ -10,6 +10,7 @@
 // throw FileError.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,9 +28,23 @@ std::optional<std::string> readFile(const std::filesystem::path& file);
 // Replaces the file (or creates it) with these bytes, crash-safely.
 void replaceFile(const std::filesystem::path& file, std::string_view bytes);
 
+// When a file of lines is moved aside: once it holds `atBytes` bytes (0:
+// never), it becomes FILE.1, FILE.1 becomes FILE.2 and so on up to FILE.kept,
+// the oldest dropped, and a new file is begun.
+struct Rotation {
+    std::uint64_t atBytes = 0;
+    int kept = 0;
+};
+
 // Adds whole lines (each ending in "\n") at the end of the file, creating it
-// when missing, in one write under the file's lock, and flushes.
-void appendLines(const std::filesystem::path& file, std::string_view lines);
+// when missing, in one write under the file's lock, and flushes. The file is
+// first rotated when it has reached the rotation's size, under the same lock,
+// so that programs appending at once never rotate it twice.
+void appendLines(const std::filesystem::path& file, std::string_view lines,
+                 const Rotation& rotation = {});
+
+// FILE.n, the n-th old file of a rotated file (FILE itself for 0).
+std::filesystem::path rotatedFile(const std::filesystem::path& file, int n);
 
 // Makes the directory and those above it that are missing; new ones are
 // private to the user.

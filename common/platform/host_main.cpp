@@ -1,9 +1,12 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
 
 #include "change_records.h"
+#include "platform/end_notes.h"
 #include "platform/program_arguments.h"
 #include "platform/services.h"
 #include "platform/state_home.h"
@@ -26,26 +29,36 @@ std::string installedManual(const char* name) {
                                                       : std::string();
 }
 
+// The text on standard output; a write that fails (a full disk, a closed
+// output) is said on standard error.
+int printed(const ProgramInfo& info, const std::string& text) {
+    errno = 0;
+    const bool written = std::fputs(text.c_str(), stdout) >= 0;
+    if (std::fflush(stdout) == 0 && written && !std::ferror(stdout)) return kExitOrdinary;
+    const int why = errno;
+    std::fprintf(stderr, "%s: write error on standard output%s%s\n", info.name,
+                 why != 0 ? ": " : "", why != 0 ? std::strerror(why) : "");
+    return kExitError;
+}
+
 }  // namespace
 
 int hostMain(const ProgramInfo& info, int argc, char** argv, ProgramMain program) {
     const ArgumentCheck arguments = checkArguments(argc, argv);
     switch (arguments.action) {
         case ArgumentAction::Help:
-            std::fputs(helpText(info, installedManual(info.name)).c_str(), stdout);
-            return std::fflush(stdout) == 0 ? kExitOrdinary : kExitError;
+            return printed(info, helpText(info, installedManual(info.name)));
         case ArgumentAction::Version:
-            std::fputs(versionText(info).c_str(), stdout);
-            return std::fflush(stdout) == 0 ? kExitOrdinary : kExitError;
+            return printed(info, versionText(info));
         case ArgumentAction::Refuse:
-            std::fprintf(stderr, "%s: unknown argument '%s'\n%s\n", info.name,
-                         arguments.refused.c_str(), usageLine(info).c_str());
+            std::fprintf(stderr, "%s: %s\n%s\nTry '%s --help'.\n", info.name, arguments.why.c_str(),
+                         usageLine(info).c_str(), info.name);
             return kExitUsage;
         case ArgumentAction::Run:
             break;
     }
     if (const auto problem = terminalProblem()) {
-        std::fprintf(stderr, "%s: %s (it needs a full-screen terminal of at least 80 x 25)\n",
+        std::fprintf(stderr, "%s: %s (it needs a full-screen terminal of at least 80 x 24)\n",
                      info.name, problem->c_str());
         return kExitError;
     }
@@ -71,6 +84,7 @@ int hostMain(const ProgramInfo& info, int argc, char** argv, ProgramMain program
         status = kExitError;
     }
     device->end(console.screen());
+    for (const auto& note : takeEndNotes()) std::fprintf(stderr, "%s\n", note.c_str());
     reportStateProblem();
     return status;
 }

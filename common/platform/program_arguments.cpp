@@ -31,18 +31,33 @@ std::string wrapped(std::string_view text, size_t width) {
 }  // namespace
 
 ArgumentCheck checkArguments(int argc, const char* const* argv) {
-    if (argc <= 1) return {};
-    const std::string_view first = argv[1] != nullptr ? argv[1] : "";
-    if (argc == 2 && first == "--help") return {ArgumentAction::Help, {}};
-    if (argc == 2 && first == "--version") return {ArgumentAction::Version, {}};
-    // The first argument that is not taken: a second one after --help or
-    // --version, or the first of all.
-    const bool known = first == "--help" || first == "--version";
-    return {ArgumentAction::Refuse, std::string(known && argc > 2 ? argv[2] : argv[1])};
+    bool help = false;
+    bool version = false;
+    bool operandsOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i] != nullptr ? argv[i] : "";
+        if (!operandsOnly && arg == "--") {
+            operandsOnly = true;
+        } else if (!operandsOnly && (arg == "--help" || arg == "-h")) {
+            help = true;
+        } else if (!operandsOnly && arg == "--version") {
+            version = true;
+        } else if (!operandsOnly && arg.size() > 1 && arg[0] == '-') {
+            return {ArgumentAction::Refuse, std::string(arg),
+                    "unrecognized option '" + std::string(arg) + "'"};
+        } else {
+            // The programs take no operands: they start each other by name alone.
+            return {ArgumentAction::Refuse, std::string(arg),
+                    "extra operand '" + std::string(arg) + "'"};
+        }
+    }
+    if (help) return {ArgumentAction::Help, {}, {}};
+    if (version) return {ArgumentAction::Version, {}, {}};
+    return {};
 }
 
 std::string usageLine(const ProgramInfo& info) {
-    return std::string("Usage: ") + info.name + " [--help | --version]";
+    return std::string("Usage: ") + info.name + " [-h | --help | --version]";
 }
 
 std::string helpText(const ProgramInfo& info, const std::string& manual) {
@@ -51,8 +66,10 @@ std::string helpText(const ProgramInfo& info, const std::string& manual) {
     text += wrapped(name + " is " + info.summary, 79) + "\n";
     text +=
         "It runs in the directory that holds CONFIG.DAT (drive C:'s current\n"
-        "directory), on a terminal of at least 80 x 25 characters. The suite begins\n"
-        "with BVLTITLE; its programs start each other and take no other arguments.\n"
+        "directory), on a terminal of at least 80 x 24 characters (80 x 25 shows the\n"
+        "whole screen; 24 rows show the 24 that hold the cursor and the newest\n"
+        "message). The suite begins with BVLTITLE; its programs start each other\n"
+        "and take no operands ('--' ends the options).\n"
         "\n"
         "Host settings (environment):\n"
         "  BVL_DRIVE_A ... BVL_DRIVE_Z\n"
@@ -64,6 +81,11 @@ std::string helpText(const ProgramInfo& info, const std::string& manual) {
         "  BVL_KEEP_SCREEN=1\n"
         "      the end leaves the last screen painted, as DOS did; unset: the shell\n"
         "      gets its own screen back, with the last screen's messages\n"
+        "  XDG_STATE_HOME\n"
+        "      where the history of changes and the undo store are kept, in\n"
+        "      brandoval/ (unset: ~/.local/state); see bvl(1)\n"
+        "  NO_COLOR\n"
+        "      set and not empty: no colours; values stand out in bold or reverse\n"
         "  TERM, ESCDELAY, LANG\n"
         "      as for any terminal program\n"
         "Today's date is the system clock's; to run on another day:\n"

@@ -1,5 +1,7 @@
-// A program's command line: --help and --version as every Linux program has
-// them, and nothing else (the programs take no arguments from each other).
+// A program's command line, in the GNU manner: -h or --help, --version, and
+// "--" that ends the options; no operands (the programs take no arguments
+// from each other). An unknown option or any operand is refused with the
+// usage and status 2.
 #pragma once
 
 #include <string>
@@ -17,11 +19,12 @@ enum class ArgumentAction { Run, Help, Version, Refuse };
 struct ArgumentCheck {
     ArgumentAction action = ArgumentAction::Run;
     std::string refused;  // with Refuse: the argument not taken
+    std::string why;      // with Refuse: "unrecognized option '--x'", "extra operand 'x'"
 };
 
 ArgumentCheck checkArguments(int argc, const char* const* argv);
 
-// "Usage: BVLHOME [--help | --version]"
+// "Usage: BVLHOME [-h | --help | --version]"
 std::string usageLine(const ProgramInfo& info);
 
 // The text of --help: what the program does, how it is run, the host

@@ -29,6 +29,10 @@ bool HostProgramStarter::available(const std::string& name) {
            ::access(path.c_str(), X_OK) == 0;
 }
 
+std::string HostProgramStarter::whereIs(const std::string&) const {
+    return directory_.string() + " (the directory of the running program)";
+}
+
 void HostProgramStarter::start(const std::string& name) {
     if (!available(name)) throw ProgramStartError("cannot start " + name);
     const std::string path = (directory_ / name).string();

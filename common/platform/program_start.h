@@ -14,6 +14,13 @@ class ProgramStarter {
     // Replaces this program by the named one; does not come back when it
     // succeeds, throws ProgramStartError when it fails.
     virtual void start(const std::string& name) = 0;
+    // Where the named program is looked for, for the messages that tell
+    // the user what to do ("/opt/bvl/bin (the directory of the running
+    // program)").
+    virtual std::string whereIs(const std::string& name) const {
+        (void)name;
+        return "the program directory";
+    }
 };
 
 // Starts executables of the program directory, the directory of the running
@@ -25,6 +32,7 @@ class HostProgramStarter : public ProgramStarter {
         : directory_(std::move(directory)) {}
     bool available(const std::string& name) override;
     void start(const std::string& name) override;
+    std::string whereIs(const std::string& name) const override;
 
   private:
     std::filesystem::path directory_;

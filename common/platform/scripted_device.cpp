@@ -21,6 +21,12 @@ void ScriptedDevice::present(const Screen& screen) {
     beeps_ = 0;
 }
 
+void ScriptedDevice::showResult(const Screen& screen, std::chrono::milliseconds) {
+    last_ = screen;
+    frames_.push_back(Frame{screen, beeps_, false, true});
+    beeps_ = 0;
+}
+
 std::vector<Key> typed(std::string_view text) {
     std::vector<Key> keys;
     for (char ch : text) keys.push_back(Key(1, ch));

@@ -17,6 +17,7 @@ struct Frame {
     Screen screen;
     int beeps = 0;        // beeps since the frame before
     bool keyWait = true;  // false: shown before other work, no key awaited
+    bool held = false;    // shown as a result to be read before a hand-over
 };
 
 class ScriptedDevice : public Device {
@@ -25,6 +26,7 @@ class ScriptedDevice : public Device {
 
     Key waitKey(const Screen& screen) override;
     void present(const Screen& screen) override;
+    void showResult(const Screen& screen, std::chrono::milliseconds atLeast) override;
     void beep() override { ++beeps_; }
     void showPicture(const Picture& picture) override { pictures_.push_back(picture); }
     // Handing over shows the last screen, as a presentation does.

@@ -25,6 +25,7 @@
 #include "platform/errors.h"
 #include "platform/screen_message_lines.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_padding.h"
 #include "platform/terminal_palette.h"
 #include "platform/terminal_picture.h"
 #include "platform/terminal_probe.h"
@@ -56,7 +57,7 @@ std::string cursorTo(int row, int col) {
     const char* cup = tigetstr("cup");
     if (!hasCapability(cup)) return {};
     const char* text = tiparm(cup, row, col);
-    return text != nullptr ? std::string(text) : std::string();
+    return text != nullptr ? padded(text) : std::string();
 }
 
 // One thing that came from the keyboard: a character or a curses key code.
@@ -76,6 +77,7 @@ class TerminalDevice final : public Device {
 
     Key waitKey(const Screen& screen) override;
     void present(const Screen& screen) override { show(screen, false); }
+    void showResult(const Screen& screen, std::chrono::milliseconds atLeast) override;
     void beep() override { ::beep(); }
     void showPicture(const Picture& picture) override;
     void release(const Screen& screen) override;
@@ -84,7 +86,8 @@ class TerminalDevice final : public Device {
 
   private:
     void leaveScreenPainted(const Screen& screen);
-    bool tooSmall() const { return LINES < kRows || COLS < kCols; }
+    void prepareSuspend();
+    bool tooSmall() const { return LINES < kLeastRows || COLS < kCols; }
     void show(const Screen& screen, bool clipped);
     void showEnlargeRequest();
     void draw(const TerminalGrid& grid) { writeOut(renderer_->draw(grid)); }
@@ -99,7 +102,6 @@ class TerminalDevice final : public Device {
     bool unicode_ = true;
     std::optional<TerminalRenderer> renderer_;
     TerminalScreens screens_;
-    int top_ = 0;  // the terminal's row of the screen's row 1
     std::deque<Input> pending_;
     int deadInputs_ = 0;
     bool probed_ = false;
@@ -112,6 +114,7 @@ class TerminalDevice final : public Device {
 TerminalDevice::TerminalDevice() {
     std::setlocale(LC_ALL, "");
     installTerminalRestore(restoreCurses);
+    installSuspendHandling();
     if (newterm(nullptr, stdout, stdin) == nullptr) {
         const char* term = std::getenv("TERM");
         std::fprintf(stderr, "Cannot use the terminal (TERM=%s).\n", term ? term : "");
@@ -131,9 +134,10 @@ TerminalDevice::TerminalDevice() {
     set_escdelay(escDelayMs(std::getenv("ESCDELAY")));
     TerminalCaps caps = TerminalCaps::fromTerminfo(unicode_);
     if (has_colors()) start_color();
-    caps.colors = has_colors() && caps.colors > 0 ? COLORS : 0;
+    caps.colors = has_colors() && caps.colors > 0 ? COLORS : 0;  // NO_COLOR: 0 already
     renderer_.emplace(caps);
     resetBytes = renderer_->resetAttributes();
+    prepareSuspend();
     // After the start: some terminals restore the cursor's visibility with
     // the switch of screens.
     curs_set(0);
@@ -153,7 +157,7 @@ void TerminalDevice::showEnlargeRequest() {
     TerminalGrid grid(LINES, COLS, blank);
     const std::vector<std::string> lines = {
         "Please enlarge the terminal",
-        "to at least 80 columns and 25 rows",
+        "to at least 80 columns and 24 rows",
         "(it has " + std::to_string(COLS) + " columns and " + std::to_string(LINES) + " rows).",
     };
     const int first = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
@@ -171,12 +175,16 @@ void TerminalDevice::showEnlargeRequest() {
 // only what changed since the last drawing is sent. `clipped`: draw what
 // fits in a terminal that is too small instead of asking for a larger one.
 void TerminalDevice::show(const Screen& screen, bool clipped) {
+    // After `fg` nothing of what the terminal shows is known.
+    if (takeResumed()) {
+        inPicture_ = false;
+        renderer_->forget();
+    }
     leavePicture();
     if (tooSmall() && !clipped) {
         showEnlargeRequest();
         return;
     }
-    top_ = std::max(0, (LINES - kRows) / 2);
     draw(centredGrid(screen, LINES, COLS));
 }
 
@@ -214,21 +222,48 @@ bool TerminalDevice::nextInput(Input& input, bool wait) {
 // Blocks until there is input again; ends the program when there never
 // will be.
 void TerminalDevice::awaitInput() {
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    const int ready = ::poll(&p, 1, -1);
+    pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {resumeDescriptor(), POLLIN, 0}};
+    const int ready = ::poll(p, p[1].fd >= 0 ? 2 : 1, -1);
     if (ready < 0 && errno == EINTR) return;
-    if (ready < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) ||
+    if (ready > 0 && (p[1].revents & POLLIN)) return;  // resumed: the screen is drawn again
+    if (ready < 0 || (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) ||
         ++deadInputs_ > kDeadInputLimit)
         throw ProgramExit{kExitError};
 }
 
+// What Ctrl-Z writes before the program stops and after `fg`: the shell gets
+// the terminal's own attributes, a visible cursor, the keypad as it was and
+// its own screen; the suite's screen comes back on `fg`, drawn whole.
+void TerminalDevice::prepareSuspend() {
+    auto cap = [](const char* name) {
+        const char* text = tigetstr(name);
+        return hasCapability(text) ? padded(text) : std::string();
+    };
+    std::string leave = renderer_->resetAttributes() + cap("cnorm") + cap("rmkx");
+    std::string enter;
+    if (screens_.alternate()) {
+        leave += cap("rmcup");
+        enter += cap("smcup");
+    } else {
+        leave += cursorTo(LINES - 1, 0) + "\r\n";
+    }
+    enter += cap("smkx");
+    setSuspendBytes(leave, enter);
+}
+
 std::optional<Key> TerminalDevice::readKey() {
     Input input{};
-    if (!nextInput(input, true)) {
+    // Waits outside curses, so that a resume is seen at once.
+    if (!nextInput(input, false)) {
         awaitInput();
         return std::nullopt;
     }
     deadInputs_ = 0;
+    if (!input.keyCode && input.value == 12) {
+        // Ctrl-L: the whole screen drawn again, and nothing else.
+        renderer_->forget();
+        return std::nullopt;
+    }
     if (input.keyCode) {
         if (input.value == KEY_RESIZE) return std::nullopt;
         const char* name = keyname(static_cast<int>(input.value));
@@ -257,6 +292,25 @@ std::optional<Key> TerminalDevice::readKey() {
     for (size_t i = sequence.size(); i > decoded.used; --i)
         pending_.push_front({false, static_cast<wint_t>(sequence[i - 1])});
     return decoded.key;
+}
+
+void TerminalDevice::showResult(const Screen& screen, std::chrono::milliseconds atLeast) {
+    const auto until = std::chrono::steady_clock::now() + atLeast;
+    for (;;) {
+        show(screen, false);
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        if (pending_.empty()) {
+            pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {resumeDescriptor(), POLLIN, 0}};
+            const int ready = ::poll(p, p[1].fd >= 0 ? 2 : 1, static_cast<int>(left.count()));
+            if (ready == 0) return;
+            if (ready < 0 || (p[1].revents & POLLIN)) continue;  // a signal; a resume
+            if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return;
+        }
+        // A key ends the wait and is taken; a resize or Ctrl-L only redraws.
+        if (readKey() && !tooSmall()) return;
+    }
 }
 
 void TerminalDevice::probe() {
@@ -372,17 +426,20 @@ void TerminalDevice::end(const Screen& screen) {
     setTerminalTaken(false);
 }
 
-// On the main screen: the last screen stays, and whatever runs next goes on
-// from the program's cursor.
+// On the main screen: the last screen stays, and whatever runs next (the
+// shell's prompt) goes on right below its last row of text.
 void TerminalDevice::leaveScreenPainted(const Screen& screen) {
     endwin();
     taken_ = false;
     setTerminalTaken(false);
-    // curses leaves the cursor on the last row; the shell (or the next
-    // program) goes on at the program's cursor, on a line of its own.
-    const int row = std::min(top_ + screen.cursorRow - 1, LINES - 1);
-    std::string tail = cursorTo(row, 0);
-    if (screen.cursorCol > 1) tail += "\r\n";
+    const ScreenPlacement at = placeScreen(screen, LINES, COLS);
+    int last = 0;
+    for (int row = kRows; row >= at.firstRow && last == 0; --row)
+        if (!screen.trimmedRow(row).empty()) last = row;
+    const int below = last == 0 ? at.top : at.top + last - at.firstRow + 1;
+    // curses leaves the cursor on the last row; below the bottom row the
+    // terminal scrolls one row up.
+    const std::string tail = below < LINES ? cursorTo(below, 0) : cursorTo(LINES - 1, 0) + "\r\n";
     std::fflush(stdout);
     writeOut(tail);
 }

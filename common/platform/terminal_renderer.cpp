@@ -3,9 +3,12 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/terminal_padding.h"
 #include "platform/terminal_palette.h"
 
 namespace bvl {
@@ -21,6 +24,9 @@ constexpr int kRewriteGap = 8;
 // is worth it.
 constexpr int kEraseFrom = 4;
 
+// The capabilities are kept with their padding already done by tputs (it
+// leaves the % codes of a parameterised one as they are), so that what is
+// expanded from them is ready to send.
 std::string expand(const std::string& cap, int a) {
     if (cap.empty()) return {};
     const char* text = tiparm(cap.c_str(), a);
@@ -36,7 +42,13 @@ std::string expand(const std::string& cap, int a, int b) {
 std::string capability(const char* name) {
     const char* text = tigetstr(name);
     if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return {};
-    return text;
+    return padded(text);
+}
+
+// https://no-color.org: set and not empty, no colours.
+bool noColorRequested() {
+    const char* value = std::getenv("NO_COLOR");
+    return value != nullptr && *value != '\0';
 }
 
 std::uint32_t colourBits(int colour) {
@@ -63,14 +75,17 @@ TerminalCaps TerminalCaps::fromTerminfo(bool unicode) {
     caps.cnorm = capability("cnorm");
     caps.smacs = capability("smacs");
     caps.rmacs = capability("rmacs");
-    caps.acsc = capability("acsc");
+    if (const char* pairs = tigetstr("acsc");
+        pairs != nullptr && pairs != reinterpret_cast<char*>(-1))
+        caps.acsc = pairs;  // a table, not a string to send
     caps.smam = capability("smam");
     caps.rmam = capability("rmam");
     caps.bce = tigetflag("bce") > 0;
     caps.am = tigetflag("am") > 0;
     caps.xenl = tigetflag("xenl") > 0;
     const int colors = tigetnum("colors");
-    caps.colors = caps.setaf.empty() || caps.setab.empty() ? 0 : std::max(0, colors);
+    caps.colors =
+        caps.setaf.empty() || caps.setab.empty() || noColorRequested() ? 0 : std::max(0, colors);
     caps.unicode = unicode;
     return caps;
 }
@@ -78,21 +93,36 @@ TerminalCaps TerminalCaps::fromTerminfo(bool unicode) {
 TerminalGrid::TerminalGrid(int lines_, int cols_, Cell fill)
     : lines(lines_), cols(cols_), cells(static_cast<size_t>(lines_ * cols_), fill) {}
 
+int firstRowShown(const Screen& screen, int lines) {
+    if (lines >= kRows) return 1;
+    if (screen.cursorVisible && screen.cursorRow <= 1) return 1;
+    if (screen.cursorVisible && screen.cursorRow >= kRows) return 2;
+    return screen.trimmedRow(kRows).empty() ? 1 : 2;
+}
+
+ScreenPlacement placeScreen(const Screen& screen, int lines, int cols) {
+    ScreenPlacement at;
+    at.firstRow = firstRowShown(screen, lines);
+    at.top = std::max(0, (lines - kRows) / 2);
+    at.left = std::max(0, (cols - kCols) / 2);
+    return at;
+}
+
 TerminalGrid centredGrid(const Screen& screen, int lines, int cols) {
-    const int top = std::max(0, (lines - kRows) / 2);
-    const int left = std::max(0, (cols - kCols) / 2);
+    const ScreenPlacement at = placeScreen(screen, lines, cols);
     Cell margin;
     margin.fg = screen.border;
     margin.bg = screen.border;
     TerminalGrid grid(lines, cols, margin);
-    for (int row = 1; row <= kRows && top + row - 1 < lines; ++row)
-        for (int col = 1; col <= kCols && left + col - 1 < cols; ++col)
-            grid.at(top + row - 1, left + col - 1) = screen.at(row, col);
-    grid.cursorY = std::min(top + screen.cursorRow - 1, lines - 1);
-    grid.cursorX = std::min(left + screen.cursorCol - 1, cols - 1);
+    for (int row = at.firstRow; row <= kRows && at.top + row - at.firstRow < lines; ++row)
+        for (int col = 1; col <= kCols && at.left + col - 1 < cols; ++col)
+            grid.at(at.top + row - at.firstRow, at.left + col - 1) = screen.at(row, col);
+    grid.cursorY = std::clamp(at.top + screen.cursorRow - at.firstRow, 0, lines - 1);
+    grid.cursorX = std::min(at.left + screen.cursorCol - 1, cols - 1);
     grid.cursorVisible = screen.cursorVisible;
-    grid.scrollTop = top;
-    grid.scrollBottom = std::min(top + kRows - 2, lines - 1);
+    // Rows 1-24, of them those shown.
+    grid.scrollTop = at.top;
+    grid.scrollBottom = std::min(at.top + kRows - 1 - at.firstRow, lines - 1);
     return grid;
 }
 
@@ -129,8 +159,11 @@ TerminalRenderer::Pen TerminalRenderer::penFor(const Cell& cell) const {
         pen.bold = fg.bold;
         pen.bg = dosToTerminalBackground(cell.bg & 15, caps_.colors);
     } else {
-        pen.bold = (cell.fg & 8) != 0;
-        pen.rev = (cell.bg & 7) != 0 && (cell.fg & 7) == 0;
+        // Without colours, what the colours set apart stays apart: text in
+        // another colour than most of the screen's (values, highlights) in
+        // bold, cells on another background in reverse.
+        pen.bold = (cell.fg & 15) != monoText_;
+        pen.rev = (cell.bg & 15) != monoBackground_;
     }
     pen.acs = glyphs_[cell.ch].acs;
     return pen;
@@ -319,6 +352,7 @@ std::string TerminalRenderer::draw(const TerminalGrid& grid) {
         shown_.assign(static_cast<size_t>(lines_ * cols_), kUnknown);
         cursorKnown_ = false;
     }
+    if (caps_.colors <= 0) monoColours(grid);
     looks_.resize(grid.cells.size());
     for (size_t i = 0; i < grid.cells.size(); ++i) looks_[i] = lookOf(grid.cells[i]);
     if (!grid.cursorVisible && cursorVisible_ != false) {
@@ -335,6 +369,23 @@ std::string TerminalRenderer::draw(const TerminalGrid& grid) {
         }
     }
     return out;
+}
+
+// The foreground of most of the grid's characters and the background of
+// most of its cells: the plain look of a terminal without colours.
+void TerminalRenderer::monoColours(const TerminalGrid& grid) {
+    std::array<int, 16> foregrounds{};
+    std::array<int, 16> backgrounds{};
+    for (const Cell& cell : grid.cells) {
+        ++backgrounds[cell.bg & 15];
+        if (!glyphs_[cell.ch].blank) ++foregrounds[cell.fg & 15];
+    }
+    const auto most = [](const std::array<int, 16>& counts, int otherwise) {
+        const auto top = std::max_element(counts.begin(), counts.end());
+        return *top > 0 ? static_cast<int>(top - counts.begin()) : otherwise;
+    };
+    monoBackground_ = most(backgrounds, 0);
+    monoText_ = most(foregrounds, 7);
 }
 
 void TerminalRenderer::forget() {

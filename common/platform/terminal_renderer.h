@@ -25,10 +25,11 @@ struct TerminalCaps {
     bool bce = false;   // erasing and scrolling fill with the current background
     bool am = false;    // writing the last column wraps
     bool xenl = false;  // ... only when the next character comes
-    int colors = 0;     // 0: no colours (bold and reverse stand in)
+    int colors = 0;     // 0: no colours (bold and reverse stand in; see penFor)
     bool unicode = true;
 
-    // From the terminal set up by curses (newterm or setupterm).
+    // From the terminal set up by curses (newterm or setupterm); no
+    // colours when NO_COLOR is set to anything but nothing.
     static TerminalCaps fromTerminfo(bool unicode);
 };
 
@@ -51,9 +52,28 @@ struct TerminalGrid {
     int scrollBottom = -1;
 };
 
+// The fewest rows a terminal may have: a terminal of 24 rows shows 24 of the
+// screen's 25 (see firstRowShown).
+inline constexpr int kLeastRows = kRows - 1;
+
+// Where the program's screen stands in a terminal of lines x cols: its row
+// `firstRow` on the terminal's row `top` (from 0), its column 1 on `left`.
+struct ScreenPlacement {
+    int top = 0;
+    int left = 0;
+    int firstRow = 1;
+};
+
+// The first of the screen's rows that a terminal of `lines` rows shows. With
+// 25 or more, row 1. With fewer, a view of rows 1-24 or 2-25 that holds the
+// cursor's row whenever the cursor is shown, and otherwise row 25 whenever
+// it holds text (the screens put their newest message or prompt there).
+int firstRowShown(const Screen& screen, int lines);
+ScreenPlacement placeScreen(const Screen& screen, int lines, int cols);
+
 // The program's 25 x 80 screen centred in a terminal of lines x cols (cut
-// off where it is smaller), the margin in the border colour; rows 1-24 scroll
-// together.
+// off where it is smaller, 24 rows as firstRowShown says), the margin in the
+// border colour; rows 1-24 scroll together.
 TerminalGrid centredGrid(const Screen& screen, int lines, int cols);
 
 class TerminalRenderer {
@@ -86,6 +106,7 @@ class TerminalRenderer {
     };
 
     Pen penFor(const Cell& cell) const;
+    void monoColours(const TerminalGrid& grid);
     std::uint32_t lookOf(const Cell& cell) const;
     bool blankFits(const Cell& cell) const;  // the current pen draws this blank as it is
     void setPen(const Cell& cell, std::string& out);
@@ -107,6 +128,8 @@ class TerminalRenderer {
     int cursorY_ = 0;
     int cursorX_ = 0;
     std::optional<bool> cursorVisible_;
+    int monoText_ = 7;  // without colours: the plain foreground and background
+    int monoBackground_ = 0;
 };
 
 }  // namespace bvl

@@ -19,4 +19,20 @@ void setTerminalTaken(bool taken);
 // Empty: nothing. At most 63 bytes are kept.
 void setHandOverRestore(std::string_view bytes);
 
+// Ctrl-Z (SIGTSTP) while the terminal is taken: `leave` is written (the
+// terminal's own attributes, cursor and keypad, the shell's screen) and the
+// shell's terminal modes are set, then the program stops; on `fg` the
+// program's modes come back, `enter` is written (back to the suite's
+// screen) and a resume is noted. Installed before curses starts, so that
+// curses leaves the signal to it; the shell's modes are those of now. At
+// most 127 bytes of each are kept.
+void installSuspendHandling();
+void setSuspendBytes(std::string_view leave, std::string_view enter);
+
+// A descriptor that becomes readable when the program has been resumed, to
+// wait on beside the keyboard; -1 when there is none.
+int resumeDescriptor();
+// True once after each resume: the whole screen is to be drawn again.
+bool takeResumed();
+
 }  // namespace bvl

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/terminal_padding.h"
 #include "platform/terminal_restore.h"
 
 namespace bvl {
@@ -77,9 +78,9 @@ void discardStartOutput() {
     // scrolling region, the normal attributes.
     if (const char* region = capability("csr")) {
         const char* whole = tiparm(region, 0, LINES - 1);
-        if (whole != nullptr) writeOut(whole);
+        if (whole != nullptr) writeOut(padded(whole));
     }
-    if (const char* normal = capability("sgr0")) writeOut(normal);
+    if (const char* normal = capability("sgr0")) writeOut(padded(normal));
     clearok(curscr, TRUE);
 }
 
@@ -111,7 +112,7 @@ void TerminalScreens::stayOnMainScreen() {
     char* exit = capability("rmcup");
     refresh();
     if (exit != nullptr) {
-        writeOut(exit);
+        writeOut(padded(exit));
         exit[0] = '\0';
     }
     if (enter != nullptr) enter[0] = '\0';
@@ -125,7 +126,7 @@ void TerminalScreens::endForHandOver() {
     }
     // A signal before the next program has taken the terminal still gives
     // the shell its screen back.
-    if (const char* exit = capability("rmcup")) setHandOverRestore(exit);
+    if (const char* exit = capability("rmcup")) setHandOverRestore(padded(exit));
     Silenced leave("rmcup");
     endwin();
 }
@@ -142,7 +143,7 @@ void TerminalScreens::endToShell(const std::vector<std::string>& messageLines) {
     if (!alternate_) return;
     ::unsetenv(kHeldVariable);
     std::string text;
-    if (const char* normal = capability("sgr0")) text += normal;
+    if (const char* normal = capability("sgr0")) text += padded(normal);
     for (const auto& line : messageLines) text += line + "\r\n";
     writeOut(text);
 }

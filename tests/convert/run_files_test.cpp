@@ -150,40 +150,51 @@ void prepareThree(TestMachine& m, int count, int capacity) {
     m.write(m.driveC, "QUOTES.PRN", record("AAA") + record("BBB") + record("CCC"));
 }
 
-TEST(QtFileError, FailedAppendLeavesTheDatablockAndItsEntryAndTheRunGoesOn) {
-    // BBB's file work fails at its write (an append) or its rename (a
-    // rewrite at capacity), found among the operations of a clean run.
+TEST(QtFileError, AWriteThatFailsStopsTheRunAndPutsEveryFileBack) {
+    // BBB's file work fails at its write (an append), its flush or its
+    // rename (a rewrite at capacity), found among the operations of a clean
+    // run; or its file may not be written. AAA's quote, added before, goes
+    // back too, and CCC is not reached.
     struct Case {
         const char* what;
         int capacity;
-        FileOp op;
+        FileOp op;  // the operation that fails; Open with read-only for none
+        FileFault fault;
     };
     const Case cases[] = {
-        {"appending, at the write", 100, FileOp::Write},
-        {"rewriting at capacity, at the rename", 50, FileOp::Rename},
+        {"appending, the disk full at the write", 100, FileOp::Write, FileFault::DiskFull},
+        {"appending, an I/O error at the flush", 100, FileOp::Flush, FileFault::IoError},
+        {"rewriting at capacity, at the rename", 50, FileOp::Rename, FileFault::IoError},
+        {"a read-only datablock", 100, FileOp::Open, FileFault::ReadOnly},
     };
     for (const auto& c : cases) {
         TestMachine counted;
         prepareThree(counted, 50, c.capacity);
         counted.files.failOperation(0);
         counted.run(bvlQtMain, {"1", " "});
-        const int failAt = test::operationNumber(counted.files, c.op, "C:BBBD.DAT");
+        const auto clean = qt_test::snapshot(counted.driveC);
         TestMachine m;
         prepareThree(m, 50, c.capacity);
-        const std::string bbbBefore = m.read(m.driveC, "BBBD.DAT");
-        const auto entryBefore = qt_test::entryOf(qt_test::directoryOn(m), "BBB", "D");
-        m.files.failOperation(failAt);
+        const auto before = qt_test::snapshot(m.driveC);
+        if (c.fault == FileFault::ReadOnly)
+            std::filesystem::permissions(m.driveC / "BBBD.DAT", std::filesystem::perms(0444));
+        else
+            m.files.failOperation(test::operationNumber(counted.files, c.op, "C:BBBD.DAT"),
+                                  c.fault);
         const auto run = m.run(bvlQtMain, {"1", " "});
-        EXPECT_EQ(rows(run.frames.at(1).screen, 1, 13),
+        ASSERT_EQ(run.frames.size(), 2u) << c.what;
+        EXPECT_EQ(rows(run.frames[1].screen, 1, 12),
                   (Rows{kHeading, "", "", "UPDATING AAA, D", "", "UPDATING BBB, D", "",
-                        "ERROR IN ACCESSING BBB, D", "", "UPDATING CCC, D", "", "", kCompleted}))
+                        "ERROR IN ACCESSING BBB, D", "", "",
+                        "DATABASE UNCHANGED - PRESS ANY KEY TO CONTINUE", ""}))
             << c.what;
-        EXPECT_EQ(m.read(m.driveC, "BBBD.DAT"), bbbBefore) << c.what;
-        const auto directory = qt_test::directoryOn(m);
-        EXPECT_EQ(qt_test::entryOf(directory, "BBB", "D"), entryBefore) << c.what;
-        EXPECT_EQ(qt_test::entryOf(directory, "AAA", "D").lastDate, "850108") << c.what;
-        EXPECT_EQ(qt_test::entryOf(directory, "CCC", "D").lastDate, "850108") << c.what;
-        EXPECT_EQ(qt_test::quotesOf(m, "CCC", "D").size(), 2u) << c.what;
+        EXPECT_EQ(run.end, RunEnd::Handover) << c.what;
+        std::filesystem::permissions(m.driveC / "BBBD.DAT", std::filesystem::perms(0644));
+        EXPECT_EQ(qt_test::snapshot(m.driveC), before) << c.what;
+        // With the disk mended, a rerun gives the database of one clean run.
+        m.files.failOperation(0);
+        m.run(bvlQtMain, {"1", " "});
+        EXPECT_EQ(qt_test::snapshot(m.driveC), clean) << c.what;
     }
 }
 
@@ -217,6 +228,44 @@ TEST(QtFileError, AFinalSaveThatFailsPutsTheWholeRunBack) {
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(m.read(m.driveC, files[i]), before[i]) << files[i];
     EXPECT_FALSE(m.exists(m.driveC, "STOCK.JNL"));
+}
+
+TEST(QtFileError, ASaveAfterADamagedDatablockThatFailsStopsTheRunToo) {
+    // BBB's entry counts more quotes than its file holds: its quote cannot be
+    // added, a read failure of its own, and the directory is saved at once.
+    // That save fails: its own screen, then the run stops with
+    // every file put back, and CCC is not reached.
+    auto prepare = [](TestMachine& machine) {
+        prepareThree(machine, 60, 100);
+        std::string dir = machine.read(machine.driveC, "STOCK.DIR");
+        dir.replace(dir.find("BBB,D, 60 "), 10, "BBB,D, 61 ");
+        machine.write(machine.driveC, "STOCK.DIR", dir);
+    };
+    TestMachine counted;
+    prepare(counted);
+    counted.files.failOperation(0);
+    counted.run(bvlQtMain, {"1", " "});
+    TestMachine m;
+    prepare(m);
+    const auto before = qt_test::snapshot(m.driveC);
+    // The first rename of STOCK.DIR is the save at once.
+    int firstSave = 0;
+    for (size_t i = 0; i < counted.files.operations().size() && firstSave == 0; ++i) {
+        const auto& op = counted.files.operations()[i];
+        if (op.op == FileOp::Rename && op.name == "C:STOCK.DIR")
+            firstSave = static_cast<int>(i) + 1;
+    }
+    ASSERT_GT(firstSave, 0);
+    m.files.failOperation(firstSave);
+    const auto run = m.run(bvlQtMain, {"1", " ", " "});
+    ASSERT_EQ(run.frames.size(), 3u);
+    EXPECT_EQ(rows(run.frames[1].screen, 10, 12),
+              (Rows{"DATABASE FILE ERROR ON DRIVE C:", "", "PRESS ANY KEY TO CONTINUE"}));
+    EXPECT_EQ(
+        rows(run.frames[2].screen, 12, 14),
+        (Rows{"PRESS ANY KEY TO CONTINUE", "", "DATABASE UNCHANGED - PRESS ANY KEY TO CONTINUE"}));
+    EXPECT_EQ(run.end, RunEnd::Handover);
+    EXPECT_EQ(qt_test::snapshot(m.driveC), before);
 }
 
 TEST(QtRunFiles, EveryRecordIsLookedAtBeyondAHundredAndTwentyWithAHeadingFirst) {

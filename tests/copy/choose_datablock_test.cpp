@@ -4,6 +4,7 @@
 
 #include "copy_fixture.h"
 #include "copy_menu.h"
+#include "database.h"
 
 namespace bvl {
 namespace {
@@ -123,6 +124,7 @@ TEST(ChooseDatablock, RefusedSymbolsAreToldOnRow25AndANewSymbolIsAskedFor) {
     struct Case {
         std::string keys;
         std::string message;
+        bool changing = false;  // another program's change holds the database
     };
     const Case cases[] = {
         {"xyz\r", "TICKER SYMBOL XYZ IS NOT IN THE DIRECTORY"},
@@ -130,6 +132,7 @@ TEST(ChooseDatablock, RefusedSymbolsAreToldOnRow25AndANewSymbolIsAskedFor) {
         {"ibm\rw", "THERE ARE NO QUOTES IN STOCK DATABLOCK IBM,W"},
         {"hou\r", "FILE FOR STOCK DATABLOCK HOU,D IS NOT ON DRIVE C:"},
         {"axp\r", "FILE FOR STOCK DATABLOCK AXP,D IS NOT ON DRIVE C:"},
+        {"ibm\rd", "DATABASE IN USE BY ANOTHER PROGRAM - CANNOT COPY DATABLOCK", true},
     };
     for (const auto& c : cases) {
         TestMachine m;
@@ -139,6 +142,9 @@ TEST(ChooseDatablock, RefusedSymbolsAreToldOnRow25AndANewSymbolIsAskedFor) {
         putDatabase(m, kCurrent, current);
         std::filesystem::remove(m.driveC / "HOUD.DAT");
         m.write(m.driveC, "AXPD.DAT", headerLine(DatablockHeader{}) + "870102, 1 , 2 , 3 , 4 \r\n");
+        m.files.setLockWait(std::chrono::milliseconds(0));
+        std::optional<DatabaseChange> other;
+        if (c.changing) other.emplace(std::move(*DatabaseChange::begin(m.files, "C:", "OTHER")));
         const auto keys = typed("1" + c.keys);
         const auto run = m.run(bvlXferMain, keys + typed("gm"));
         const Frame& told = run.frames.at(keys.size());

@@ -33,6 +33,8 @@ class DifWriterStage : public ::testing::Test {
         EXPECT_EQ(run.end, RunEnd::Handover);
         EXPECT_EQ(run.last.text(12, 29, 22), "RETURNING TO MAIN MENU");
         EXPECT_EQ(frameWith(run, 5, 17, "DIF FILE CREATED"), -1);
+        // A key acknowledged the message: nothing is held.
+        for (const auto& frame : run.shown) EXPECT_FALSE(frame.held);
     }
     // Names of the files in a host directory.
     static std::vector<std::string> filesIn(const fs::path& dir) {
@@ -68,6 +70,10 @@ TEST_F(DifWriterStage, PromptsWritesTheFileAndTellsWhatItHolds) {
     EXPECT_EQ(done.cursorCol, 62);
     EXPECT_EQ(r.last.trimmedRow(1), "DIF FILE CONTAINS  2  STOCKS AND  2  DATES PER STOCK");
     EXPECT_EQ(r.last.text(12, 29, 22), "RETURNING TO MAIN MENU");
+    // The counts come without a key wait: held for reading before the hand-over.
+    ASSERT_FALSE(r.shown.empty());
+    EXPECT_TRUE(r.shown.back().held);
+    EXPECT_EQ(r.shown.back().screen, r.last);
     EXPECT_EQ(r.end, RunEnd::Handover);
     EXPECT_EQ(r.startedProgram, "BVLHOME");
     EXPECT_EQ(m.read(m.driveC, "QUOTES.DIF"), kExpected);

@@ -1,5 +1,6 @@
-// The installed programs as Linux programs, before any screen: --help and
-// --version without a terminal, any other argument refused, and no screen
+// The installed programs as Linux programs, before any screen: -h, --help and
+// --version without a terminal, write errors said, any other argument
+// refused in the GNU manner, and no screen
 // when standard input or output is not a terminal or the terminal cannot
 // address the cursor.
 #include <sys/wait.h>
@@ -38,8 +39,9 @@ TEST_F(CommandLineE2e, HelpAndVersionAreWrittenWithoutAScreen) {
         SCOPED_TRACE(name);
         const PlainRun help = runPlain(program(name), {"--help"}, Stream::Null, Stream::File, dir);
         EXPECT_EQ(exitStatus(help), 0);
-        EXPECT_EQ(help.out.rfind("Usage: " + name + " [--help | --version]\n\n" + name + " is ", 0),
-                  0u)
+        EXPECT_EQ(
+            help.out.rfind("Usage: " + name + " [-h | --help | --version]\n\n" + name + " is ", 0),
+            0u)
             << help.out;
         for (const char* part :
              {"BVL_DRIVE_A ... BVL_DRIVE_Z", "BVL_PRINTER", "BVL_KEEP_SCREEN=1", "ESCDELAY"})
@@ -56,23 +58,47 @@ TEST_F(CommandLineE2e, HelpAndVersionAreWrittenWithoutAScreen) {
         EXPECT_EQ(exitStatus(version), 0);
         EXPECT_EQ(version.out, name + " (Brandoval utilities) " BVL_EXPECTED_VERSION "\n");
         EXPECT_EQ(version.err, "");
+
+        const PlainRun shortHelp =
+            runPlain(program(name), {"--", "-h"}, Stream::Null, Stream::File, dir);
+        EXPECT_EQ(exitStatus(shortHelp), 2) << "'--' ends the options";
+        EXPECT_EQ(runPlain(program(name), {"-h"}, Stream::Null, Stream::File, dir).out, help.out);
+    }
+}
+
+// A text that cannot be written (a full disk) is said, with status 1; so for bvl.
+TEST_F(CommandLineE2e, AWriteErrorIsSaid) {
+    for (const std::string name : {"BVLHOME", "bvl"}) {
+        SCOPED_TRACE(name);
+        const PlainRun run = runPlain("/bin/sh", {"-c", "\"$0\" --help >/dev/full", program(name)},
+                                      Stream::Null, Stream::File, dir);
+        EXPECT_EQ(exitStatus(run), 1);
+        EXPECT_EQ(run.err, name + ": write error on standard output: No space left on device\n");
     }
 }
 
 // On a terminal, so that nothing else stops the program: the usage on
 // standard error, status 2, and nothing drawn.
 TEST_F(CommandLineE2e, AnyOtherArgumentIsRefusedWithTheUsage) {
-    const std::vector<std::vector<std::string>> refused = {
-        {"-h"}, {"--verbose"}, {"BVLHOME"}, {""}, {"--help", "now"}, {"--version", "--help"}};
+    const struct {
+        std::vector<std::string> args;
+        std::string why;
+    } refused[] = {
+        {{"--verbose"}, "unrecognized option '--verbose'"},
+        {{"BVLHOME"}, "extra operand 'BVLHOME'"},
+        {{""}, "extra operand ''"},
+        {{"--help", "now"}, "extra operand 'now'"},
+        {{"--version", "x"}, "extra operand 'x'"},
+        {{"--", "--version"}, "extra operand '--version'"},
+    };
     for (const std::string name : kPrograms) {
-        for (const auto& args : refused) {
-            SCOPED_TRACE(name + " " + args[0]);
+        for (const auto& c : refused) {
+            SCOPED_TRACE(name + " " + c.args[0]);
             const PlainRun run =
-                runPlain(program(name), args, Stream::Terminal, Stream::Terminal, dir);
+                runPlain(program(name), c.args, Stream::Terminal, Stream::Terminal, dir);
             EXPECT_EQ(exitStatus(run), 2);
-            const std::string& bad = args.size() == 1 ? args[0] : args[1];
-            EXPECT_EQ(run.err, name + ": unknown argument '" + bad + "'\nUsage: " + name +
-                                   " [--help | --version]\n");
+            EXPECT_EQ(run.err, name + ": " + c.why + "\nUsage: " + name +
+                                   " [-h | --help | --version]\nTry '" + name + " --help'.\n");
             EXPECT_EQ(run.terminal, "");
         }
     }

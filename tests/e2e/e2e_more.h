@@ -4,8 +4,10 @@
 // common library. Header only, so that it needs no build change.
 #pragma once
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <sstream>
 #include <string>
@@ -44,9 +46,21 @@ inline const char* kFakeTimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfak
             GTEST_SKIP() << "faketime is not installed (" << ::bvl::e2e::kFakeTimeLibrary << ")"; \
     } while (0)
 
-// The environment that starts the clock at `start` ("1987-07-10 09:30:00").
+// The environment that starts the clock at `start` ("1987-07-10 09:30:00",
+// local time): one offset from now, computed once, so that the clock runs on
+// across hand-overs; without libfaketime's shared memory, which it would
+// leave behind in /dev/shm (versions before 0.9.11 keep it anyway: the
+// session removes it when it ends).
 inline std::vector<std::string> clockStartingAt(const std::string& start) {
-    return {std::string("LD_PRELOAD=") + kFakeTimeLibrary, "FAKETIME=@" + start};
+    std::tm when{};
+    when.tm_isdst = -1;
+    std::istringstream in(start);
+    in >> std::get_time(&when, "%Y-%m-%d %H:%M:%S");
+    const long long offset =
+        static_cast<long long>(std::mktime(&when)) - static_cast<long long>(std::time(nullptr));
+    return {std::string("LD_PRELOAD=") + kFakeTimeLibrary,
+            "FAKETIME=" + std::string(offset < 0 ? "" : "+") + std::to_string(offset),
+            "FAKETIME_DISABLE_SHM=1", "FAKETIME_DONT_FAKE_MONOTONIC=1"};
 }
 
 // Friday 10 July 1987, the day of the sample's QUOTES.PRN.

@@ -116,7 +116,7 @@ TEST_F(HomeE2e, UpdateMenuAndEscBackToTheMainMenu) {
 
 // With BVL_KEEP_SCREEN=1 the last screen stays in the terminal, as on DOS:
 // no alternate screen, the terminal's modes and cursor given back, the shell
-// going on at row 10.
+// going on right below the last message.
 TEST_F(HomeE2e, ReturnToDosLeavesTheLastScreenInTheTerminal) {
     SessionOptions options = programIn("BVLHOME", dir);
     options.env.push_back("BVL_KEEP_SCREEN=1");
@@ -132,7 +132,7 @@ TEST_F(HomeE2e, ReturnToDosLeavesTheLastScreenInTheTerminal) {
     for (int r = 2; r <= 25; ++r) EXPECT_EQ(s->row(r), "") << r << "\n" << s->dump();
     EXPECT_FALSE(s->altScreen());
     EXPECT_TRUE(s->cursorVisible());
-    EXPECT_EQ(s->cursorRow(), 10);
+    EXPECT_EQ(s->cursorRow(), 2);
     EXPECT_EQ(s->cursorCol(), 1);
     const termios modes = s->modes();
     EXPECT_TRUE(modes.c_lflag & ICANON);

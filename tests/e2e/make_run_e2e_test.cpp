@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "e2e_more.h"
+#include "history.h"
 #include "stock_database.h"
 
 namespace bvl::e2e {
@@ -16,6 +18,16 @@ namespace {
 
 std::filesystem::path sourceDir() {
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+}
+
+// What libfaketime keeps in /dev/shm (faketime_shm_PID, sem.faketime_sem_PID).
+std::set<std::string> fakeTimeShm() {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ec))
+        if (entry.path().filename().string().find("faketime") != std::string::npos)
+            names.insert(entry.path().filename().string());
+    return names;
 }
 
 size_t count(const std::string& text, const std::string& part) {
@@ -32,13 +44,11 @@ TEST(MakeRunE2e, TheReadmesRoadFromTheUpdateToThePrinterFile) {
     TempDir dir;
     const auto work = dir.path() / "run";
     SessionOptions options;
-    // The day of `make run DAY=1987-07-10`, with libfaketime preloaded as the
-    // faketime command does (its wrapper's semaphore, which a killed run
-    // leaves behind, is not needed for one run).
+    // `make run DAY=1987-07-10`: the script sets the clock itself.
     options.program = sourceDir() / "tools/run-sample.sh";
-    options.args = {installDir().parent_path().string(), work.string()};
-    options.env = sampleFriday();
+    options.args = {"--day", "1987-07-10", installDir().parent_path().string(), work.string()};
     options.workDir = dir.path();
+    const auto shmBefore = fakeTimeShm();
     PtySession s(options);
 
     // The title after the logo's five seconds, then the main menu.
@@ -119,7 +129,9 @@ TEST(MakeRunE2e, TheReadmesRoadFromTheUpdateToThePrinterFile) {
     const std::string said = "The suite ran in C:\\STOCKS (" + (work / "c/STOCKS").string() +
                              ").\r\nDrive C: " + (work / "c").string() +
                              "   drive B: " + (work / "b").string() +
-                             "   printer: " + (work / "printer.txt").string() + "\r\n";
+                             "   printer: " + (work / "printer.txt").string() +
+                             "\r\nHistory and undo store: " + (work / "state/brandoval").string() +
+                             " (bvl needs XDG_STATE_HOME=" + (work / "state").string() + ")\r\n";
     const std::string& output = s.output();
     EXPECT_EQ(output.substr(output.size() - std::min(output.size(), said.size())), said);
 
@@ -156,6 +168,26 @@ TEST(MakeRunE2e, TheReadmesRoadFromTheUpdateToThePrinterFile) {
         printed.find("INTL BUSINESS MACHINES         IBM        D         245     870710\r\n"),
         std::string::npos)
         << printed;
+
+    // The run's own history, in the run's state directory, its times on the
+    // day and never going back from one program to the next; nothing of
+    // libfaketime's left in /dev/shm by this run's processes.
+    const std::string history = readBytes(work / "state/brandoval" / kHistoryFile);
+    std::string previous;
+    int lines = 0;
+    for (size_t at = 0, end; (end = history.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string time = history.substr(at, history.find('\t', at) - at);
+        EXPECT_EQ(time.rfind("1987-07-10T09:", 0), 0u) << time;
+        EXPECT_GE(time, previous);
+        previous = time;
+        ++lines;
+    }
+    EXPECT_GT(lines, 3) << history;
+    for (const auto& name : fakeTimeShm()) {
+        if (shmBefore.count(name)) continue;
+        const long pid = std::atol(name.substr(name.find_last_of('_') + 1).c_str());
+        EXPECT_FALSE(pid >= s.pid() && pid < s.pid() + 64) << "/dev/shm/" << name;
+    }
 }
 
 }  // namespace

@@ -188,6 +188,13 @@ PtySession::~PtySession() {
     if (pidfd_ >= 0) ::close(pidfd_);
     if (master_ >= 0) ::close(master_);
     vterm_free(vt_);
+    // What a preloaded libfaketime (before 0.9.11) leaves in /dev/shm, named
+    // by the program's process id, which every hand-over keeps.
+    if (pid_ > 0) {
+        const std::string id = std::to_string(static_cast<long>(pid_));
+        ::unlink(("/dev/shm/faketime_shm_" + id).c_str());
+        ::unlink(("/dev/shm/sem.faketime_sem_" + id).c_str());
+    }
 }
 
 void PtySession::send(std::string_view bytes) {

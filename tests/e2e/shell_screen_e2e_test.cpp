@@ -100,8 +100,14 @@ TEST_F(ShellScreenE2e, AfterTheEndTheShellsLinesAndTheMessageStandOnItsOwnScreen
         EXPECT_EQ(s.row(1), "shell line one") << s.dump();
         EXPECT_EQ(s.row(2), "shell line two");
         EXPECT_EQ(s.row(3), "BVL TERMINATED");
-        for (int r = 4; r <= rows; ++r) EXPECT_EQ(s.row(r), "") << r;
-        EXPECT_EQ(s.cursorRow(), 4);
+        // Below it, what the copy program looked for and where.
+        const std::string here = std::filesystem::canonical(dir.path()).string();
+        EXPECT_EQ(s.row(4).rfind("BVLXFER: STOCK.DIR not found in " + here.substr(0, 40), 0), 0u)
+            << s.dump();
+        int end = 4;
+        while (end <= rows && !s.row(end).empty()) ++end;
+        for (int r = end; r <= rows; ++r) EXPECT_EQ(s.row(r), "") << r;
+        EXPECT_EQ(s.cursorRow(), end);
         EXPECT_EQ(s.cursorCol(), 1);
         EXPECT_TRUE(s.cursorVisible());
         EXPECT_TRUE(inDefaultColours(s));
@@ -154,32 +160,50 @@ TEST_F(ShellScreenE2e, EveryEndByAnErrorSaysWhyAndHasAnErrorStatus) {
         bool config;  // CONFIG.DAT in the working directory
         std::vector<Step> steps;
         std::vector<std::string> message;  // the lines after the shell's
+        const char* note = "";             // then: what was looked for and where
     } cases[] = {
-        {"BVLHOME", false, {}, {"CANNOT ACCESS CONFIGURATION FILE - RETURNING TO DOS"}},
-        {"BVLQT", false, {}, {"CANNOT ACCESS CONFIGURATION FILE - RETURNING TO DOS"}},
-        {"BVLXPT", false, {}, {"CANNOT ACCESS CONFIGURATION FILE - RETURNING TO DOS"}},
+        {"BVLHOME",
+         false,
+         {},
+         {"CANNOT ACCESS CONFIGURATION FILE - RETURNING TO DOS"},
+         "CONFIG.DAT not found in "},
+        {"BVLQT",
+         false,
+         {},
+         {"CANNOT ACCESS CONFIGURATION FILE - RETURNING TO DOS"},
+         "CONFIG.DAT not found in "},
+        {"BVLXPT",
+         false,
+         {},
+         {"CANNOT ACCESS CONFIGURATION FILE - RETURNING TO DOS"},
+         "CONFIG.DAT not found in "},
         {"BVLXFER",
          false,
          {},
-         {std::string(11, ' ') + "CANNOT ACCESS CONFIGURATION FILE - RETURNING TO DOS"}},
+         {std::string(11, ' ') + "CANNOT ACCESS CONFIGURATION FILE - RETURNING TO DOS"},
+         "CONFIG.DAT not found in "},
         // Alone in their folder, without a database: the main menu cannot be
         // started.
         {"BVLTITLE",
          true,
          {{"PRESS ANY KEY", "x"}},
-         {"PROGRAM BVLHOME IS NOT ON THE DEFAULT PROGRAM DRIVE"}},
+         {"PROGRAM BVLHOME IS NOT ON THE DEFAULT PROGRAM DRIVE"},
+         "BVLHOME not found in "},
         {"BVLQT",
          true,
          {{"PRESS ANY KEY", "x"}},
-         {"CANNOT ACCESS PROGRAM BVLHOME - RETURNING TO DOS"}},
+         {"CANNOT ACCESS PROGRAM BVLHOME - RETURNING TO DOS"},
+         "STOCK.DIR not found in "},
         {"BVLXPT",
          true,
          {{"PRESS ANY KEY", "x"}},
-         {"CANNOT RUN BVL MENU PROGRAM - EXITING TO DOS"}},
+         {"CANNOT RUN BVL MENU PROGRAM - EXITING TO DOS"},
+         "STOCK.DIR not found in "},
         {"BVLXFER",
          true,
          {{"PRESS ANY KEY", "x"}, {"PRESS ENTER TO CONTINUE", "ok\r"}},
-         {"MENU PROGRAM (BVLHOME.EXE) IS NOT ON THE DEFAULT DRIVE", "PRESS ENTER TO CONTINUEok"}},
+         {"MENU PROGRAM (BVLHOME.EXE) IS NOT ON THE DEFAULT DRIVE", "PRESS ENTER TO CONTINUEok"},
+         "STOCK.DIR not found in "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program) + (c.config ? " alone" : " without CONFIG.DAT"));
@@ -206,14 +230,28 @@ TEST_F(ShellScreenE2e, EveryEndByAnErrorSaysWhyAndHasAnErrorStatus) {
         EXPECT_EQ(s.row(1), "shell line one") << s.dump();
         for (size_t i = 0; i < c.message.size(); ++i)
             EXPECT_EQ(s.row(2 + static_cast<int>(i)), c.message[i]) << s.dump();
-        EXPECT_EQ(s.row(2 + static_cast<int>(c.message.size())), "") << s.dump();
+        const int after = 2 + static_cast<int>(c.message.size());
+        if (*c.note) {
+            const std::string note = std::string(c.program) + ": " + c.note +
+                                     std::filesystem::canonical(here.path()).string() +
+                                     (std::string(c.note).rfind("BVLHOME", 0) == 0 ? "/bin" : "");
+            EXPECT_EQ(s.row(after).rfind(note.substr(0, 80), 0), 0u) << s.dump();
+            // The variable that set the directory, or what to do.
+            EXPECT_NE(s.output().find(std::string(c.note).rfind("BVLHOME", 0) == 0
+                                          ? "keep the suite's programs together"
+                                          : "BVL_DRIVE_C"),
+                      std::string::npos)
+                << s.output();
+        } else {
+            EXPECT_EQ(s.row(after), "") << s.dump();
+        }
         EXPECT_TRUE(inDefaultColours(s));
     }
 }
 
 // The DOS way: BVL_KEEP_SCREEN=1, or a terminal without an alternate screen
 // (the Linux console's TERM=linux): never the alternate screen, and the
-// last screen stays painted, the shell going on below its cursor.
+// last screen stays painted, the shell going on right below its last text.
 TEST_F(ShellScreenE2e, TheLastScreenStaysPaintedWhenAskedOrWithoutAnAlternateScreen) {
     for (const char* setting : {"BVL_KEEP_SCREEN=1", "TERM=linux"}) {
         SCOPED_TRACE(setting);
@@ -232,9 +270,12 @@ TEST_F(ShellScreenE2e, TheLastScreenStaysPaintedWhenAskedOrWithoutAnAlternateScr
         ASSERT_TRUE(status.has_value()) << s.dump();
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
         EXPECT_EQ(s.row(1), "BVL TERMINATED") << s.dump();
-        EXPECT_EQ(s.row(2), "");
+        // The note below the last message, and the shell right below them.
+        EXPECT_EQ(s.row(2).rfind("BVLXFER: STOCK.DIR not found in ", 0), 0u) << s.dump();
+        int end = 2;
+        while (end <= 25 && !s.row(end).empty()) ++end;
         EXPECT_EQ(s.colors(1, 1).bg, 4);  // the configured blue
-        EXPECT_EQ(s.cursorRow(), 10);
+        EXPECT_EQ(s.cursorRow(), end) << s.dump();
         EXPECT_FALSE(s.altScreen());
         EXPECT_TRUE(s.modes().c_lflag & ICANON);
     }

@@ -54,7 +54,7 @@ TEST_F(TerminalE2e, ScreenIsCentredInALargerTerminalWithTheMarginInTheBorderColo
 
 TEST_F(TerminalE2e, TooSmallATerminalIsAskedToGrowAndTheScreenFollowsItsSize) {
     auto s = home(20, 70);
-    ASSERT_TRUE(s->waitForTextAnywhere("at least 80 columns and 25 rows"));
+    ASSERT_TRUE(s->waitForTextAnywhere("at least 80 columns and 24 rows"));
     EXPECT_TRUE(s->waitForTextAnywhere("(it has 70 columns and 20 rows)"));
     EXPECT_FALSE(s->cursorVisible());
 
@@ -63,8 +63,8 @@ TEST_F(TerminalE2e, TooSmallATerminalIsAskedToGrowAndTheScreenFollowsItsSize) {
     EXPECT_TRUE(s->waitForText(22, 20, "TYPE NUMBER OF YOUR SELECTION =>"));
     EXPECT_TRUE(s->cursorVisible());
 
-    s->resize(24, 80);
-    ASSERT_TRUE(s->waitForTextAnywhere("(it has 80 columns and 24 rows)"));
+    s->resize(23, 80);
+    ASSERT_TRUE(s->waitForTextAnywhere("(it has 80 columns and 23 rows)"));
     s->resize(27, 90);
     ASSERT_TRUE(s->waitForText(5, 34, "Brandoval"));
     EXPECT_EQ(s->colors(1, 1).bg, 4);

@@ -86,7 +86,15 @@ TEST_F(TitleE2e, WithoutBvlhomeItSaysSoAndEnds) {
     ASSERT_TRUE(status.has_value()) << s.dump();
     EXPECT_TRUE(WIFEXITED(*status)) << *status;
     EXPECT_EQ(s.row(1), "PROGRAM BVLHOME IS NOT ON THE DEFAULT PROGRAM DRIVE") << s.dump();
-    for (int r = 2; r <= 25; ++r) EXPECT_EQ(s.row(r), "") << "row " << r << "\n" << s.dump();
+    // Below it, where BVLHOME was looked for and what to do.
+    const std::string where = std::filesystem::canonical(bin).string();
+    EXPECT_EQ(s.row(2).rfind(("BVLTITLE: BVLHOME not found in " + where).substr(0, 80), 0), 0u)
+        << s.dump();
+    int end = 2;
+    while (end <= 25 && !s.row(end).empty()) ++end;
+    EXPECT_NE(s.output().find("keep the suite's programs together in one directory"),
+              std::string::npos);
+    for (int r = end; r <= 25; ++r) EXPECT_EQ(s.row(r), "") << "row " << r << "\n" << s.dump();
     EXPECT_EQ(s.bells(), bellsBefore + 1);
 }
 

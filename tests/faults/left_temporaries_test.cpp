@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "database.h"
 #include "test_machine.h"
 
 namespace bvl {
@@ -48,6 +49,52 @@ TEST(LeftTemporaries, OnlyMarkedFilesOfEndedProcessesAreRemoved) {
     EXPECT_TRUE(m.exists(m.driveC, "STOCKS/.AXPD.DAT.bvl-tmp-" + gone + "-zzzzzz"));
     EXPECT_TRUE(std::filesystem::is_symlink(m.driveC / (".LINK.DAT.bvl-tmp-" + gone + "-q1w2e3")));
     EXPECT_EQ(m.read(m.driveC, "STOCK.DIR"), "LABEL, 0 \r\n");
+}
+
+// A change killed at any of its file operations: the next program that
+// opens the database rolls it back, and with it goes the temporary file the
+// change was writing, before any other write in that folder.
+TEST(LeftTemporaries, TheRollbackOfAKilledChangeRemovesItsTemporaryFile) {
+    const DirectoryEntry added{"NEW CORP", "NEW", "D", 1, "870710", "870710", 0, ""};
+    const Datablock datablock{{}, {{"870710", 100, 11, 9, 10}}};
+    auto change = [&](Files& files) {
+        auto c = DatabaseChange::begin(files, "C:", "TEST");
+        if (!c) return false;
+        insertEntry(c->directory(), added);
+        return c->writeDatablock(added, datablock) && c->commit();
+    };
+    auto temporaries = [](const std::filesystem::path& dir) {
+        int n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.path().filename().string().find(".bvl-tmp-") != std::string::npos) ++n;
+        return n;
+    };
+    int operations = 0;
+    {
+        test::TestMachine m;
+        m.write(m.driveC, "STOCK.DIR", "LABEL, 0 \r\n");
+        m.files.failOperation(0);
+        ASSERT_TRUE(change(m.files));
+        operations = m.files.operationCount();
+    }
+    int left = 0;
+    for (int k = 1; k <= operations; ++k) {
+        test::TestMachine m;
+        m.write(m.driveC, "STOCK.DIR", "LABEL, 0 \r\n");
+        const pid_t child = fork();
+        if (child == 0) {
+            m.files.crashAtOperation(k);
+            change(m.files);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        left += temporaries(m.driveC);
+        ASSERT_TRUE(readDirectory(m.files, "C:")) << k;
+        EXPECT_EQ(temporaries(m.driveC), 0) << "kill at operation " << k;
+    }
+    // The kills did leave temporary files for the rollback to remove.
+    EXPECT_GT(left, 0);
 }
 
 }  // namespace

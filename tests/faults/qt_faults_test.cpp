@@ -103,6 +103,7 @@ std::string directoryWith(const std::string& after, const std::string& before,
 TEST(QtFaults, EveryFailingOperationOfAFridayUpdateIsReportedAndASecondRunCompletesIt) {
     Snapshot before, after;
     int operations = 0;
+    std::vector<Files::Operation> done;  // the clean run's operations
     {
         TestMachine m;
         prepare(m);
@@ -110,6 +111,7 @@ TEST(QtFaults, EveryFailingOperationOfAFridayUpdateIsReportedAndASecondRunComple
         m.files.failOperation(0);
         const auto run = m.run(bvlQtMain, kKeys);
         operations = m.files.operationCount();
+        done = m.files.operations();
         after = withoutTemporaries(check::snapshotOf(m.driveC));
         ASSERT_EQ(run.end, RunEnd::Handover);
         ASSERT_TRUE(check::checkDatabase(m.files, "C:").sound());
@@ -157,6 +159,12 @@ TEST(QtFaults, EveryFailingOperationOfAFridayUpdateIsReportedAndASecondRunComple
         }
         const Snapshot final = withoutTemporaries(check::snapshotOf(m.driveC));
         EXPECT_EQ(check::differences(final, expected), Rows{}) << at;
+        // A write that fails stops the run and puts its files back, so the
+        // second run is a whole one: only a read that fails can lose a week.
+        const FileOp op = done.at(static_cast<size_t>(k - 1)).op;
+        if (op == FileOp::Write || op == FileOp::Flush || op == FileOp::Rename) {
+            EXPECT_EQ(check::differences(final, after), Rows{}) << at << " (a failed write)";
+        }
         ++tally.tried;
         if (!weekLost.empty())
             ++tally.notWhole

@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(again.has_value(), "own output reads back");
     check(again->entries.size() == directory->entries.size(), "same number of entries");
     check(again->label == directory->label, "label carried");
+    check(again->unread == directory->unread, "what follows the entries carried");
     for (size_t i = 0; i < directory->entries.size(); ++i) {
         const auto& a = directory->entries[i];
         const auto& b = again->entries[i];

@@ -1,7 +1,10 @@
 // The bvl command's arguments, its default database, bvl log and bvl csv.
 #include <unistd.h>
 
+#include <map>
+
 #include "conversion.h"
+#include "copy_menu.h"
 #include "database_csv.h"
 #include "state_fixture.h"
 
@@ -16,20 +19,32 @@ TEST(BvlCommand, BadArgumentsGiveStatusTwoAndAClearLine) {
     TestMachine m;
     StateHome state;
     const std::string dir = m.driveC.string();
+    host::replaceFile(m.driveC / "STOCK.DIR", "ALTERNATE DATABASE, 0 \r\n");
+    const std::string plain = (m.root / "plain").string();
+    std::filesystem::create_directories(plain);
     const struct {
         std::vector<std::string> args;
         const char* says;
     } cases[] = {
         {{}, "usage: bvl log"},
         {{"frobnicate"}, "bvl: 'frobnicate' is not a bvl command"},
-        {{"log", "--frob"}, "bvl log: unknown option '--frob'"},
-        {{"log", dir, dir}, "bvl log: too many arguments"},
+        {{"--frob"}, "bvl: unknown option '--frob'"},
+        {{"--version", "extra"}, "bvl: --version takes nothing after it ('extra')"},
+        {{"--help", "log"}, "bvl: --help takes nothing after it ('log')"},
+        {{"log", "--frob"}, "bvl log: unknown option '--frob'\nusage: bvl log [DATABASE-DIR]"},
+        {{"log", dir, dir}, "bvl log: extra operand '"},
+        {{"log", "--all", dir}, "bvl log: --all shows every database: give it no DATABASE-DIR"},
+        {{"log", "/no/such/dir"}, "bvl log: /no/such/dir: no such directory (/no/such/dir)"},
+        {{"log", plain}, "holds no STOCK.DIR"},
         {{"undo", "--all"}, "bvl undo: unknown option '--all'"},
-        {{"undo", dir, dir}, "bvl undo: too many arguments"},
+        {{"undo", dir, dir}, "bvl undo: extra operand '"},
         {{"undo", "/no/such/dir"}, "bvl undo: /no/such/dir: no such directory"},
-        {{"csv"}, "bvl csv: no OUT-DIR given"},
-        {{"csv", dir, "out", "more"}, "bvl csv: too many arguments"},
+        {{"undo", plain}, "holds no STOCK.DIR"},
+        {{"csv"},
+         "bvl csv: no OUT-DIR given\nusage: bvl csv [DATABASE-DIR] OUT-DIR\nTry 'bvl csv --help'."},
+        {{"csv", dir, "out", "more"}, "bvl csv: extra operand 'more'"},
         {{"csv", "/no/such/dir", "out"}, "bvl csv: /no/such/dir: no such directory"},
+        {{"csv", plain, "out"}, "holds no STOCK.DIR"},
         {{"csv", dir, dir}, "bvl csv: OUT-DIR is the database directory"},
     };
     for (const auto& c : cases) {
@@ -41,8 +56,15 @@ TEST(BvlCommand, BadArgumentsGiveStatusTwoAndAClearLine) {
 }
 
 TEST(BvlCommand, HelpForTheCommandAndEachSubcommand) {
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--help"}, {"log", "--help"}, {"undo", "-h"}, {"csv", "--help"}}) {
+    // --help wins over everything else given with it.
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--help"},
+                                                                  {"log", "--help"},
+                                                                  {"log", "--frob", "-h"},
+                                                                  {"undo", "-h"},
+                                                                  {"csv", "--help"},
+                                                                  {"csv", "a", "b", "c", "-h"},
+                                                                  {"prn", "--help"},
+                                                                  {"update", "-h"}}) {
         const auto got = bvlRun(args);
         EXPECT_EQ(got.status, 0);
         EXPECT_EQ(got.err, "");
@@ -78,7 +100,10 @@ TEST(BvlCommand, TheDefaultDatabaseIsTheOneConfigDatNames) {
               std::string::npos)
         << log.out;
     EXPECT_EQ(noConfig.status, 2);
-    EXPECT_NE(noConfig.err.find("no CONFIG.DAT in the working directory"), std::string::npos)
+    EXPECT_NE(noConfig.err.find("bvl undo: CONFIG.DAT not found in " +
+                                host::canonicalDirectory(m.driveC)->string() +
+                                " (the current directory, BVL_DRIVE_C="),
+              std::string::npos)
         << noConfig.err;
     EXPECT_EQ(undone.status, 0) << undone.err;
     EXPECT_EQ(
@@ -91,29 +116,38 @@ TEST(BvlCommand, TheDefaultDatabaseIsTheOneConfigDatNames) {
 TEST(BvlCommand, LogShowsEachRunUnderItsHeading) {
     StateHome state;
     TestMachine m;
+    std::map<std::string, std::string> db;
+    for (const char* name : {"one", "two", "none"}) {
+        std::filesystem::create_directories(m.root / name);
+        host::replaceFile(m.root / name / "STOCK.DIR", "ALTERNATE DATABASE, 0 \r\n");
+        db[name] = host::canonicalDirectory(m.root / name)->string();
+    }
     auto log = std::make_shared<HistoryFile>(state.dir());
     setHistoryLog(log);
     {
-        HistoryRun one("BVLQT", "/db/one");
+        HistoryRun one("BVLQT", db["one"]);
         one.add("first\tline");
         one.add("second line");
     }
-    HistoryRun("BVLXFER", "/db/two").add("elsewhere");
-    HistoryRun("BVLXFER", "/db/one").add("third line");
+    HistoryRun("BVLXFER", db["two"]).add("elsewhere");
+    HistoryRun("BVLXFER", db["one"]).add("third line");
     setHistoryLog(nullptr);
     // A line that a crash cut short at the end of the file is not shown.
     const auto bytes = host::readFile(state.dir() / kHistoryFile).value();
     host::replaceFile(state.dir() / kHistoryFile, bytes + "2024-01-01T00:00:00+00:00\tBVLQT\t1");
 
-    const auto one = bvlRun({"log", "/db/one"});
+    const auto one = bvlRun({"log", db["one"]});
     EXPECT_EQ(one.status, 0) << one.err;
     const std::string time = state.history()[0].time;
     const std::string later = state.history()[3].time;
-    EXPECT_EQ(one.out, time + "  BVLQT  /db/one\n    first%09line\n    second line\n\n" + later +
-                           "  BVLXFER  /db/one\n    third line\n");
+    EXPECT_EQ(one.out, time + "  BVLQT  " + db["one"] + "\n    first%09line\n    second line\n\n" +
+                           later + "  BVLXFER  " + db["one"] + "\n    third line\n");
     const auto all = bvlRun({"log", "--all"});
-    EXPECT_NE(all.out.find("  BVLXFER  /db/two\n    elsewhere\n"), std::string::npos) << all.out;
-    EXPECT_EQ(bvlRun({"log", "/db/none"}).out, "");
+    EXPECT_NE(all.out.find("  BVLXFER  " + db["two"] + "\n    elsewhere\n"), std::string::npos)
+        << all.out;
+    const auto none = bvlRun({"log", db["none"]});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "");
 }
 
 // bvl csv writes what reads; a datablock that does not is named, the rest
@@ -140,6 +174,44 @@ TEST(BvlCommand, CsvOfADamagedDatabaseWritesTheRestAndFails) {
                            std::to_string(dir.entries.size()) + " datablocks"),
               std::string::npos)
         << got.out;
+}
+
+// A database whose host path holds blanks and letters beyond ASCII, and an
+// alternate one typed with a blank: the update, the copy, and bvl log, undo
+// and csv over them.
+TEST(BvlCommand, DatabasePathsWithBlanksAndNonAsciiLetters) {
+    TestMachine m;
+    const auto drive = m.root / "Mes données" / "bourse 87";
+    std::filesystem::create_directories(drive);
+    std::filesystem::copy(test::sampleStocks(), drive / "STOCKS",
+                          std::filesystem::copy_options::recursive);
+    const auto alternate = m.driveB / "MY DATA";
+    std::filesystem::create_directories(alternate);
+    host::replaceFile(alternate / "STOCK.DIR", "ALTERNATE, 0 \r\n");
+    m.files = Files({{'C', drive}, {'B', m.driveB}});
+    m.files.setCurrentDirectoryOfC({"STOCKS"});
+    StateHome state;
+    installChangeRecords();
+    const auto stocks = drive / "STOCKS";
+    const auto before = test::filesIn(stocks);
+    m.run(bvlQtMain, {"1", " "});
+    m.run(bvlXferMain, typed("1IBM\rDBMY DATA\r"));
+    EXPECT_TRUE(std::filesystem::exists(alternate / "IBMD.DAT"));
+
+    const auto log = bvlRun({"log", stocks.string()});
+    EXPECT_EQ(log.status, 0) << log.err;
+    EXPECT_NE(log.out.find("  BVLQT  " + stocks.string() + "\n"), std::string::npos) << log.out;
+    const auto copied = bvlRun({"log", alternate.string()});
+    EXPECT_NE(copied.out.find("copy of IBM, D"), std::string::npos) << copied.out;
+    const auto out = m.root / "sortie é";
+    const auto csv = bvlRun({"csv", stocks.string(), out.string()});
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_TRUE(std::filesystem::exists(out / "IBM_D.csv"));
+    const auto undone = bvlRun({"undo", stocks.string()});
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(test::differing(test::filesIn(stocks), before), "");
+    EXPECT_EQ(bvlRun({"undo", alternate.string()}).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(alternate / "IBMD.DAT"));
 }
 
 }  // namespace

@@ -78,20 +78,23 @@ def check(bvl, db, out, env):
         fail("files written: %s, expected %s" % (names, expected_names))
     for entry in entries:
         rows = read_csv(os.path.join(out, entry["ticker"] + "_" + entry["period"] + ".csv"))
-        if rows[0] != ["date", "high", "low", "close", "volume"]:
+        if rows[0] != ["ticker", "period", "date", "high", "low", "close", "volume"]:
             fail("%s: header %s" % (entry["ticker"], rows[0]))
-        if rows[1:] != quotes_of(db, entry):
+        if [row[2:] for row in rows[1:]] != quotes_of(db, entry):
             fail("%s, %s: rows differ from the datablock" % (entry["ticker"], entry["period"]))
         for row in rows[1:]:
-            datetime.date.fromisoformat(row[0])
-            [float(v) for v in row[1:]]
+            if row[:2] != [entry["ticker"], entry["period"]]:
+                fail("%s, %s: a row names %s" % (entry["ticker"], entry["period"], row[:2]))
+            datetime.date.fromisoformat(row[2])
+            [float(v) for v in row[3:]]
     with open(os.path.join(out, "directory.csv"), newline="", encoding="utf-8") as f:
         listed = list(csv.DictReader(f, strict=True))
     if len(listed) != len(entries):
         fail("directory.csv: %d entries, STOCK.DIR %d" % (len(listed), len(entries)))
     for row, entry in zip(listed, entries):
         empty = entry["last"] == "111111"
-        expected = {"name": entry["name"], "ticker": entry["ticker"], "period": entry["period"],
+        expected = {"file": entry["ticker"] + "_" + entry["period"] + ".csv",
+                    "name": entry["name"], "ticker": entry["ticker"], "period": entry["period"],
                     "count": str(entry["count"]),
                     "first_date": "" if empty else iso(entry["first"]),
                     "last_date": "" if empty else iso(entry["last"])}

@@ -88,9 +88,8 @@ TEST(LockWait, AShortHolderIsWaitedForALongOneIsReportedAndNothingIsWritten) {
          "UPDATE COMPLETED"},
         {"BVLXFER writing a copy", bvlXferMain, copyOut, "B", "STOCK.DIR",
          "DATABASE IN USE BY ANOTHER PROGRAM - CANNOT COPY DATABLOCK", "SELECTION"},
-        // (Its in-use screen is the reading's own: only that nothing is written is
-        // asked of it here.)
-        {"BVLXFER reading a copy", bvlXferMain, copyIn, "B", nullptr, nullptr, "SELECTION"},
+        {"BVLXFER reading a copy", bvlXferMain, copyIn, "B", nullptr,
+         "DATABASE IN USE BY ANOTHER PROGRAM - CANNOT COPY DATABLOCK", "SELECTION"},
         {"BVLXPT's export", bvlXptMain, exportKeys, "C", "QUOTES.DIF",
          "DATABASE IN USE BY ANOTHER PROGRAM", "DIF FILE CREATED"},
     };
@@ -111,7 +110,9 @@ TEST(LockWait, AShortHolderIsWaitedForALongOneIsReportedAndNothingIsWritten) {
             ASSERT_TRUE(holder.held());
             const auto run = m.run(c.program, c.keys);
             if (longer) {
-                if (c.inUse) EXPECT_TRUE(shows(run, c.inUse));
+                if (c.inUse) {
+                    EXPECT_TRUE(shows(run, c.inUse));
+                }
                 EXPECT_EQ(test::differing(filesIn(stocks), before), "");
                 EXPECT_EQ(test::differing(filesIn(m.driveB), beforeB), "");
             } else {

@@ -155,6 +155,64 @@ TEST_F(SampleUndo, AnUndoCutShortIsPassedOver) {
 
 // A change that leaves every file as it was is not kept: the undo goes to
 // the change before it.
+// A copy that renamed a file DOS stored under its short name (it would
+// have been hidden by the new entry) is undone whole: the short name is back.
+TEST_F(SampleUndo, UndoOfACopyThatRenamedAShortNamePutsTheShortNameBack) {
+    const DirectoryEntry monthly = test::entryOf("ABC CORP", "ABCDEFGH", "M", 3);
+    const Datablock quotes = test::quotesOf(3, 5);
+    std::string bytes = headerLine(quotes.header);
+    for (const auto& q : quotes.quotes) bytes += quoteLine(q);
+    m.write(m.driveC, "STOCKS/ABCDEFGH.DAT", bytes);
+    StockDirectory d = *loadDirectory(m.files, "C:");
+    insertEntry(d, monthly);
+    ASSERT_TRUE(saveDirectory(m.files, "C:", d));
+    const auto before = filesIn(stocks);
+    installChangeRecords();
+    const DirectoryEntry daily = test::entryOf("ABC CORP", "ABCDEFGH", "D", 4);
+    ASSERT_EQ(writeCopy(m.files, "C:", CopyInHand{daily, test::quotesOf(4, 9)}),
+              CopyOutcome::Copied);
+    EXPECT_TRUE(filesIn(stocks).count("ABCDEFGHM.DAT"));
+    const auto done = undo(stocks);
+    EXPECT_EQ(done.status, 0) << done.err;
+    EXPECT_EQ(differing(filesIn(stocks), before), "");
+}
+
+// The newest kept change cut short, binary or edited by hand: nothing is put
+// back (an older change is never undone in its place), and the file is named.
+TEST_F(SampleUndo, ADamagedNewestKeptChangeIsRefused) {
+    update();
+    copyIn();
+    const UndoStore store(state.dir());
+    const auto folder = store.folderOf(host::canonicalDirectory(stocks)->string());
+    const auto newest = store.newestName(host::canonicalDirectory(stocks)->string()).value();
+    const std::string kept = host::readFile(folder / newest).value();
+    std::string edited = kept;
+    edited[edited.size() / 2] ^= 1;
+    const struct {
+        const char* what;
+        std::string bytes;
+    } damages[] = {
+        {"cut short", kept.substr(0, kept.size() / 2)},
+        {"binary", std::string(4000, '\xfe')},
+        {"a byte edited", edited},
+        {"empty", ""},
+    };
+    const auto now = filesIn(stocks);
+    for (const auto& d : damages) {
+        host::replaceFile(folder / newest, d.bytes);
+        for (const bool dryRun : {true, false}) {
+            const auto done = undo(stocks, dryRun);
+            EXPECT_EQ(done.status, 1) << d.what;
+            EXPECT_NE(done.err.find(newest + ") is damaged; nothing put back"), std::string::npos)
+                << d.what << ": " << done.err;
+            EXPECT_EQ(done.out, "") << d.what;
+            EXPECT_EQ(differing(filesIn(stocks), now), "") << d.what;
+        }
+    }
+    host::replaceFile(folder / newest, kept);
+    EXPECT_EQ(undo(stocks).status, 0);
+}
+
 TEST_F(SampleUndo, AChangeThatChangedNothingIsNotKept) {
     const auto original = filesIn(stocks);
     update();

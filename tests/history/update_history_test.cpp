@@ -145,16 +145,18 @@ TEST(UpdateHistory, EveryOutcomeOfARecordInItsOwnWords) {
         .add("LATE", "D", weekdaysEndingOn("870708", 5))
         .add("AHEAD", "D", weekdaysEndingOn("870710", 5))
         .addWithoutFile("NOFILE", "D", "870709")
-        .add("RO", "D", weekdaysEndingOn("870709", 5))
+        .add("DMG", "D", weekdaysEndingOn("870709", 5))
         .add("WK", "D", weekdaysEndingOn("870709", 10))
         .add("WK", "W", quotes({"870703", "870710"}))
         .add("WNF", "D", weekdaysEndingOn("870709", 10))
         .addWithoutFile("WNF", "W", "870703");
+    // DMG's entry counts a quote more than its file holds: it cannot be
+    // appended to, and the run goes on.
+    db.directory.entries[*findEntry(db.directory, "DMG", "D")].quoteCount = 6;
     db.save();
-    ::chmod((m.driveC / "ROD.DAT").c_str(), 0444);  // cannot be appended to
     std::string transfer;
     for (const char* t :
-         {"FIRST", "AA", "FULL", "LATE", "AHEAD", "NOFILE", "GONE", "RO", "WK", "WNF"})
+         {"FIRST", "AA", "FULL", "LATE", "AHEAD", "NOFILE", "GONE", "DMG", "WK", "WNF"})
         transfer += transferLine(t, 12, 10, 11, 500);
     m.write(m.driveC, "QUOTES.PRN", transfer);
     StateHome state;
@@ -176,7 +178,7 @@ TEST(UpdateHistory, EveryOutcomeOfARecordInItsOwnWords) {
                   "update 870710, the gap is 1: 1 day ahead)",
                   "record 6 NOFILE: passed over: file access error (NOFILE, D)",
                   "record 7 GONE: passed over: no such ticker (no daily datablock)",
-                  "record 8 RO: daily quote 870710 not added: error in accessing RO, D",
+                  "record 8 DMG: daily quote 870710 not added: error in accessing DMG, D",
                   "record 9 WK: daily quote 870710 added (appended)",
                   "record 9 WK: weekly quote 870710 passed over: quotes more recent (WK, W)",
                   "record 10 WNF: daily quote 870710 added (appended)",
@@ -186,6 +188,74 @@ TEST(UpdateHistory, EveryOutcomeOfARecordInItsOwnWords) {
                   "capacity); passed over: 1 no such ticker, 2 not in step with the gap, 2 quotes "
                   "more recent, 2 file access error, 1 error in accessing",
               }));
+}
+
+// A QUOTES.PRN of 100,000 records, nearly all of tickers the database does
+// not hold (one of them 100 characters long): the first few are named, the
+// others counted in one line, and the run adds little to the history.
+TEST(UpdateHistory, ManyRecordsPassedOverForOneReasonAreCountedInOneLine) {
+    TestMachine m;
+    m.writeConfig();
+    QtDatabase db(m);
+    db.add("AA", "D", weekdaysEndingOn("870709", 10));
+    db.save();
+    std::string transfer = transferLine("AA", 12, 10, 11, 500);
+    transfer += transferLine(std::string(100, 'Q'), 12, 10, 11, 500);
+    for (int i = 0; i < 99'997; ++i) transfer += transferLine("X" + std::to_string(i), 1, 1, 1, 1);
+    transfer += transferLine("AA", 12, 10, 11, 500);
+    m.write(m.driveC, "QUOTES.PRN", transfer);
+    StateHome state;
+    installChangeRecords();
+    m.run(bvlQtMain, {"1", " ", " "});
+
+    const auto bytes = host::readFile(state.dir() / kHistoryFile).value_or("");
+    EXPECT_LT(bytes.size(), 64u * 1024);
+    const std::string q40 = std::string(40, 'Q') + "...";
+    EXPECT_EQ(
+        texts(state.history()),
+        (std::vector<std::string>{
+            "update with quotes date 870710 (Friday 1987-07-10); QUOTES.PRN holds 100000 records",
+            "reference gap 1 day, set by AA, D last updated 870709; no warning",
+            "record 1 AA: daily quote 870710 added (appended)",
+            "record 2 " + q40 + ": passed over: no such ticker (no daily datablock)",
+            "record 3 X0: passed over: no such ticker (no daily datablock)",
+            "record 4 X1: passed over: no such ticker (no daily datablock)",
+            "record 5 X2: passed over: no such ticker (no daily datablock)",
+            "record 6 X3: passed over: no such ticker (no daily datablock)",
+            "record 100000 AA: passed over: not in step with the gap (0 days since its last "
+            "update 870710, the gap is 1: 1 day ahead)",
+            "and 99,993 more records passed over: no such ticker",
+            "update completed: STOCK.DIR saved",
+            "counts: 100000 records; 1 daily and 0 weekly quotes added (0 files rewritten at "
+            "capacity); passed over: 99998 no such ticker, 1 not in step with the gap, 0 quotes "
+            "more recent, 0 file access error, 0 error in accessing",
+        }));
+}
+
+// A write that fails stops the run: the history says so, and that the files
+// were put back.
+TEST(UpdateHistory, ARunStoppedByAWriteThatFailedSaysSo) {
+    TestMachine m;
+    m.writeConfig();
+    QtDatabase(m)
+        .add("AA", "D", weekdaysEndingOn("870709", 10))
+        .add("RO", "D", weekdaysEndingOn("870709", 5))
+        .add("BB", "D", weekdaysEndingOn("870709", 5))
+        .save();
+    ::chmod((m.driveC / "ROD.DAT").c_str(), 0444);  // may not be written
+    std::string transfer;
+    for (const char* t : {"AA", "RO", "BB"}) transfer += transferLine(t, 12, 10, 11, 500);
+    m.write(m.driveC, "QUOTES.PRN", transfer);
+    StateHome state;
+    installChangeRecords();
+    m.run(bvlQtMain, {"1", " "});
+    const auto lines = texts(state.history());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3],
+              "record 2 RO: daily quote 870710 not added: error in accessing RO, D");
+    EXPECT_EQ(lines[lines.size() - 2],
+              "update stopped: a write failed; every file the run touched put back as it was "
+              "(database unchanged)");
 }
 
 // Runs that end before their records, or at the warning: one block each,

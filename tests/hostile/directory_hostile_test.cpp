@@ -106,6 +106,44 @@ TEST(HostileDirectory, AnEmptyDirectoryIsToldByEachReader) {
     }
 }
 
+// A count smaller than the entry lines that follow: the programs read the
+// counted entries, and every program that writes STOCK.DIR writes the lines
+// it did not read back behind them, as they stood (a Ctrl-Z mark too).
+TEST(HostileDirectory, LinesBeyondTheCountAreWrittenBackAsTheyStood) {
+    const std::string entryLine[] = {
+        "INTL BUSINESS MACHINES,IBM,D, 10 ,870626,870709, 0 ,\r\n",
+        "INTL BUSINESS MACHINES,IBM,W, 5 ,870605,870703, 0 ,\r\n",
+        "EXXON,XON,D, 10 ,870626,870709, 0 ,\n",
+    };
+    const std::string unread = entryLine[1] + entryLine[2] + "by hand, no entry\r\n\x1a";
+    const struct {
+        const char* what;
+        ProgramMain program;
+        std::vector<Key> keys;
+        std::string counted;  // STOCK.DIR's counted part after the run
+    } cases[] = {
+        {"an update", bvlQtMain, updateKeys(),
+         withEntries(1, "INTL BUSINESS MACHINES,IBM,D, 11 ,870626,870710, 0 ,\r\n")},
+        {"a copy into it", bvlXferMain, typed("2BSTOCKS\rGM\r") + std::vector<Key>{kEsc},
+         withEntries(2,
+                     "GENERAL MOTORS,GM,D, 10 ,870626,870709, 0 ,\r\n"
+                     "INTL BUSINESS MACHINES,IBM,D, 10 ,870626,870709, 0 ,\r\n")},
+    };
+    for (const auto& c : cases) {
+        TestMachine m;
+        standardMachine(m);
+        m.write(m.driveC, "STOCK.DIR", withEntries(1, entryLine[0]) + unread);
+        const Files before = everyFile(m);
+        const auto run = m.run(c.program, c.keys);
+        EXPECT_EQ(m.read(m.driveC, "STOCK.DIR"), c.counted + unread) << c.what << "\n"
+                                                                     << lastScreen(run);
+        // The uncounted entries' files are not touched.
+        const Files after = everyFile(m);
+        EXPECT_EQ(after.at("c/IBMW.DAT"), before.at("c/IBMW.DAT")) << c.what;
+        EXPECT_EQ(after.at("c/XOND.DAT"), before.at("c/XOND.DAT")) << c.what;
+    }
+}
+
 // Entries whose tickers hold path parts, each with a file where the ticker
 // would lead if it were taken as a path: the programs never reach them.
 class PathTickers : public ::testing::Test {

@@ -26,7 +26,7 @@ struct Special {
     std::function<void(TestMachine&)> make;
     int row;  // where the update's message for IBM stands
     const char* message;
-    Paths changed;  // what the update may change
+    Paths changed;  // what the update may change (a write refused stops it: nothing)
 };
 
 TEST(SpecialFiles, AnUpdateNeverWritesThroughALinkNorIntoAFifoOrARead_onlyFile) {
@@ -38,7 +38,9 @@ TEST(SpecialFiles, AnUpdateNeverWritesThroughALinkNorIntoAFifoOrARead_onlyFile) 
              std::ofstream(m.root / "outside.txt", std::ios::binary) << standardDaily();
              fs::create_symlink(m.root / "outside.txt", m.driveC / "IBMD.DAT");
          },
-         6, "ERROR IN ACCESSING IBM, D", dailyAndDirectory},
+         6,
+         "ERROR IN ACCESSING IBM, D",
+         {}},
         {"a datablock that is a FIFO",
          [](TestMachine& m) {
              fs::remove(m.driveC / "IBMD.DAT");
@@ -46,8 +48,10 @@ TEST(SpecialFiles, AnUpdateNeverWritesThroughALinkNorIntoAFifoOrARead_onlyFile) 
          },
          4, "IBM, D FILE ACCESS ERROR - CANNOT UPDATE", dailyAndDirectory},
         {"a read-only datablock",
-         [](TestMachine& m) { fs::permissions(m.driveC / "IBMD.DAT", fs::perms(0444)); }, 6,
-         "ERROR IN ACCESSING IBM, D", dailyAndDirectory},
+         [](TestMachine& m) { fs::permissions(m.driveC / "IBMD.DAT", fs::perms(0444)); },
+         6,
+         "ERROR IN ACCESSING IBM, D",
+         {}},
         // The save at the end fails: the whole run is put back.
         {"a read-only STOCK.DIR",
          [](TestMachine& m) { fs::permissions(m.driveC / "STOCK.DIR", fs::perms(0444)); },

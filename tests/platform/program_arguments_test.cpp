@@ -1,5 +1,5 @@
-// The command line: --help and --version alone are taken, anything else is
-// refused, and no argument at all runs the program.
+// The command line in the GNU manner: -h, --help and --version (help first),
+// "--" that ends the options; an unknown option or any operand is refused.
 #include "platform/program_arguments.h"
 
 #include <gtest/gtest.h>
@@ -15,39 +15,46 @@ ArgumentCheck check(std::vector<const char*> args) {
     return checkArguments(static_cast<int>(args.size()), args.data());
 }
 
-TEST(ProgramArguments, OnlyHelpAndVersionAloneAreTaken) {
+TEST(ProgramArguments, HelpVersionAndTheEndOfOptionsAreTakenNoOperand) {
     const struct {
         std::vector<const char*> args;
         ArgumentAction action;
-        const char* refused;
+        const char* why;
     } cases[] = {
         {{}, ArgumentAction::Run, ""},
+        {{"--"}, ArgumentAction::Run, ""},
         {{"--help"}, ArgumentAction::Help, ""},
+        {{"-h"}, ArgumentAction::Help, ""},
         {{"--version"}, ArgumentAction::Version, ""},
-        {{"-h"}, ArgumentAction::Refuse, "-h"},
-        {{"--HELP"}, ArgumentAction::Refuse, "--HELP"},
-        {{"--help="}, ArgumentAction::Refuse, "--help="},
-        {{""}, ArgumentAction::Refuse, ""},
-        {{"BVLQT"}, ArgumentAction::Refuse, "BVLQT"},
-        {{"--help", "--version"}, ArgumentAction::Refuse, "--version"},
-        {{"--version", "x"}, ArgumentAction::Refuse, "x"},
-        {{"x", "--help"}, ArgumentAction::Refuse, "x"},
+        {{"--help", "--version"}, ArgumentAction::Help, ""},
+        {{"--version", "-h"}, ArgumentAction::Help, ""},
+        {{"--version", "--"}, ArgumentAction::Version, ""},
+        {{"--HELP"}, ArgumentAction::Refuse, "unrecognized option '--HELP'"},
+        {{"--help="}, ArgumentAction::Refuse, "unrecognized option '--help='"},
+        {{"-x", "--help"}, ArgumentAction::Refuse, "unrecognized option '-x'"},
+        {{""}, ArgumentAction::Refuse, "extra operand ''"},
+        {{"-"}, ArgumentAction::Refuse, "extra operand '-'"},
+        {{"BVLQT"}, ArgumentAction::Refuse, "extra operand 'BVLQT'"},
+        {{"--version", "x"}, ArgumentAction::Refuse, "extra operand 'x'"},
+        {{"--", "--help"}, ArgumentAction::Refuse, "extra operand '--help'"},
     };
     for (const auto& c : cases) {
         const ArgumentCheck got = check(c.args);
         EXPECT_EQ(got.action, c.action) << (c.args.empty() ? "(none)" : c.args[0]);
-        EXPECT_EQ(got.refused, c.refused);
+        EXPECT_EQ(got.why, c.why);
     }
 }
 
 TEST(ProgramArguments, HelpNamesTheSettingsTheStatusesAndTheManual) {
     const ProgramInfo info{"BVLXPT", "the DIF export: it writes QUOTES.DIF."};
     const std::string help = helpText(info, "/opt/bvl/share/man/man1/BVLXPT.1");
-    EXPECT_EQ(help.rfind("Usage: BVLXPT [--help | --version]\n\nBVLXPT is the DIF export", 0), 0u)
+    EXPECT_EQ(help.rfind("Usage: BVLXPT [-h | --help | --version]\n\nBVLXPT is the DIF export", 0),
+              0u)
         << help;
-    for (const char* part : {"BVL_DRIVE_A ... BVL_DRIVE_Z", "BVL_PRINTER", "BVL_KEEP_SCREEN=1",
-                             "ESCDELAY", "TERM", "80 x 25", "faketime", "Exit status: 0",
-                             "man BVLXPT (/opt/bvl/share/man/man1/BVLXPT.1)\n"})
+    for (const char* part :
+         {"BVL_DRIVE_A ... BVL_DRIVE_Z", "BVL_PRINTER", "BVL_KEEP_SCREEN=1", "ESCDELAY", "TERM",
+          "80 x 24", "XDG_STATE_HOME", "bvl(1)", "NO_COLOR", "faketime", "Exit status: 0",
+          "man BVLXPT (/opt/bvl/share/man/man1/BVLXPT.1)\n"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
     for (size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos;
          start = end + 1)

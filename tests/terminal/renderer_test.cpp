@@ -12,6 +12,9 @@
 #include "platform/terminal_palette.h"
 #include "platform/terminal_renderer.h"
 
+// term.h's macros would clash with the names here.
+extern "C" int setupterm(const char* term, int fd, int* error);
+
 namespace bvl {
 namespace {
 
@@ -57,6 +60,11 @@ class Terminal {
     ~Terminal() { vterm_free(vt_); }
 
     void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+    VTermScreenCell cellAt(int y, int x) const {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen_, VTermPos{y, x}, &cell);
+        return cell;
+    }
 
     // Whether every cell shows the grid's character and colours, and the
     // cursor is where the grid has it; the first difference otherwise.
@@ -309,6 +317,80 @@ TEST(TerminalRenderer, AClearedScreenIsErasedRowByRow) {
     console.clear();
     console.present();
     EXPECT_LE(device.lastBytes, 25u * 12);
+}
+
+// 24 rows show rows 1-24, or rows 2-25 when row 25 holds text or the
+// cursor; the cursor's row is always among them.
+TEST(TerminalRenderer, ATerminalOfTwentyFourRowsShowsTheRowsThatMatter) {
+    const struct {
+        const char* row25;
+        int cursorRow;
+        bool cursorVisible;
+        int first;
+    } cases[] = {
+        {"", 12, true, 1},                                   // nothing on row 25
+        {"", 25, true, 2},                                   // a prompt's cursor on row 25
+        {"", 25, false, 1},                                  // a hidden cursor does not count
+        {"MESSAGE", 12, false, 2},                           // the newest message
+        {"MESSAGE", 12, true, 2},  {"MESSAGE", 1, true, 1},  // the cursor's row wins
+    };
+    for (const auto& c : cases) {
+        Screen screen;
+        for (int col = 1; col <= 7 && *c.row25; ++col) screen.at(25, col).ch = 'M';
+        screen.at(1, 1).ch = 'T';
+        screen.cursorRow = c.cursorRow;
+        screen.cursorVisible = c.cursorVisible;
+        EXPECT_EQ(firstRowShown(screen, 24), c.first) << c.row25 << " " << c.cursorRow;
+        EXPECT_EQ(firstRowShown(screen, 25), 1);
+        const TerminalGrid grid = centredGrid(screen, 24, 80);
+        EXPECT_EQ(grid.at(0, 0).ch, c.first == 1 ? 'T' : ' ');
+        EXPECT_EQ(grid.cursorY, std::min(c.cursorRow - c.first, 23));
+    }
+    // The console's whole range of drawing, scrolling included, in 24 rows.
+    RenderingDevice device(24, 80);
+    randomRun(device, 5, 600);
+}
+
+// Without colours (a mono terminal, NO_COLOR): the text in the colour of
+// most of the screen plain, values in another colour bold, another
+// background in reverse.
+TEST(TerminalRenderer, WithoutColoursValuesStandOutInBoldAndBarsInReverse) {
+    TerminalCaps mono = xterm(0);
+    mono.setaf.clear();
+    mono.setab.clear();
+    TerminalRenderer renderer(mono);
+    Terminal terminal(25, 80);
+    Screen screen;
+    for (auto& cell : screen.cells) cell = Cell{' ', 15, 1, false};
+    const auto write = [&](int row, int col, const std::string& text, int fg, int bg) {
+        for (size_t i = 0; i < text.size(); ++i)
+            screen.at(row, col + static_cast<int>(i)) =
+                Cell{static_cast<std::uint8_t>(text[i]), static_cast<std::uint8_t>(fg),
+                     static_cast<std::uint8_t>(bg), false};
+    };
+    write(3, 1, "BVL DATABASE DRIVE:", 15, 1);
+    write(3, 31, "C:", 14, 1);  // a value in the highlight colour
+    write(5, 1, "PATH NAME:", 15, 1);
+    write(7, 1, " SELECTED ", 1, 7);  // a bar: blue on white
+    terminal.feed(renderer.draw(centredGrid(screen, 25, 80)));
+    EXPECT_FALSE(terminal.cellAt(2, 0).attrs.bold);
+    EXPECT_FALSE(terminal.cellAt(2, 0).attrs.reverse);
+    EXPECT_TRUE(terminal.cellAt(2, 30).attrs.bold);
+    EXPECT_FALSE(terminal.cellAt(4, 0).attrs.bold);
+    EXPECT_TRUE(terminal.cellAt(6, 0).attrs.reverse);
+    EXPECT_TRUE(terminal.cellAt(6, 1).attrs.reverse);
+    EXPECT_FALSE(terminal.cellAt(10, 10).attrs.reverse);
+
+    // NO_COLOR, not empty, takes the colours of a colour terminal away.
+    int error = 0;
+    ASSERT_EQ(setupterm("xterm-256color", 1, &error), 0);
+    ::unsetenv("NO_COLOR");
+    EXPECT_EQ(TerminalCaps::fromTerminfo(true).colors, 256);
+    ::setenv("NO_COLOR", "", 1);
+    EXPECT_EQ(TerminalCaps::fromTerminfo(true).colors, 256);
+    ::setenv("NO_COLOR", "1", 1);
+    EXPECT_EQ(TerminalCaps::fromTerminfo(true).colors, 0);
+    ::unsetenv("NO_COLOR");
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 // CD \STOCKS on DOS: CONFIG.DAT (drive C:, path \STOCKS), STOCK.DIR with its
 // datablock files, and QUOTES.PRN for Friday 870710 all go to OUT_DIR/STOCKS,
 // so the conversion (which works in the drive's current directory) and the
-// export and copy (which use C:\STOCKS\) share one database. The output is
-// the same, byte for byte, on every run.
+// export and copy (which use C:\STOCKS\) share one database. OUT_DIR/csv
+// holds the quotes of the week from that Friday as CSV files, for bvl prn.
+// The output is the same, byte for byte, on every run.
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path root = argv[1];
     std::error_code ec;
     std::filesystem::create_directories(root / "STOCKS", ec);
+    if (!ec) std::filesystem::create_directories(root / "csv", ec);
     if (ec) {
         std::cerr << "make_sample: " << (root / "STOCKS").string() << ": " << ec.message() << "\n";
         return 1;
@@ -35,7 +37,8 @@ int main(int argc, char** argv) {
     }
     bvl::Files files({{'C', root}});
     files.setCurrentDirectoryOfC({"STOCKS"});
-    if (!bvl::sample::writeSample(files, *sample, error)) {
+    if (!bvl::sample::writeSample(files, *sample, error) ||
+        !bvl::sample::writeCsvQuotes(root / "csv", *sample, error)) {
         std::cerr << "make_sample: " << error << "\n";
         return 1;
     }

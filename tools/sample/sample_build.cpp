@@ -74,6 +74,11 @@ bool addDatablock(Sample& sample, const SecurityPlan& security, const std::strin
     return true;
 }
 
+TransferLine lineOf(const std::string& ticker, const DailyBar& b) {
+    return {ticker,         dollars(b.open),  dollars(b.previousClose),    dollars(b.high),
+            dollars(b.low), dollars(b.close), static_cast<float>(b.volume)};
+}
+
 }  // namespace
 
 std::optional<Sample> buildSample(std::string& error) {
@@ -81,17 +86,22 @@ std::optional<Sample> buildSample(std::string& error) {
     sample.config = sampleConfig();
     sample.directory.label = "SAMPLE DATABASE JULY 1987";
 
-    const auto days = tradingDays(kFirstHistoryDay, kTransferDay);
+    // The walk runs on to the CSV files' last day; each day's prices depend
+    // only on the days before, so the database's history is the same.
+    const auto days = tradingDays(kFirstHistoryDay, kLastCsvDay);
     std::map<std::string, DailyBar> transferBars;
     for (const auto& security : securities()) {
         const WalkSettings settings{security.startDollars * 8, security.volumeBase, security.drift};
         const auto bars = priceWalk(days, settings, seedOf(security.ticker));
         std::vector<QuoteRecord> history;
+        CsvSecurity csv{security.ticker, {}};
         for (const auto& bar : bars) {
             if (bar.date <= kLastDatabaseDay) history.push_back(quoteOf(bar));
             if (bar.date == kTransferDay) transferBars[security.ticker] = bar;
+            if (bar.date >= kTransferDay) csv.days.push_back(lineOf(bar.date, bar));
         }
         if (!security.inDatabase) continue;
+        if (security.daily.keep != 0) sample.csv.push_back(std::move(csv));
         if (!addDatablock(sample, security, "D", security.daily, history, error) ||
             !addDatablock(sample, security, "W", security.weekly, bvl::weeklyQuotes(history),
                           error))
@@ -107,10 +117,7 @@ std::optional<Sample> buildSample(std::string& error) {
             error = "no prices for " + written;
             return std::nullopt;
         }
-        const DailyBar& b = bar->second;
-        sample.transfer.push_back({written, dollars(b.open), dollars(b.previousClose),
-                                   dollars(b.high), dollars(b.low), dollars(b.close),
-                                   static_cast<float>(b.volume)});
+        sample.transfer.push_back(lineOf(written, bar->second));
     }
     return sample;
 }

@@ -29,11 +29,20 @@ struct TransferLine {
     float volume = 0;
 };
 
+// The quotes of one security after the database's last day, as CSV files
+// of today's tools hold them.
+struct CsvSecurity {
+    std::string ticker;
+    std::vector<TransferLine> days;  // oldest first; the ticker field holds the date
+};
+
 struct Sample {
     ConfigRecord config;
     StockDirectory directory;
     std::vector<SampleDatablock> datablocks;  // one for each entry
     std::vector<TransferLine> transfer;
+    // Every security whose daily datablock holds quotes, by ticker.
+    std::vector<CsvSecurity> csv;
 };
 
 // Nothing, with the reason in `error`, when the plans ask for more quotes

@@ -11,6 +11,9 @@ namespace bvl::sample {
 inline constexpr const char* kFirstHistoryDay = "860102";
 inline constexpr const char* kLastDatabaseDay = "870709";  // a Thursday
 inline constexpr const char* kTransferDay = "870710";      // the Friday after
+// The last day of the CSV files of quotes (sample/csv): from the Friday of
+// QUOTES.PRN through the week after it.
+inline constexpr const char* kLastCsvDay = "870717";
 
 struct BlockPlan {
     int keep = -1;  // newest quotes kept; -1 the whole history; 0 an empty datablock

@@ -1,0 +1,79 @@
+// One day's quotes out of CSV files, for a Market Link file (QUOTES.PRN).
+//
+// A file's first row names its columns, case-blind: date, high, low, close
+// and volume are needed; open is taken for the record's first unused number
+// where it reads; adj close and any other column are not used; ticker or
+// symbol, where present, gives each row's security, else the file's name
+// does (IBM.csv, and bvl csv's own IBM_D.csv). Dates as 1987-07-10, 19870710
+// or 870710. Fields after RFC 4180 (double quotes, doubled inside), lines
+// ended by CR LF or LF, a UTF-8 byte order mark at the start passed over.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "date_argument.h"
+
+namespace bvl::cli {
+
+// The records of a CSV text, each with the line (from 1) it starts on.
+struct CsvRecord {
+    std::vector<std::string> fields;
+    int line = 0;
+};
+std::vector<CsvRecord> csvRecords(std::string_view bytes);
+
+// The ticker as the transfer file's reader takes it: upper-cased, its blanks
+// removed.
+std::string tickerOf(std::string_view text);
+
+// Whether a file is one bvl csv writes that holds no daily quotes: its
+// weekly (TICKER_W.csv) and monthly (TICKER_M.csv) datablocks and
+// directory.csv.
+bool notDailyQuotes(std::string_view fileName);
+
+class DayQuotes {
+  public:
+    explicit DayQuotes(CalendarDate date) : date_(date) {}
+
+    // Reads one file: `name` as the messages name it, `fileName` its last
+    // path part (the security's ticker when the file has no ticker column).
+    void read(const std::string& name, const std::string& fileName, std::string_view bytes);
+    // A file that could not be read at all.
+    void unreadable(const std::string& name, const std::string& why);
+
+    struct Quote {
+        std::string ticker;
+        float open = 0;
+        float high = 0;
+        float low = 0;
+        float close = 0;
+        float volume = 0;
+    };
+    // The securities with one readable row for the date, in the order met.
+    std::vector<Quote> quotes() const;
+    // The securities met without such a row, in the order met.
+    std::vector<std::string> leftOut() const;
+    // Rows and files that could not be read, each a line for stderr.
+    const std::vector<std::string>& problems() const { return problems_; }
+
+  private:
+    struct Security {
+        std::optional<Quote> quote;
+        std::string where;  // file:line of its row for the date
+        bool refused = false;
+    };
+    Security& security(const std::string& ticker);
+    void row(const std::string& name, const CsvRecord& record, const std::string& ticker,
+             const std::map<std::string, size_t>& columns);
+
+    CalendarDate date_;
+    std::vector<std::string> order_;
+    std::map<std::string, Security> securities_;
+    std::vector<std::string> problems_;
+};
+
+}  // namespace bvl::cli

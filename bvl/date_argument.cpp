@@ -1,0 +1,68 @@
+#include "date_argument.h"
+
+#include <cstdio>
+
+namespace bvl::cli {
+
+namespace {
+
+bool digits(std::string_view text) {
+    for (char ch : text)
+        if (ch < '0' || ch > '9') return false;
+    return !text.empty();
+}
+
+int number(std::string_view text) {
+    int n = 0;
+    for (char ch : text) n = n * 10 + (ch - '0');
+    return n;
+}
+
+int daysInMonth(int year, int month) {
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+}  // namespace
+
+std::optional<CalendarDate> parseDateText(std::string_view text) {
+    CalendarDate date;
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-' && digits(text.substr(0, 4)) &&
+        digits(text.substr(5, 2)) && digits(text.substr(8, 2))) {
+        date = {number(text.substr(0, 4)), number(text.substr(5, 2)), number(text.substr(8, 2))};
+    } else if (text.size() == 8 && digits(text)) {
+        date = {number(text.substr(0, 4)), number(text.substr(4, 2)), number(text.substr(6, 2))};
+    } else if (text.size() == 6 && digits(text)) {
+        date = {1900 + number(text.substr(0, 2)), number(text.substr(2, 2)),
+                number(text.substr(4, 2))};
+    } else {
+        return std::nullopt;
+    }
+    if (date.month < 1 || date.month > 12) return std::nullopt;
+    if (date.day < 1 || date.day > daysInMonth(date.year, date.month)) return std::nullopt;
+    return date;
+}
+
+std::optional<std::string> quotesDateArgument(std::string_view text, std::string& why) {
+    const auto date = parseDateText(text);
+    if (!date) {
+        why = "'" + std::string(text) + "' is not a date (1987-07-10, 19870710 or 870710)";
+        return std::nullopt;
+    }
+    if (date->year < 1985 || date->year > 1999) {
+        why = isoText(*date) + " lies outside 1985-1999, the years whose dates the database holds";
+        return std::nullopt;
+    }
+    char yymmdd[8];
+    std::snprintf(yymmdd, sizeof yymmdd, "%02d%02d%02d", date->year % 100, date->month, date->day);
+    return std::string(yymmdd);
+}
+
+std::string isoText(const CalendarDate& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text;
+}
+
+}  // namespace bvl::cli

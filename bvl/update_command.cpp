@@ -1,0 +1,183 @@
+// bvl update: the update of the Market Link conversion without a screen,
+// through the same run as BVLQT's choice 1 (quotes_update.h): the lines
+// BVLQT would show go to standard output, what stops the run to standard
+// error.
+#include "bvl_command.h"
+#include "change_records.h"
+#include "command_line.h"
+#include "date_argument.h"
+#include "dates.h"
+#include "platform/host_files.h"
+#include "quotes_update.h"
+#include "transfer_file.h"
+
+namespace bvl::cli {
+
+namespace {
+
+const CommandSpec kUpdate{
+    "update",
+    "usage: bvl update [--date DATE] [--file FILE] [--yes] [DATABASE-DIR]\n",
+    "Adds the quotes of a Market Link file to the database in DATABASE-DIR (by\n"
+    "default the one CONFIG.DAT in the working directory names), as BVLQT's\n"
+    "choice 1 does: a daily quote for every security whose daily datablock is\n"
+    "in step, and on a Friday (or a Monday after a week that ended on a\n"
+    "Thursday) the week's quote. The file is QUOTES.PRN of the database, or\n"
+    "FILE. DATE (1987-07-10, 19870710 or 870710) is the quotes date; today's\n"
+    "by default. It must be a weekday of 1985-1999.\n"
+    "\n"
+    "Each datablock's line (UPDATING AA, D, ...) goes to standard output, then\n"
+    "UPDATE COMPLETED. When the first datablock behind is more than one trading\n"
+    "day behind, the warning is printed and nothing is written, unless --yes\n"
+    "answers it. A write that fails stops the run and puts every file back:\n"
+    "the database is as before.\n"
+    "\n"
+    "Status: 0 completed, 1 nothing written (the warning without --yes, a\n"
+    "weekend date, the file unreadable, the database in use or failing) or\n"
+    "some datablock could not be updated, 2 bad arguments (a directory\n"
+    "without STOCK.DIR among them).\n",
+    {"--yes", "-y"},
+    0,
+    1,
+    "",
+    {"--date", "--file"}};
+
+// The run's lines, as BVLQT would show them.
+class UpdateLines : public UpdateView {
+  public:
+    UpdateLines(Files& files, const UpdateOptions& options, std::ostream& out, std::ostream& err)
+        : files_(files), options_(options), out_(out), err_(err) {}
+
+    void processing() override {}
+    void transferFileUnreadable() override {
+        err_ << "bvl update: " << options_.transferName
+             << ": MARKET LINK FILE ACCESS ERROR (missing, or a record breaks off); nothing "
+                "written\n";
+    }
+    bool replaceWeekendDate(std::string& quotesDate) override {
+        err_ << "bvl update: DATE FOR MARKET LINK QUOTES CANNOT BE SATURDAY OR SUNDAY ("
+             << isoText(*parseDateText(quotesDate)) << "); give a weekday with --date; "
+             << "nothing written\n";
+        return false;
+    }
+    void databaseNotOpened(DatabaseFault fault, const std::string& prefix) override {
+        if (fault == DatabaseFault::ChangedSince) {
+            err_ << "bvl update: " << options_.directoryName << ": "
+                 << journalConflict(files_, prefix).value_or(kJournalFile)
+                 << " has changed since a change that was cut short, which is therefore not "
+                    "rolled back; nothing written (see 'bvl journal')\n";
+            return;
+        }
+        err_ << "bvl update: " << options_.directoryName
+             << (fault == DatabaseFault::InUse ? ": DATABASE IN USE BY ANOTHER PROGRAM"
+                 : fault == DatabaseFault::NotFound
+                     ? ": no STOCK.DIR (DATABASE FILE ERROR)"
+                     : ": STOCK.DIR cannot be read (DATABASE FILE ERROR)")
+             << "; nothing written\n";
+    }
+    void noQuotes() override { out_ << "NO QUOTES IN MARKET LINK FILE\n"; }
+    void updating() override {}
+    bool goOnAfterGap(long weekdays) override {
+        out_ << "WARNING - " << weekdays << " weekdays since last database update\n";
+        if (options_.yes) return true;
+        err_ << "bvl update: the first datablock behind is " << weekdays
+             << " weekdays behind, not one; nothing written (--yes goes on)\n";
+        return false;
+    }
+    void datablockLine(DatablockLine, const std::string& text) override { out_ << text << "\n"; }
+    void directoryNotSaved(const std::string&) override {
+        err_ << "bvl update: " << options_.directoryName
+             << ": STOCK.DIR cannot be written (DATABASE FILE ERROR)\n";
+    }
+    void stopped(bool putBack) override {
+        err_ << "bvl update: a write failed; "
+             << (putBack ? "DATABASE UNCHANGED: every file the update touched is put back\n"
+                         : "the files are put back when the database is next opened (its "
+                           "journal STOCK.JNL stays)\n");
+    }
+    void completed() override { out_ << "UPDATE COMPLETED\n"; }
+
+  private:
+    Files& files_;
+    const UpdateOptions& options_;
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+}  // namespace
+
+int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std::ostream& err) {
+    UpdateLines lines(files, options, out, err);
+    UpdateRequest request{kDatabasePrefix, options.quotesDate, "bvl update", {}};
+    if (options.transferFile)
+        request.readTransferFile = [&](Files&) {
+            const auto bytes = host::readFile(*options.transferFile);
+            if (!bytes) throw FileError(FileFault::NotFound, options.transferName);
+            return *bytes;
+        };
+    const UpdateOutcome outcome = runQuotesUpdate(files, request, lines);
+    switch (outcome.end) {
+        case UpdateEnd::Completed:
+        case UpdateEnd::NoQuotes:
+            return outcome.datablockFaults ? kFailed : kDone;
+        default:
+            return kFailed;
+    }
+}
+
+int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Parsed parsed = parseArguments(args, kUpdate, out, err);
+    if (!parsed.arguments) return parsed.status;
+    const Arguments* split = &*parsed.arguments;
+    UpdateOptions options;
+    options.yes = split->options.count("--yes") || split->options.count("-y");
+    std::string why;
+    if (const auto date = split->values.find("--date"); date != split->values.end()) {
+        const auto text = quotesDateArgument(date->second, why);
+        if (!text) {
+            err << "bvl update: --date: " << why << "\n";
+            return kBadArguments;
+        }
+        options.quotesDate = *text;
+    } else {
+        HostClock clock;
+        const std::string today = todayDate(clock);
+        // Today's date must be one the database can hold, as BVLQT's choice 1
+        // asks for another.
+        if (!checkQuotesDate(today)) {
+            err << "bvl update: today's date lies outside 1985-1999, the years whose dates the "
+                   "database holds; give the quotes date with --date\n";
+            return kBadArguments;
+        }
+        options.quotesDate = today;
+    }
+    if (const auto file = split->values.find("--file"); file != split->values.end()) {
+        if (file->second.empty()) {
+            err << "bvl update: --file: an empty file name\n";
+            return kBadArguments;
+        }
+        options.transferFile = host::absolutePath(file->second);
+        options.transferName = file->second;
+    }
+    int status = kDone;
+    const auto named =
+        split->operands.empty() ? std::nullopt : std::optional<std::string>(split->operands[0]);
+    const auto directory = databaseDirectory(named, "update", err, status);
+    if (!directory) return status;
+    options.directoryName = directory->string();
+    if (!options.transferFile) options.transferName = (*directory / kTransferFile).string();
+
+    Files files({{'C', *directory}});
+    // A directory that is no stock database is a wrong argument.
+    if (!files.exists(std::string(kDatabasePrefix) + "STOCK.DIR")) {
+        err << "bvl update: " << options.directoryName << ": no STOCK.DIR: not a stock database\n";
+        return kBadArguments;
+    }
+    // The change goes into the history and the undo store, as BVLQT's does.
+    installChangeRecords();
+    status = runUpdate(files, options, out, err);
+    setChangeObserver(nullptr);
+    return status;
+}
+
+}  // namespace bvl::cli

@@ -1,0 +1,254 @@
+#include "quotes_update.h"
+
+#include "database_update.h"
+#include "dates.h"
+#include "transfer_file.h"
+#include "update_log.h"
+#include "weekly_quotes.h"
+
+namespace bvl {
+
+namespace {
+
+constexpr size_t kWeeklyInput = 6;  // newest daily quotes a weekly quote is built from
+
+struct Run {
+    UpdateView& view;
+    DatabaseChange& change;
+    UpdateLog& log;
+    std::string quotesDate;
+    long quotesDay = 0;
+    int quotesWeekday = 0;
+    // 0 until the first datablock that is behind sets it; then the calendar
+    // days between last update and quotes date of every datablock updated.
+    long referenceGap = 0;
+    // The daily entries whose datablock header this run has read. Only this
+    // run writes the file after that (it holds the database's lock), and
+    // never its header, so a ticker that stands again in the transfer file is
+    // not read again: a file of many thousand such records takes no longer
+    // than reading it.
+    std::vector<bool> headerRead{};
+    bool datablockFaults = false;
+};
+
+// The entry's datablock header can be read.
+bool headerReads(DatabaseChange& change, const DirectoryEntry& entry) {
+    return readDatablockHeader(change.files(), change.prefix(), entry.ticker, entry.period,
+                               datablockLookup(change.directory(), entry))
+        .has_value();
+}
+
+enum class Next { Record, GapRefused, WriteFailed };
+
+std::optional<std::vector<TransferRecord>> loadTransferFile(Files& files,
+                                                            const UpdateRequest& request) {
+    try {
+        if (request.readTransferFile) return readTransferFile(request.readTransferFile(files));
+        return readTransferFile(files.readAll(request.prefix + kTransferFile));
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
+std::string withoutBlanks(std::string_view text) {
+    std::string out;
+    for (char ch : text)
+        if (ch != ' ') out += ch;
+    return out;
+}
+
+void accessFault(Run& run, std::string_view ticker, std::string_view period) {
+    fileAccessError(run.view, ticker, period);
+    run.datablockFaults = true;
+}
+
+// The quotes of one datablock, logged; whether the run goes on.
+Next update(Run& run, std::string_view period, size_t position,
+            const std::vector<QuoteRecord>& quotes) {
+    const DatablockUpdate done = updateDatablock(run.view, run.change, position, quotes);
+    run.log.datablock(period, quotes.back().date, done.outcome);
+    if (done.outcome == DatablockOutcome::AccessError) run.datablockFaults = true;
+    return done.writeFailed ? Next::WriteFailed : Next::Record;
+}
+
+// At a week's end: a weekly quote from the newest daily quotes of the entry
+// at `dailyPosition`, added to the weekly datablock of the same ticker.
+Next weeklyStep(Run& run, size_t dailyPosition) {
+    StockDirectory& directory = run.change.directory();
+    const DirectoryEntry daily = directory.entries[dailyPosition];
+    const auto weeklyPosition = findEntry(directory, daily.ticker, kWeekly);
+    if (!weeklyPosition) return Next::Record;
+    // A daily file that cannot be read whole (its header or one of its quote
+    // lines) gets the daily file's message, so that the missing weekly quote
+    // does not pass unnoticed.
+    const auto block = readDatablock(run.change.files(), run.change.prefix(), daily,
+                                     datablockLookup(directory, daily));
+    if (!block) {
+        accessFault(run, daily.ticker, kDaily);
+        run.log.weeklyDailyUnreadable();
+        return Next::Record;
+    }
+    const auto& quotes = block->quotes;
+    const size_t from = quotes.size() > kWeeklyInput ? quotes.size() - kWeeklyInput : 0;
+    const auto weeks =
+        weeklyQuotes({quotes.begin() + static_cast<std::ptrdiff_t>(from), quotes.end()});
+    if (weeks.empty()) {
+        run.log.noWeeklyQuote();
+        return Next::Record;
+    }
+    const DirectoryEntry& weekly = directory.entries[*weeklyPosition];
+    if (!headerReads(run.change, weekly)) {
+        accessFault(run, weekly.ticker, kWeekly);
+        run.log.fileAccessError(kWeekly);
+        return Next::Record;
+    }
+    return update(run, kWeekly, *weeklyPosition, weeks);
+}
+
+// The gap of the datablock at `position`, last updated on `last`, and its
+// quotes when it is in step.
+Next gapSteps(Run& run, const TransferRecord& record, size_t position, const TradingDay& last) {
+    const long gap = run.quotesDay - last.dayNumber;
+    const std::string lastDate = run.change.directory().entries[position].lastDate;
+    if (run.referenceGap == 0) {
+        // A datablock that already holds the quotes date (or a later one)
+        // leaves the gap to the next datablock.
+        if (gap <= 0) {
+            run.log.alreadyHolds(lastDate);
+            return Next::Record;
+        }
+        const long adjustment = (run.quotesWeekday == kMonday && gap > 1) ? 2 : 0;
+        run.referenceGap = gap;
+        const bool warned = gap != 1 && gap - adjustment != 1;
+        run.log.gapSet(gap, warned ? gap - adjustment : 1, lastDate);
+        if (warned) {
+            const bool goOn = run.view.goOnAfterGap(gap - adjustment);
+            run.log.warning(gap - adjustment, goOn);
+            if (!goOn) return Next::GapRefused;
+        }
+    }
+    if (gap != run.referenceGap) {
+        run.log.notInStep(gap, run.referenceGap, lastDate);
+        return Next::Record;
+    }
+
+    const QuoteRecord quote{run.quotesDate, record.volume, record.high, record.low, record.close};
+    if (update(run, kDaily, position, {quote}) == Next::WriteFailed) return Next::WriteFailed;
+    const bool weekEnd =
+        run.quotesWeekday == kFriday || (run.quotesWeekday == kMonday && last.weekday == kThursday);
+    return weekEnd ? weeklyStep(run, position) : Next::Record;
+}
+
+Next recordSteps(Run& run, const TransferRecord& record) {
+    StockDirectory& directory = run.change.directory();
+    // The ticker of the transfer file only looks up an entry; every file name
+    // is formed from the directory's own entry.
+    run.log.record(withoutBlanks(record.ticker));
+    const auto position = findEntry(directory, withoutBlanks(record.ticker), kDaily);
+    if (!position) {
+        run.log.noSuchTicker();
+        return Next::Record;
+    }
+    const DirectoryEntry& entry = directory.entries[*position];
+    if (!run.headerRead[*position]) {
+        if (!headerReads(run.change, entry)) {
+            accessFault(run, entry.ticker, kDaily);
+            run.log.fileAccessError(kDaily);
+            return Next::Record;
+        }
+        run.headerRead[*position] = true;
+    }
+    return gapSteps(run, record, *position, tradingDay(entry.lastDate));
+}
+
+// The run stops at a write that failed: every file it touched goes back.
+UpdateOutcome stop(Run& run, UpdateOutcome outcome) {
+    Files& files = run.change.files();
+    const std::string journal = run.change.prefix() + kJournalFile;
+    run.change.rollBack();
+    bool putBack = false;
+    try {
+        putBack = !files.exists(journal);
+    } catch (const FileError&) {
+    }
+    run.log.stopped(putBack);
+    run.view.stopped(putBack);
+    outcome.end = UpdateEnd::Stopped;
+    return outcome;
+}
+
+}  // namespace
+
+UpdateOutcome runQuotesUpdate(Files& files, const UpdateRequest& request, UpdateView& view) {
+    UpdateOutcome outcome;
+    outcome.quotesDate = request.quotesDate;
+    view.processing();
+    UpdateLog log(files, request.prefix, request.program);
+    const auto records = loadTransferFile(files, request);
+    if (!records) {
+        log.transferFileUnreadable();
+        view.transferFileUnreadable();
+        outcome.end = UpdateEnd::TransferFileUnreadable;
+        return outcome;
+    }
+    std::string& quotesDate = outcome.quotesDate;
+    for (;;) {
+        const int weekday = tradingDay(quotesDate).weekday;
+        if (weekday != kSaturday && weekday != kSunday) break;
+        if (!view.replaceWeekendDate(quotesDate)) {
+            log.weekendLeft(request.quotesDate);
+            outcome.end = UpdateEnd::WeekendLeft;
+            return outcome;
+        }
+    }
+    log.started(quotesDate, request.quotesDate, records->size());
+    const TradingDay quotes = tradingDay(quotesDate);
+    // The run works on STOCK.DIR as it is on disk under the lock, not on a
+    // directory read before: another program may have changed it.
+    auto change = DatabaseChange::begin(files, request.prefix, request.program);
+    if (!change) {
+        log.databaseNotOpened(change.error());
+        view.databaseNotOpened(change.error(), request.prefix);
+        outcome.end = UpdateEnd::NotOpened;
+        return outcome;
+    }
+    Run run{view, *change, log, quotesDate, quotes.dayNumber, quotes.weekday};
+    run.headerRead.assign(change->directory().entries.size(), false);
+
+    if (records->empty()) {
+        view.noQuotes();
+        log.noQuotes();
+        outcome.end = UpdateEnd::NoQuotes;
+        if (!change->commit()) {
+            view.directoryNotSaved(request.prefix);
+            outcome.end = UpdateEnd::NotSaved;
+        }
+        return outcome;
+    }
+    view.updating();
+    for (const auto& record : *records) {
+        const Next next = recordSteps(run, record);
+        outcome.datablockFaults = run.datablockFaults;
+        // No at the warning: nothing has been written yet, and nothing is saved.
+        if (next == Next::GapRefused) {
+            outcome.end = UpdateEnd::GapRefused;
+            return outcome;
+        }
+        if (next == Next::WriteFailed) return stop(run, outcome);
+    }
+    // The directory is saved before the completion is shown, so that what
+    // is shown is true however the program ends after it. A save that fails
+    // puts every datablock back as it was before the run.
+    if (!change->commit()) {
+        log.notSaved();
+        view.directoryNotSaved(request.prefix);
+        outcome.end = UpdateEnd::NotSaved;
+        return outcome;
+    }
+    log.completed();
+    outcome.directory = change->directory();
+    view.completed();
+    return outcome;
+}
+
+}  // namespace bvl

@@ -1,0 +1,54 @@
+// What an update run shows and asks, in the order the run comes to it. The
+// run itself (quotes_update.h) has no screen: BVLQT's screens are one view,
+// the lines of `bvl update` another.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "database_fault.h"
+
+namespace bvl {
+
+// The kinds of line about one datablock.
+enum class DatablockLine {
+    Updating,          // "UPDATING <ticker>, <period>"
+    MoreRecent,        // "QUOTES IN DATABLOCK ARE MORE RECENT ..."
+    FileAccessError,   // "<ticker>, <period> FILE ACCESS ERROR - CANNOT UPDATE"
+    ErrorInAccessing,  // "ERROR IN ACCESSING <ticker>, <period>"
+};
+
+class UpdateView {
+  public:
+    virtual ~UpdateView() = default;
+
+    // The transfer file is about to be read.
+    virtual void processing() = 0;
+    // It cannot be read whole: the run ends, nothing written.
+    virtual void transferFileUnreadable() = 0;
+    // The quotes date is a Saturday or a Sunday: another date in its place,
+    // or false to leave the run (nothing written). Asked again while the
+    // date given is not a weekday.
+    virtual bool replaceWeekendDate(std::string& quotesDate) = 0;
+    // The database's lock or STOCK.DIR could not be had: nothing written.
+    virtual void databaseNotOpened(DatabaseFault fault, const std::string& prefix) = 0;
+    // The transfer file holds no record.
+    virtual void noQuotes() = 0;
+    // The pass over the records begins.
+    virtual void updating() = 0;
+    // A gap of other than one trading day: true goes on, false ends the run
+    // with nothing written.
+    virtual bool goOnAfterGap(long weekdays) = 0;
+    // A line about one datablock ("UPDATING AA, D", ...).
+    virtual void datablockLine(DatablockLine kind, const std::string& text) = 0;
+    // STOCK.DIR could not be written ("DATABASE FILE ERROR ON DRIVE ...").
+    virtual void directoryNotSaved(const std::string& prefix) = 0;
+    // The run stopped at a write that failed. `putBack`: every file it
+    // touched is as before the run; otherwise the journal stays for the next
+    // program that opens the database to put them back.
+    virtual void stopped(bool putBack) = 0;
+    // Every record done and STOCK.DIR saved.
+    virtual void completed() = 0;
+};
+
+}  // namespace bvl
