@@ -97,7 +97,7 @@ class SmallDisk {
     bool mounted_ = false;
 };
 
-TEST(JournalE2e, AnUpdateOnADiskThatFillsUpAndGetsSpaceBackLeavesEachFileBeforeOrAfter) {
+TEST(JournalE2e, AnUpdateOnADiskThatFillsUpAndGetsSpaceBackLeavesTheDatabaseBeforeOrAfter) {
     BVL_REQUIRE_INSTALLED("BVLQT");
     BVL_REQUIRE_INSTALLED("BVLHOME");
     BVL_REQUIRE_SAMPLE();
@@ -144,14 +144,14 @@ TEST(JournalE2e, AnUpdateOnADiskThatFillsUpAndGetsSpaceBackLeavesEachFileBeforeO
             freed = true;
         }));
         failed += freed;
-        // A reader: the database reads whole, every entry with its file's
-        // quotes, each datablock as before the update or as a whole run
-        // leaves it (STOCK.DIR says which), and no journal is left.
+        // A reader: the database reads whole, no journal is left, and the
+        // whole database is exactly as before the update or as one clean
+        // run leaves it (a write that fails stops the run and puts it back).
         EXPECT_TRUE(sound(driveC));
         const auto now = filesIn(driveC / "STOCKS");
         EXPECT_FALSE(now.count("STOCK.JNL"));
+        EXPECT_TRUE(sameFiles(now, before) || sameFiles(now, after));
         for (const auto& [name, bytes] : now) {
-            if (name == "STOCK.DIR" || name == "STOCK.JNL") continue;
             const bool asBefore = before.count(name) && before.at(name) == bytes;
             const bool asAfter = after.count(name) && after.at(name) == bytes;
             EXPECT_TRUE(asBefore || asAfter) << name;
