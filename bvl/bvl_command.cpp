@@ -19,7 +19,8 @@ constexpr const char* kUsage =
     "       bvl undo [--dry-run] [DATABASE-DIR]\n"
     "       bvl csv [DATABASE-DIR] OUT-DIR\n"
     "       bvl prn --date DATE [-o FILE] CSV-FILE...\n"
-    "       bvl update [--date DATE] [--file FILE] [--yes] [DATABASE-DIR]\n";
+    "       bvl update [--date DATE] [--file FILE] [--yes] [DATABASE-DIR]\n"
+    "       bvl journal [--roll-back | --keep] [DATABASE-DIR]\n";
 
 constexpr const char* kHelp =
     "bvl: the history of changes of the Brandoval utilities, undo, CSV out,\n"
@@ -31,6 +32,8 @@ constexpr const char* kHelp =
     "         program of the suite made to it (repeat to go further back)\n"
     "  csv    writes every datablock as TICKER_P.csv and the directory as\n"
     "         directory.csv\n"
+    "  journal  shows a change cut short that was not rolled back because a\n"
+    "         file has changed since, and settles it\n"
     "  prn    writes a Market Link file (QUOTES.PRN) for one date from CSV\n"
     "         files of quotes\n"
     "  update adds a Market Link file's quotes to a database, as BVLQT's\n"
@@ -76,6 +79,8 @@ int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         status = logCommand(rest, out, err);
     } else if (command == "undo") {
         status = undoCommand(rest, out, err);
+    } else if (command == "journal") {
+        status = journalCommand(rest, out, err);
     } else if (command == "csv") {
         status = csvCommand(rest, out, err);
     } else if (command == "prn") {

@@ -1,9 +1,9 @@
 // bvl: the suite's companion command, outside the screen. Subcommands in the
 // manner of git: log (the history of changes), undo (a database put back as
 // before the last change of a program of the suite), csv (the quotes out as
-// CSV), prn (a Market Link file from CSV) and update (the conversion's
-// update without a screen). Status 0 when done, 1 when the work fails, 2 for
-// bad arguments.
+// CSV), journal (a change cut short that was not rolled back, settled), prn
+// (a Market Link file from CSV) and update (the conversion's update without a
+// screen). Status 0 when done, 1 when the work fails, 2 for bad arguments.
 #pragma once
 
 #include <filesystem>
@@ -25,6 +25,7 @@ int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 
 int logCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int journalCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int prnCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

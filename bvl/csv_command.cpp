@@ -111,8 +111,11 @@ int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     auto stockDirectory =
         reading ? reading->directory() : Result<StockDirectory, DatabaseFault>(reading.error());
     if (!stockDirectory) {
-        err << "bvl csv: " << directory.string() << ": " << faultText(stockDirectory.error())
-            << "\n";
+        err << "bvl csv: " << directory.string() << ": " << faultText(stockDirectory.error());
+        if (stockDirectory.error() == DatabaseFault::ChangedSince)
+            err << " (" << journalConflict(files, kDatabasePrefix).value_or(kJournalFile)
+                << "; see 'bvl journal')";
+        err << "\n";
         return kFailed;
     }
     const StockDirectory& dir = *stockDirectory;

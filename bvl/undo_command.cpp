@@ -196,6 +196,13 @@ int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     Files files({{'C', request->directory}});
     auto change =
         DatabaseChange::begin(files, kDatabasePrefix, "bvl", DatabaseChange::NeedsDirectory::No);
+    if (!change && change.error() == DatabaseFault::ChangedSince) {
+        err << "bvl undo: " << request->directory.string() << ": "
+            << journalConflict(files, kDatabasePrefix).value_or(kJournalFile)
+            << " has changed since a change that was cut short, which is therefore not rolled "
+               "back; nothing put back (see 'bvl journal')\n";
+        return kFailed;
+    }
     if (!change) {
         err << "bvl undo: " << request->directory.string()
             << (change.error() == DatabaseFault::InUse

@@ -45,8 +45,8 @@ const CommandSpec kUpdate{
 // The run's lines, as BVLQT would show them.
 class UpdateLines : public UpdateView {
   public:
-    UpdateLines(const UpdateOptions& options, std::ostream& out, std::ostream& err)
-        : options_(options), out_(out), err_(err) {}
+    UpdateLines(Files& files, const UpdateOptions& options, std::ostream& out, std::ostream& err)
+        : files_(files), options_(options), out_(out), err_(err) {}
 
     void processing() override {}
     void transferFileUnreadable() override {
@@ -60,7 +60,14 @@ class UpdateLines : public UpdateView {
              << "nothing written\n";
         return false;
     }
-    void databaseNotOpened(DatabaseFault fault, const std::string&) override {
+    void databaseNotOpened(DatabaseFault fault, const std::string& prefix) override {
+        if (fault == DatabaseFault::ChangedSince) {
+            err_ << "bvl update: " << options_.directoryName << ": "
+                 << journalConflict(files_, prefix).value_or(kJournalFile)
+                 << " has changed since a change that was cut short, which is therefore not "
+                    "rolled back; nothing written (see 'bvl journal')\n";
+            return;
+        }
         err_ << "bvl update: " << options_.directoryName
              << (fault == DatabaseFault::InUse ? ": DATABASE IN USE BY ANOTHER PROGRAM"
                  : fault == DatabaseFault::NotFound
@@ -91,6 +98,7 @@ class UpdateLines : public UpdateView {
     void completed() override { out_ << "UPDATE COMPLETED\n"; }
 
   private:
+    Files& files_;
     const UpdateOptions& options_;
     std::ostream& out_;
     std::ostream& err_;
@@ -99,7 +107,7 @@ class UpdateLines : public UpdateView {
 }  // namespace
 
 int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std::ostream& err) {
-    UpdateLines lines(options, out, err);
+    UpdateLines lines(files, options, out, err);
     UpdateRequest request{kDatabasePrefix, options.quotesDate, "bvl update", {}};
     if (options.transferFile)
         request.readTransferFile = [&](Files&) {

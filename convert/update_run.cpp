@@ -4,6 +4,7 @@
 #include "common_screens.h"
 #include "menu_choice.h"
 #include "quotes_update.h"
+#include "start_up.h"
 
 namespace bvl {
 
@@ -34,7 +35,7 @@ void closingLine(Console& console, const char* text) {
 
 class UpdateScreens : public UpdateView {
   public:
-    explicit UpdateScreens(Console& console) : console_(console) {}
+    UpdateScreens(Console& console, Files& files) : console_(console), files_(files) {}
 
     void processing() override {
         console_.clear();
@@ -64,6 +65,8 @@ class UpdateScreens : public UpdateView {
             console_.promptAt(10, 8,
                               "DATABASE IN USE BY ANOTHER PROGRAM - PRESS ANY KEY TO CONTINUE ");
             waitAnyKey(console_);
+        } else if (fault == DatabaseFault::ChangedSince) {
+            changedSinceAndKey(console_, files_, prefix);
         } else {
             databaseFileError(console_, prefix);
         }
@@ -120,12 +123,13 @@ class UpdateScreens : public UpdateView {
 
   private:
     Console& console_;
+    Files& files_;
 };
 
 }  // namespace
 
 void processTransferFile(Services& services, QuotesState& state) {
-    UpdateScreens screens(services.console);
+    UpdateScreens screens(services.console, services.files);
     const UpdateRequest request{state.prefix, state.quotesDate, "BVLQT", {}};
     const UpdateOutcome outcome = runQuotesUpdate(services.files, request, screens);
     // A date typed at the weekend prompt stays the quotes date.

@@ -6,6 +6,7 @@
 #include "copy_screens.h"
 #include "copy_write.h"
 #include "database.h"
+#include "start_up.h"
 
 namespace bvl {
 
@@ -18,8 +19,16 @@ void showCopying(Console& console) {
 }
 
 // The outcome of a copy below "COPYING DATABLOCK", with a key wait when it failed.
-void reportOutcome(Console& console, CopyOutcome outcome) {
+void reportOutcome(Console& console, Files& files, std::string_view prefix, CopyOutcome outcome) {
     if (outcome == CopyOutcome::Copied) return;
+    if (outcome == CopyOutcome::ChangedSince) {
+        const auto [first, second] = changedSinceLines(files, prefix);
+        console.writeAt(14, 1, first);
+        console.writeAt(15, 1, second);
+        console.writeAt(16, 1, "PRESS ANY KEY TO CONTINUE ");
+        waitAnyKey(console);
+        return;
+    }
     // A full target directory is refused before anything is written; it is
     // told apart from a disk error so that the user knows what to do.
     // Another program's change, and a file name that another entry's file
@@ -38,6 +47,10 @@ void reportOutcome(Console& console, CopyOutcome outcome) {
 std::optional<StockDirectory> loadAlternate(Console& console, Files& files,
                                             const std::string& prefix) {
     auto directory = readDirectory(files, prefix);
+    if (!directory && directory.error() == DatabaseFault::ChangedSince) {
+        changedSinceAndKey(console, files, prefix);
+        return std::nullopt;
+    }
     if (!directory) {
         messageAndKey(console, "CANNOT ACCESS ALTERNATE DATABASE ON DRIVE " + prefix);
         return std::nullopt;
@@ -69,7 +82,7 @@ void copyToAlternate(Services& services, XferState& state) {
     if (!loadAlternate(console, services.files, *prefix)) return;
     const CopyOutcome outcome = writeCopy(services.files, *prefix, *copy);
     recordCopy(services.files, state.prefix, *prefix, *copy, outcome);
-    reportOutcome(console, outcome);
+    reportOutcome(console, services.files, *prefix, outcome);
 }
 
 void copyFromAlternate(Services& services, XferState& state) {
@@ -89,7 +102,7 @@ void copyFromAlternate(Services& services, XferState& state) {
     // lock, and hands it back once it is saved.
     const CopyOutcome outcome = writeCopy(services.files, state.prefix, *copy, &state.directory);
     recordCopy(services.files, *prefix, state.prefix, *copy, outcome);
-    reportOutcome(console, outcome);
+    reportOutcome(console, services.files, state.prefix, outcome);
 }
 
 }  // namespace bvl

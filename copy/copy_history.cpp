@@ -19,6 +19,8 @@ const char* outcomeText(CopyOutcome outcome) {
             return "not copied: database in use by another program";
         case CopyOutcome::NameTaken:
             return "not copied: datablock file name in use";
+        case CopyOutcome::ChangedSince:
+            return "not copied: a file changed since an interrupted change";
     }
     return "not copied";
 }

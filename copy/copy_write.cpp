@@ -28,8 +28,11 @@ CopyOutcome writeCopy(Files& files, std::string_view prefix, const CopyInHand& c
     const DirectoryEntry& entry = copy.entry;
     if (!datablockFileName(prefix, entry.ticker, entry.period)) return CopyOutcome::DiskError;
     auto change = DatabaseChange::begin(files, std::string(prefix), "BVLXFER");
-    if (!change)
-        return change.error() == DatabaseFault::InUse ? CopyOutcome::InUse : CopyOutcome::DiskError;
+    if (!change) {
+        if (change.error() == DatabaseFault::InUse) return CopyOutcome::InUse;
+        if (change.error() == DatabaseFault::ChangedSince) return CopyOutcome::ChangedSince;
+        return CopyOutcome::DiskError;
+    }
     StockDirectory& target = change->directory();
     if (nameTaken(target, entry)) return CopyOutcome::NameTaken;
     const StockDirectory before = target;

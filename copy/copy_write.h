@@ -10,7 +10,9 @@
 
 namespace bvl {
 
-enum class CopyOutcome { Copied, DirectoryFull, DiskError, InUse, NameTaken };
+// ChangedSince: a change cut short in the target is not rolled back, a file
+// having changed since; nothing was written.
+enum class CopyOutcome { Copied, DirectoryFull, DiskError, InUse, NameTaken, ChangedSince };
 
 // Inserts the entry into the target's STOCK.DIR as it is on disk under the
 // lock and writes the datablock and STOCK.DIR under `prefix`, as one change.

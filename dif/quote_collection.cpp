@@ -4,6 +4,7 @@
 #include "database.h"
 #include "menu_choice.h"
 #include "quote_reader.h"
+#include "start_up.h"
 
 namespace bvl {
 
@@ -97,9 +98,13 @@ Collection collectQuotes(Console& console, Files& files, const SelectionList& se
     const auto directory =
         reading ? reading->directory() : Result<StockDirectory, DatabaseFault>(reading.error());
     if (!directory) {
-        if (directory.error() == DatabaseFault::InUse)
+        if (directory.error() == DatabaseFault::InUse) {
             console.printLine("DATABASE IN USE BY ANOTHER PROGRAM");
-        else
+        } else if (directory.error() == DatabaseFault::ChangedSince) {
+            const auto [first, second] = changedSinceLines(files, prefix);
+            console.printLine(first);
+            console.printLine(second);
+        } else
             console.printLine("CANNOT ACCESS DATABASE ON DRIVE " + prefix);
         console.print("ABORTING DIF FILE CREATION - PRESS ANY KEY TO CONTINUE ");
         waitAnyKey(console);

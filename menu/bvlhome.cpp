@@ -1,6 +1,11 @@
 #include "bvlhome.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
 #include "common_screens.h"
+#include "database.h"
 #include "home_screens.h"
 #include "menu_choice.h"
 #include "numbers.h"
@@ -55,6 +60,28 @@ int updateMenu(Console& console) {
     return choice == '1' ? 2 : 8;
 }
 
+// A change cut short in the current database is rolled back before the menu
+// can start a program that knows no journal and would change the database
+// in between. The database of CONFIG.DAT's drive and path, and the drive's
+// current directory where BVLQT works, when that is another one.
+void rollBackLeftChanges(Services& services, const ConfigRecord& config) {
+    std::vector<std::filesystem::path> done;
+    for (const std::string& prefix :
+         {databasePrefix(config.databaseDrive, config.pathName), config.databaseDrive}) {
+        if (!services.files.exists(prefix + kJournalFile)) continue;
+        try {
+            const auto directory = services.files.directoryOf(prefix);
+            if (std::find(done.begin(), done.end(), directory) != done.end()) continue;
+            done.push_back(directory);
+        } catch (const FileError&) {
+            continue;
+        }
+        const auto read = readDirectory(services.files, prefix);
+        if (!read && read.error() == DatabaseFault::ChangedSince)
+            changedSinceAndKey(services.console, services.files, prefix);
+    }
+}
+
 [[noreturn]] void quit(Console& console) {
     console.clear();
     console.locate(1, 1);
@@ -70,6 +97,7 @@ void bvlHomeMain(Services& services) {
     HomeState state;
     fillColourNames(state);
     loadConfigOrEnd(services, kHomeScreens, state.config, true);
+    rollBackLeftChanges(services, state.config);
     fillProgramTable(state);
     for (;;) {
         drawMainMenu(console, state);

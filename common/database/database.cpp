@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -9,7 +10,6 @@ namespace bvl {
 
 namespace {
 
-constexpr std::string_view kJournalHeading = "BVL JOURNAL 1\r\n";
 constexpr const char* kDirectoryFile = "STOCK.DIR";
 
 ChangeObserver& observer() {
@@ -17,58 +17,95 @@ ChangeObserver& observer() {
     return held;
 }
 
-std::uint64_t checksum(std::string_view name, char state, std::string_view bytes) {
-    std::uint64_t hash = 1469598103934665603ull;
-    auto mix = [&](unsigned char ch) {
-        hash ^= ch;
-        hash *= 1099511628211ull;
-    };
-    for (char ch : name) mix(static_cast<unsigned char>(ch));
-    mix(static_cast<unsigned char>(state));
-    for (char ch : bytes) mix(static_cast<unsigned char>(ch));
-    return hash;
+// A file's bytes now, none when it is not there.
+std::optional<std::string> bytesNow(Files& files, std::string_view prefix,
+                                    const std::string& name) {
+    return bytesIfThere(files, std::string(prefix) + name);
 }
 
-// One journal record: "FILE <name>\t<P|A> <size> <checksum>\n", the bytes,
-// "\n". A is a file that was not there before the change.
-std::string journalRecord(const FileImage& image) {
-    const char state = image.before ? 'P' : 'A';
-    const std::string_view bytes = image.before ? std::string_view(*image.before) : "";
-    char tail[64];
-    std::snprintf(tail, sizeof tail, "\t%c %zu %016llx\n", state, bytes.size(),
-                  static_cast<unsigned long long>(checksum(image.name, state, bytes)));
-    return "FILE " + image.name + tail + std::string(bytes) + "\n";
-}
+// The journal's files and how each stands now; a conflict names the first
+// file changed since (or the journal itself, when it does not read).
+struct Examined {
+    std::vector<JournalFile> files;
+    std::vector<Standing> standings;
+    std::optional<std::string> conflict;
+    bool damaged = false;
+};
 
-// The whole records of a journal, in order. A record cut short by the end of
-// the process that wrote it, and whatever follows, is not taken: its file was
-// not touched yet.
-std::vector<FileImage> journalImages(std::string_view bytes) {
-    std::vector<FileImage> images;
-    if (bytes.substr(0, kJournalHeading.size()) != kJournalHeading) return images;
-    size_t at = kJournalHeading.size();
-    while (at < bytes.size()) {
-        const size_t end = bytes.find('\n', at);
-        if (end == std::string_view::npos) break;
-        const std::string_view line = bytes.substr(at, end - at);
-        const size_t tab = line.rfind('\t');
-        if (line.substr(0, 5) != "FILE " || tab == std::string_view::npos) break;
-        const std::string name(line.substr(5, tab - 5));
-        char state = 0;
-        unsigned long long size = 0, sum = 0;
-        const std::string tail(line.substr(tab + 1));
-        if (std::sscanf(tail.c_str(), "%c %llu %llx", &state, &size, &sum) != 3) break;
-        if (state != 'P' && state != 'A') break;
-        const size_t from = end + 1;
-        if (size > bytes.size() || from + size + 1 > bytes.size()) break;
-        const std::string_view content = bytes.substr(from, size);
-        if (bytes[from + size] != '\n' || checksum(name, state, content) != sum) break;
-        if (name.empty() || name.find_first_of("\\/:") != std::string::npos) break;
-        images.push_back({name, state == 'P' ? std::optional<std::string>(content)
-                                             : std::optional<std::string>()});
-        at = from + size + 1;
+std::optional<Examined> examineJournal(Files& files, std::string_view prefix) {
+    const auto bytes = bytesNow(files, prefix, kJournalFile);
+    if (!bytes) return std::nullopt;
+    Examined examined;
+    const JournalRead read = readJournal(*bytes);
+    auto named = journalFiles(read.records);
+    if (read.damaged || !named) {
+        examined.damaged = true;
+        examined.conflict = kJournalFile;
+        return examined;
     }
-    return images;
+    examined.files = std::move(*named);
+    for (const auto& file : examined.files) {
+        Standing standing = standingOf(file, bytesNow(files, prefix, file.before.name));
+        // A file replaced keeps its old bytes under its second name: they
+        // must still be the ones the journal stamped.
+        if (file.before.kind == JournalRecord::Stamped && standing != Standing::AsBefore) {
+            const auto kept = bytesNow(files, prefix, journalLinkName(file.before.name));
+            const bool inPlace = std::any_of(
+                file.touches.begin(), file.touches.end(),
+                [](const JournalRecord& t) { return t.kind == JournalRecord::Appended; });
+            const bool keptWhole = kept && kept->size() == file.before.size &&
+                                   contentDigest(*kept) == file.before.payload;
+            if (!keptWhole && !inPlace) standing = Standing::ChangedSince;
+        }
+        examined.standings.push_back(standing);
+        // A datablock is named rather than STOCK.DIR, which changes with it.
+        if (standing == Standing::ChangedSince &&
+            (!examined.conflict || *examined.conflict == kDirectoryFile))
+            examined.conflict = file.before.name;
+    }
+    return examined;
+}
+
+// Puts the file back as the journal's before record says.
+void putBack(Files& files, std::string_view prefix, const JournalRecord& before) {
+    const std::string name = std::string(prefix) + before.name;
+    switch (before.kind) {
+        case JournalRecord::Bytes:
+            files.replace(name, before.payload);
+            return;
+        case JournalRecord::Absent:
+            files.remove(name);
+            return;
+        case JournalRecord::Length:
+            files.truncateAndAppend(name, before.size, "");
+            return;
+        case JournalRecord::Stamped: {
+            const std::string kept = std::string(prefix) + journalLinkName(before.name);
+            if (files.exists(kept))
+                files.renameOver(kept, name);
+            else
+                files.truncateAndAppend(name, before.size, "");
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+// The second names of the files a change replaced, once they are not needed.
+void removeKeptLinks(Files& files, std::string_view prefix, const std::vector<JournalFile>& kept) {
+    for (const auto& file : kept)
+        if (file.before.kind == JournalRecord::Stamped)
+            files.remove(std::string(prefix) + journalLinkName(file.before.name));
+}
+
+// The temporary file of a replace that the interrupted change was writing
+// goes with the change.
+void removeLeftTemporariesOf(Files& files, std::string_view prefix) {
+    try {
+        files.removeLeftTemporaries(prefix);
+    } catch (const FileError&) {
+    }
 }
 
 }  // namespace
@@ -77,35 +114,56 @@ void setChangeObserver(ChangeObserver next) {
     observer() = std::move(next);
 }
 
+DatabaseFault databaseFaultOf(const FileError& error) {
+    if (dynamic_cast<const JournalConflict*>(&error)) return DatabaseFault::ChangedSince;
+    return databaseFaultOf(error.fault());
+}
+
 bool rollBackJournal(Files& files, std::string_view prefix) {
-    const std::string journal = std::string(prefix) + kJournalFile;
-    const auto bytes = bytesIfThere(files, journal);
-    if (!bytes) return false;
-    const auto images = journalImages(*bytes);
-    // Newest first, so that a file kept twice ends as it was first kept.
-    for (auto it = images.rbegin(); it != images.rend(); ++it) {
-        const std::string name = std::string(prefix) + it->name;
-        // A file the change never came to (or could not write, such as a
-        // read-only one) is left alone.
-        std::optional<std::string> now;
-        try {
-            now = bytesIfThere(files, name);
-        } catch (const FileError&) {
-        }
-        if (now == it->before) continue;
-        if (it->before)
-            files.replace(name, *it->before);
-        else
-            files.remove(name);
-    }
-    files.remove(journal);
-    // The temporary file of a replace that the interrupted change was
-    // writing goes with the change.
+    const auto examined = examineJournal(files, prefix);
+    if (!examined) return false;
+    // Every file is checked before any is put back: a conflict leaves the
+    // journal and the files as they are.
+    if (examined->conflict) throw JournalConflict(*examined->conflict);
+    for (size_t i = 0; i < examined->files.size(); ++i)
+        if (examined->standings[i] != Standing::AsBefore)
+            putBack(files, prefix, examined->files[i].before);
+    files.remove(std::string(prefix) + kJournalFile);
+    removeKeptLinks(files, prefix, examined->files);
+    removeLeftTemporariesOf(files, prefix);
+    return !examined->files.empty();
+}
+
+std::optional<LeftJournal> leftJournal(Files& files, std::string_view prefix) {
+    const auto examined = examineJournal(files, prefix);
+    if (!examined) return std::nullopt;
+    LeftJournal left;
+    left.damaged = examined->damaged;
+    for (size_t i = 0; i < examined->files.size(); ++i)
+        left.files.push_back({examined->files[i].before.name, examined->standings[i]});
+    return left;
+}
+
+std::optional<std::string> journalConflict(Files& files, std::string_view prefix) {
     try {
-        files.removeLeftTemporaries(prefix);
+        const auto examined = examineJournal(files, prefix);
+        if (examined) return examined->conflict;
     } catch (const FileError&) {
     }
-    return !images.empty();
+    return std::nullopt;
+}
+
+void settleJournal(Files& files, std::string_view prefix, bool rollBackTheRest) {
+    const auto examined = examineJournal(files, prefix);
+    if (!examined) return;
+    if (rollBackTheRest && !examined->damaged) {
+        for (size_t i = 0; i < examined->files.size(); ++i)
+            if (examined->standings[i] == Standing::AsTheChangeLeftIt)
+                putBack(files, prefix, examined->files[i].before);
+    }
+    files.remove(std::string(prefix) + kJournalFile);
+    removeKeptLinks(files, prefix, examined->files);
+    removeLeftTemporariesOf(files, prefix);
 }
 
 namespace {
@@ -132,6 +190,8 @@ Result<StockDirectory, DatabaseFault> readDirectory(Files& files, std::string_vi
                 files.lock(prefix, LockKind::Exclusive, std::chrono::milliseconds(0));
             rollBackJournal(files, prefix);
         }
+    } catch (const JournalConflict&) {
+        return DatabaseFault::ChangedSince;
     } catch (const FileError&) {
     }
     return directoryOnDisk(files, prefix);
@@ -150,13 +210,20 @@ Result<DatabaseReading, DatabaseFault> DatabaseReading::open(Files& files, std::
         }
         return DatabaseReading(files, std::move(prefix), std::move(lock));
     } catch (const FileError& error) {
-        return databaseFaultOf(error.fault());
+        return databaseFaultOf(error);
     }
 }
 
 Result<StockDirectory, DatabaseFault> DatabaseReading::directory() const {
     return directoryOnDisk(*files_, prefix_);
 }
+
+// What the change knows of a file it has kept in the journal.
+struct JournaledFile {
+    FileImage image;             // its bytes before the change, once touched
+    JournalRecord::Kind before;  // how the journal puts it back
+    bool touched = false;        // the change has come to it
+};
 
 struct DatabaseChange::State {
     Files& files;
@@ -165,9 +232,13 @@ struct DatabaseChange::State {
     DirectoryLock lock;
     std::optional<std::string> directoryBytes;  // STOCK.DIR as the change found it
     StockDirectory directory;
-    std::vector<FileImage> kept;  // the journal's records, in order
-    bool directoryPut = false;    // putFile wrote STOCK.DIR
-    bool journalStarted = false;  // a journal may be on disk
+    std::vector<JournaledFile> kept;  // the files of the journal, in order
+    std::uint64_t journalSize = 0;    // the whole records on disk, heading included
+    bool journalTorn = false;         // an append could not be cut back: no more records
+    bool directoryPut = false;        // putFile wrote STOCK.DIR
+    bool journalStarted = false;      // a journal may be on disk
+    bool committing = false;          // the commit's save: its record is flushed
+    bool planEvery = false;           // the plan names every datablock (an update)
     bool active = true;
 };
 
@@ -182,8 +253,8 @@ Result<DatabaseChange, DatabaseFault> DatabaseChange::begin(Files& files, std::s
                                                             std::string program,
                                                             NeedsDirectory needs) {
     try {
-        auto state = std::make_unique<State>(
-            State{files, prefix, std::move(program), {}, {}, {}, {}, false, false, true});
+        auto state =
+            std::make_unique<State>(State{files, prefix, std::move(program), {}, {}, {}, {}});
         state->lock = files.lock(prefix, LockKind::Exclusive, files.lockWait());
         rollBackJournal(files, prefix);
         state->directoryBytes = bytesIfThere(files, prefix + kDirectoryFile);
@@ -195,7 +266,7 @@ Result<DatabaseChange, DatabaseFault> DatabaseChange::begin(Files& files, std::s
         }
         return DatabaseChange(std::move(state));
     } catch (const FileError& error) {
-        return databaseFaultOf(error.fault());
+        return databaseFaultOf(error);
     }
 }
 
@@ -211,36 +282,17 @@ StockDirectory& DatabaseChange::directory() {
     return state_->directory;
 }
 
-// The file's old contents into the journal, flushed, before it is first
-// touched; STOCK.DIR always goes first.
-Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name) {
-    State& s = *state_;
-    auto kept = [&](const std::string& n) {
-        for (const auto& image : s.kept)
-            if (image.name == n) return true;
-        return false;
-    };
-    if (kept(name)) return Done{};
-    try {
-        std::vector<FileImage> adding;
-        std::string bytes;
-        if (s.kept.empty()) {
-            bytes = std::string(kJournalHeading);
-            // A journal that a failed removal left empty is started again.
-            s.files.remove(s.prefix + kJournalFile);
-            adding.push_back({kDirectoryFile, s.directoryBytes});
-        }
-        if (name != kDirectoryFile)
-            adding.push_back({name, bytesIfThere(s.files, s.prefix + name)});
-        for (const auto& image : adding) bytes += journalRecord(image);
-        s.journalStarted = true;
-        s.files.append(s.prefix + kJournalFile, bytes);
-        s.kept.insert(s.kept.end(), adding.begin(), adding.end());
-        return Done{};
-    } catch (const FileError& error) {
-        return databaseFaultOf(error.fault());
-    }
+namespace {
+
+std::string digestOf(std::string_view bytes) {
+    return contentDigest(bytes);
 }
+
+JournalRecord replacedBy(const std::string& name, std::string_view bytes) {
+    return {JournalRecord::Replaced, name, bytes.size(), digestOf(bytes)};
+}
+
+}  // namespace
 
 namespace {
 
@@ -258,16 +310,157 @@ std::string storedDatablockName(Files& files, const std::string& prefix,
 
 }  // namespace
 
+// The journal's records for a touch of `name`, appended whole before the
+// file is touched. The first append plans the change: STOCK.DIR's bytes, and
+// for every datablock file of the directory its size and modification time
+// (or that it is not there), flushed, so that a datablock only appended to
+// needs nothing more, and one replaced or removed only a second name for its
+// old bytes (a hard link, made before the touch). Where neither does (a file
+// the plan does not name, no link), its old bytes go into the journal,
+// flushed. Each touch then adds what it makes of the file, flushed with the
+// next flush (the commit's at the latest). `now` gives the file's bytes as
+// the caller read them, when it did. An append that fails is cut back to the
+// last whole record and the fault given back: the file must not be touched.
+Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, JournalRecord touch,
+                                                 const std::optional<std::string>* now,
+                                                 std::optional<std::uint64_t> appendedAfter) {
+    State& s = *state_;
+    if (s.journalTorn) return DatabaseFault::DiskError;
+    // Put back as they were when the append fails.
+    std::vector<JournaledFile>& kept = s.kept;
+    const size_t keptBefore = kept.size();
+    std::optional<std::pair<size_t, JournaledFile>> was;
+    auto undoKept = [&] {
+        kept.resize(keptBefore, JournaledFile{{}, JournalRecord::Absent, false});
+        if (was) kept[was->first] = std::move(was->second);
+    };
+    try {
+        auto keptFile = [&](const std::string& n) -> JournaledFile* {
+            for (auto& file : kept)
+                if (file.image.name == n) return &file;
+            return nullptr;
+        };
+        std::string bytes;
+        bool flush = s.committing;
+        auto keepBytes = [&](const std::string& n, const std::optional<std::string>& old) {
+            const auto kind = old ? JournalRecord::Bytes : JournalRecord::Absent;
+            bytes += journalRecordBytes({kind, n, 0, old ? *old : std::string()});
+            flush = true;
+            return kind;
+        };
+        if (kept.empty()) {
+            const auto kind = keepBytes(kDirectoryFile, s.directoryBytes);
+            kept.push_back({{kDirectoryFile, s.directoryBytes}, kind, true});
+            // An update plans every datablock; a change of one file, that one.
+            for (const auto& entry : s.directory.entries) {
+                if (!s.planEvery) break;
+                if (!datablockFileName("", entry.ticker, entry.period)) continue;
+                NameLookup lookup = NameLookup::Full;
+                const std::string n =
+                    storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
+                if (keptFile(n)) continue;
+                std::optional<std::string> old;
+                try {
+                    old = n == name && now ? *now : bytesIfThere(s.files, s.prefix + n);
+                } catch (const FileError&) {
+                    continue;  // something else than a file in its place: left to the touch
+                }
+                if (old)
+                    bytes += journalRecordBytes(
+                        {JournalRecord::Stamped, n, old->size(), contentDigest(*old)});
+                else
+                    bytes += journalRecordBytes({JournalRecord::Absent, n, 0, ""});
+                kept.push_back({{n, std::nullopt},
+                                old ? JournalRecord::Stamped : JournalRecord::Absent,
+                                false});
+            }
+        }
+        JournaledFile* file = keptFile(name);
+        if (file && static_cast<size_t>(file - kept.data()) < keptBefore)
+            was.emplace(static_cast<size_t>(file - kept.data()), *file);
+        if (!file) {
+            const auto old = now ? *now : bytesIfThere(s.files, s.prefix + name);
+            kept.push_back({{name, old}, keepBytes(name, old), true});
+        } else if (!file->touched) {
+            file->touched = true;
+            if (file->before == JournalRecord::Stamped) {
+                file->image.before = now ? *now : bytesIfThere(s.files, s.prefix + name);
+                const auto& old = file->image.before;
+                const bool inPlace = appendedAfter && old && *appendedAfter == old->size();
+                const bool linked = !inPlace && !appendedAfter && old &&
+                                    s.files.link(s.prefix + name, s.prefix + journalLinkName(name));
+                if (!inPlace && !linked) file->before = keepBytes(name, old);
+            }
+        } else if (file->before == JournalRecord::Stamped && appendedAfter && file->image.before &&
+                   *appendedAfter != file->image.before->size()) {
+            // Appended to again, after its old length: its old bytes go in.
+            file->before = keepBytes(name, file->image.before);
+        } else if (file->before == JournalRecord::Stamped && !appendedAfter && file->image.before &&
+                   !s.files.exists(s.prefix + journalLinkName(name))) {
+            // Appended to, now replaced: its old bytes (still its first ones) go in.
+            file->before = keepBytes(name, file->image.before);
+        }
+        bytes += journalRecordBytes(touch);
+        const std::string journal = s.prefix + kJournalFile;
+        s.journalStarted = true;
+        try {
+            if (s.journalSize == 0) {
+                // A journal that a failed removal left empty is started again.
+                s.files.remove(journal);
+                bytes.insert(0, kJournalHeading);
+                s.files.append(journal, bytes);
+            } else {
+                s.files.truncateAndAppend(journal, s.journalSize, bytes, NameLookup::Full, flush);
+            }
+        } catch (const FileError&) {
+            // truncateAndAppend cuts back to the whole records by itself; a
+            // journal begun by this append goes again.
+            if (s.journalSize == 0) {
+                try {
+                    s.files.remove(journal);
+                } catch (const FileError&) {
+                    s.journalTorn = true;
+                }
+            }
+            throw;
+        }
+        s.journalSize += bytes.size();
+        return Done{};
+    } catch (const FileError& error) {
+        undoKept();
+        return databaseFaultOf(error);
+    }
+}
+
 Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
                                                          const std::vector<QuoteRecord>& quotes) {
     State& s = *state_;
     if (position >= s.directory.entries.size()) return DatabaseFault::BadName;
-    const DirectoryEntry& entry = s.directory.entries[position];
-    if (!datablockFileName(s.prefix, entry.ticker, entry.period)) return DatabaseFault::BadName;
-    NameLookup lookup = NameLookup::Full;
-    const std::string stored = storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
-    if (auto kept = keep(stored); !kept) return kept;
-    return ::bvl::appendQuotes(s.files, s.prefix, s.directory, position, quotes);
+    if (quotes.empty()) return Done{};
+    DirectoryEntry& entry = s.directory.entries[position];
+    const auto name = datablockFileName(s.prefix, entry.ticker, entry.period);
+    if (!name) return DatabaseFault::BadName;
+    try {
+        NameLookup lookup = NameLookup::Full;
+        const std::string stored =
+            storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
+        const std::optional<std::string> bytes = s.files.readAll(*name, lookup);
+        auto plan = planAppend(*bytes, entry, quotes);
+        if (!plan) return plan.error();
+        JournalRecord touch = replacedBy(stored, plan->bytes);
+        if (!plan->rewrite)
+            touch = {JournalRecord::Appended, stored, plan->keep,
+                     digestOf(std::string_view(*bytes).substr(0, plan->keep)) + plan->bytes};
+        const auto appendedAfter =
+            plan->rewrite ? std::nullopt : std::optional<std::uint64_t>(plan->keep);
+        s.planEvery = true;
+        if (auto kept = keep(stored, std::move(touch), &bytes, appendedAfter); !kept) return kept;
+        applyAppend(s.files, *name, *plan, lookup);
+        entry = plan->entry;
+        return Done{};
+    } catch (const FileError& error) {
+        return databaseFaultOf(error);
+    }
 }
 
 Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry& entry,
@@ -275,14 +468,25 @@ Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry&
     State& s = *state_;
     if (!datablockFileName(s.prefix, entry.ticker, entry.period)) return DatabaseFault::BadName;
     NameLookup lookup = NameLookup::Full;
-    const std::string stored = storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
-    if (auto kept = keep(stored); !kept) return kept;
+    try {
+        const std::string stored =
+            storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
+        std::string text = headerLine(datablock.header);
+        for (const auto& quote : datablock.quotes) text += quoteLine(quote);
+        if (auto kept = keep(stored, replacedBy(stored, text), nullptr, std::nullopt); !kept)
+            return kept;
+    } catch (const FileError& error) {
+        return databaseFaultOf(error);
+    }
     return ::bvl::writeDatablock(s.files, s.prefix, entry.ticker, entry.period, datablock, lookup);
 }
 
 Result<Done, DatabaseFault> DatabaseChange::saveDirectory() {
     State& s = *state_;
-    if (auto kept = keep(kDirectoryFile); !kept) return kept;
+    const std::string text = directoryText(s.directory);
+    if (auto kept = keep(kDirectoryFile, replacedBy(kDirectoryFile, text), nullptr, std::nullopt);
+        !kept)
+        return kept;
     return ::bvl::saveDirectory(s.files, s.prefix, s.directory);
 }
 
@@ -291,7 +495,9 @@ Result<Done, DatabaseFault> DatabaseChange::putFile(const std::string& name,
     State& s = *state_;
     if (name.empty() || name.find_first_of("\\/:") != std::string::npos)
         return DatabaseFault::BadName;
-    if (auto kept = keep(name); !kept) return kept;
+    const JournalRecord touch =
+        bytes ? replacedBy(name, *bytes) : JournalRecord{JournalRecord::Removed, name, 0, ""};
+    if (auto kept = keep(name, touch, nullptr, std::nullopt); !kept) return kept;
     try {
         if (bytes)
             s.files.replace(s.prefix + name, *bytes);
@@ -309,6 +515,7 @@ Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead
     if (!s.directoryPut) {
         const bool unchanged =
             s.kept.empty() && s.directoryBytes && directoryText(s.directory) == *s.directoryBytes;
+        s.committing = true;
         if (!unchanged) {
             if (auto saved = saveDirectory(); !saved) {
                 rollBack();
@@ -330,9 +537,19 @@ Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead
             }
         }
     }
+    // The old bytes kept under second names are not needed any more; one that
+    // a crash leaves here is removed with the next change's journal.
+    for (const auto& file : s.kept)
+        if (file.before == JournalRecord::Stamped && file.touched) try {
+                s.files.remove(s.prefix + journalLinkName(file.image.name));
+            } catch (const FileError&) {
+            }
     const ChangeObserver& told = instead ? instead : observer();
     if (told && !s.kept.empty()) {
-        CommittedChange done{s.files.directoryOf(s.prefix), s.prefix, s.program, s.kept};
+        std::vector<FileImage> images;
+        for (const auto& file : s.kept)
+            if (file.touched) images.push_back(file.image);
+        CommittedChange done{s.files.directoryOf(s.prefix), s.prefix, s.program, images};
         told(s.files, done);
     }
     s.active = false;

@@ -3,18 +3,22 @@
 //
 // A change holds an exclusive advisory lock on the database's directory from
 // reading STOCK.DIR to its last write, so programs in several terminals never
-// work on a stale directory. Before it first touches a file, the file's old
-// contents go into the journal STOCK.JNL in the database directory, flushed to
-// disk; the journal is removed once STOCK.DIR is saved. A journal that is
-// still there when a database is next opened is what a change cut short by a
-// crash, a kill or a lasting disk error left: it is rolled back, so the
-// database is always the one before a change or the one after it.
+// work on a stale directory. Before it touches a file, the journal STOCK.JNL
+// in the database directory says how to put the file back and what the touch
+// makes of it, flushed to disk (journal.h); the journal is removed once
+// STOCK.DIR is saved. A journal that is still there when a database is next
+// opened is what a change cut short by a crash, a kill or a lasting disk
+// error left: it is rolled back, so the database is always the one before a
+// change or the one after it. A file that has changed since the change left
+// it (a program that knows no journal, or the user) is never put back: the
+// journal and every file then stay as they are, and the program says so.
 //
 // The lock is on the directory itself and its descriptor is closed on exec:
 // it never outlives its process and never passes to the next program.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,6 +29,7 @@
 
 #include "database_fault.h"
 #include "files.h"
+#include "journal.h"
 #include "result.h"
 #include "stock_database.h"
 
@@ -51,10 +56,47 @@ using ChangeObserver = std::function<void(Files&, const CommittedChange&)>;
 // One observer for the process (the history of changes); none by default.
 void setChangeObserver(ChangeObserver observer);
 
+// A journal that is not rolled back because a file it names has changed
+// since the change (or the journal itself does not read): the file's name.
+class JournalConflict : public FileError {
+  public:
+    explicit JournalConflict(std::string file)
+        : FileError(FileFault::IoError, file + ": changed since an interrupted change"),
+          file_(std::move(file)) {}
+    const std::string& file() const { return file_; }
+
+  private:
+    std::string file_;
+};
+
+// The fault of a file error, a journal conflict as ChangedSince.
+DatabaseFault databaseFaultOf(const FileError& error);
+
 // Rolls back the change that a journal in the database records, when there is
 // one. The caller holds the exclusive lock. True when something was rolled
-// back; throws FileError when the journal cannot be applied (it then stays).
+// back; throws JournalConflict when a file has changed since, FileError when
+// the journal cannot be applied (it then stays, and so do the files).
 bool rollBackJournal(Files& files, std::string_view prefix);
+
+// A journal left in the database, file by file, for the user to settle.
+struct LeftJournal {
+    struct File {
+        std::string name;
+        Standing standing;
+    };
+    std::vector<File> files;
+    bool damaged = false;  // the journal does not read: nothing can be put back
+};
+// Nothing when there is no journal. The caller holds the exclusive lock.
+std::optional<LeftJournal> leftJournal(Files& files, std::string_view prefix);
+// The name of the file that keeps a left journal from being rolled back;
+// nothing when there is none (or no journal). Reads only.
+std::optional<std::string> journalConflict(Files& files, std::string_view prefix);
+// Settles a left journal that a conflict keeps: `rollBackTheRest` puts back
+// every file that still stands as the change left it and keeps the files
+// changed since as they are; otherwise every file is kept as it stands. The
+// journal is removed either way. The caller holds the exclusive lock.
+void settleJournal(Files& files, std::string_view prefix, bool rollBackTheRest);
 
 // STOCK.DIR for a program's screens, a change cut short rolled back first
 // when no other program is at work on the database; the fault when it cannot
@@ -125,7 +167,9 @@ class DatabaseChange {
   private:
     struct State;
     explicit DatabaseChange(std::unique_ptr<State> state);
-    Result<Done, DatabaseFault> keep(const std::string& name);
+    Result<Done, DatabaseFault> keep(const std::string& name, JournalRecord touch,
+                                     const std::optional<std::string>* now,
+                                     std::optional<std::uint64_t> appendedAfter);
     std::unique_ptr<State> state_;
 };
 

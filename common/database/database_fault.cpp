@@ -29,6 +29,8 @@ const char* faultText(DatabaseFault fault) {
             return "would not read back as written";
         case DatabaseFault::BadName:
             return "an entry names no file of the database";
+        case DatabaseFault::ChangedSince:
+            return "a file changed since an interrupted change";
         case DatabaseFault::DiskError:
             break;
     }

@@ -6,6 +6,8 @@
 // and keep the journal.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,5 +50,20 @@ Result<Done, DatabaseFault> writeDatablock(Files& files, std::string_view prefix
 Result<Done, DatabaseFault> appendQuotes(Files& files, std::string_view prefix,
                                          StockDirectory& directory, size_t position,
                                          const std::vector<QuoteRecord>& quotes);
+
+// What appendQuotes does to a datablock file of these bytes: the new quotes
+// appended after its first `keep` bytes, or (at capacity) the file rewritten
+// whole; and the entry as it stands afterwards.
+struct AppendPlan {
+    bool rewrite = false;
+    std::uint64_t keep = 0;  // for an append: the bytes kept before `bytes`
+    std::string bytes;       // the bytes appended, or the whole new file
+    DirectoryEntry entry;
+};
+Result<AppendPlan, DatabaseFault> planAppend(std::string_view bytes, const DirectoryEntry& entry,
+                                             const std::vector<QuoteRecord>& quotes);
+// The plan's file work on the datablock file `name`; throws FileError.
+void applyAppend(Files& files, const std::string& name, const AppendPlan& plan,
+                 NameLookup lookup = NameLookup::Full);
 
 }  // namespace bvl

@@ -104,7 +104,14 @@ void HistoryFile::append(const std::vector<HistoryLine>& lines) {
 }
 
 std::string HistoryFile::now() {
-    return host::localTimeNow();
+    const std::int64_t second = std::chrono::duration_cast<std::chrono::seconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+    if (second != second_) {
+        secondText_ = host::localTimeNow();
+        second_ = second;
+    }
+    return secondText_;
 }
 
 std::string HistoryFile::nextRun() {

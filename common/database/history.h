@@ -17,6 +17,7 @@
 // readHistory reads across them.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -78,6 +79,9 @@ class HistoryFile : public HistoryLog {
     std::optional<std::filesystem::path> state_;
     host::Rotation rotation_;
     int runs_ = 0;
+    // The time of the lines formatted once a second, not for every line.
+    std::int64_t second_ = -1;
+    std::string secondText_;
 };
 
 // The process's history; nothing is kept without one (the default).

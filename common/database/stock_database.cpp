@@ -357,25 +357,17 @@ Result<Done, DatabaseFault> writeDatablock(Files& files, std::string_view prefix
     }
 }
 
-Result<Done, DatabaseFault> appendQuotes(Files& files, std::string_view prefix,
-                                         StockDirectory& directory, size_t position,
-                                         const std::vector<QuoteRecord>& quotes) {
-    if (position >= directory.entries.size()) return DatabaseFault::BadName;
-    if (quotes.empty()) return Done{};
+Result<AppendPlan, DatabaseFault> planAppend(std::string_view bytes, const DirectoryEntry& held,
+                                             const std::vector<QuoteRecord>& quotes) {
+    if (quotes.empty()) return DatabaseFault::Unwritable;
     for (const auto& q : quotes)
         if (!itemsOf(q)) return DatabaseFault::Unwritable;
-    DirectoryEntry& entry = directory.entries[position];
-    const auto name = datablockFileName(prefix, entry.ticker, entry.period);
-    if (!name) return DatabaseFault::BadName;
-    const NameLookup lookup = datablockLookup(directory, entry);
-    const auto bytes = readText(files, *name, lookup);
-    if (!bytes) return bytes.error();
-    const int n = entry.quoteCount;
+    const int n = held.quoteCount;
     if (n < 0 || n > kMaxQuotes) return DatabaseFault::Damaged;
-    const auto lines = splitLines(*bytes);
+    const auto lines = splitLines(bytes);
     if (lines.size() < static_cast<size_t>(n) + 1) return DatabaseFault::Damaged;
     const size_t keepEnd = lines[static_cast<size_t>(n)].end;
-    if (hasNul(*bytes, keepEnd)) return DatabaseFault::Damaged;
+    if (hasNul(bytes, keepEnd)) return DatabaseFault::Damaged;
     // Line 1 gives the capacity and the headroom; its other items, and the
     // old quote lines, are kept as they stand, whoever wrote them.
     const auto first = splitItems(lines[0].text);
@@ -386,49 +378,79 @@ Result<Done, DatabaseFault> appendQuotes(Files& files, std::string_view prefix,
     const int capacity = std::clamp(*capacityItem, 50, kMaxQuotes);
     const int headroom = std::clamp(*headroomItem, 0, 20);
     const int m = static_cast<int>(quotes.size());
+    AppendPlan plan;
+    plan.entry = held;
+    DirectoryEntry& entry = plan.entry;
+    if (n + m <= capacity) {
+        // Keep line 1 and the counted quotes byte for byte; cut off
+        // anything after them, then add the new lines.
+        plan.keep = keepEnd;
+        if (keepEnd > 0 && bytes[keepEnd - 1] != '\n' && bytes[keepEnd - 1] != '\r')
+            plan.bytes = "\r\n";
+        for (const auto& quote : quotes) plan.bytes += quoteLine(quote);
+        // Without quotes before, the first new quote is the oldest one,
+        // whatever the entry's dates said.
+        if (entry.lastDate == kNoQuotesDate || n == 0) entry.firstDate = quotes.front().date;
+        entry.quoteCount = n + m;
+        entry.lastDate = quotes.back().date;
+        return plan;
+    }
+    const int kept = capacity - headroom;
+    std::vector<std::string> newLines;
+    for (int i = 1; i <= n; ++i) newLines.emplace_back(lines[static_cast<size_t>(i)].text);
+    for (const auto& quote : quotes) {
+        std::string line = quoteLine(quote);
+        line.resize(line.size() - 2);  // without its CR LF
+        newLines.push_back(std::move(line));
+    }
+    newLines.erase(newLines.begin(), newLines.end() - kept);
+    ItemWriter head;
+    head.integer(capacity).integer(headroom);
+    std::string rewritten = head.bytes();
+    // The six other items of line 1 follow as they were read.
+    const std::string_view rest = lines[0].text;
+    size_t comma = rest.find(',');
+    if (comma != std::string_view::npos) comma = rest.find(',', comma + 1);
+    if (comma != std::string_view::npos) rewritten += rest.substr(comma);
+    rewritten += "\r\n";
+    for (const auto& line : newLines) rewritten += line + "\r\n";
+    plan.rewrite = true;
+    plan.bytes = std::move(rewritten);
+    entry.quoteCount = kept;
+    entry.firstDate = quoteDateOf(newLines.front());
+    entry.lastDate = quoteDateOf(newLines.back());
+    return plan;
+}
+
+void applyAppend(Files& files, const std::string& name, const AppendPlan& plan, NameLookup lookup) {
+    if (plan.rewrite)
+        files.replace(name, plan.bytes, lookup);
+    else
+        files.truncateAndAppend(name, plan.keep, plan.bytes, lookup);
+}
+
+Result<Done, DatabaseFault> appendQuotes(Files& files, std::string_view prefix,
+                                         StockDirectory& directory, size_t position,
+                                         const std::vector<QuoteRecord>& quotes) {
+    if (position >= directory.entries.size()) return DatabaseFault::BadName;
+    if (quotes.empty()) return Done{};
+    DirectoryEntry& entry = directory.entries[position];
+    const auto name = datablockFileName(prefix, entry.ticker, entry.period);
+    if (!name) return DatabaseFault::BadName;
+    const NameLookup lookup = datablockLookup(directory, entry);
+    for (const auto& q : quotes)
+        if (!itemsOf(q)) return DatabaseFault::Unwritable;
+    const auto bytes = readText(files, *name, lookup);
+    if (!bytes) return bytes.error();
+    auto plan = planAppend(*bytes, entry, quotes);
+    if (!plan) return plan.error();
     try {
-        if (n + m <= capacity) {
-            // Keep line 1 and the counted quotes byte for byte; cut off
-            // anything after them, then add the new lines.
-            std::string added;
-            if (keepEnd > 0 && (*bytes)[keepEnd - 1] != '\n' && (*bytes)[keepEnd - 1] != '\r')
-                added = "\r\n";
-            for (const auto& quote : quotes) added += quoteLine(quote);
-            files.truncateAndAppend(*name, keepEnd, added, lookup);
-            // Without quotes before, the first new quote is the oldest one,
-            // whatever the entry's dates said.
-            if (entry.lastDate == kNoQuotesDate || n == 0) entry.firstDate = quotes.front().date;
-            entry.quoteCount = n + m;
-            entry.lastDate = quotes.back().date;
-            return Done{};
-        }
-        const int kept = capacity - headroom;
-        std::vector<std::string> newLines;
-        for (int i = 1; i <= n; ++i) newLines.emplace_back(lines[static_cast<size_t>(i)].text);
-        for (const auto& quote : quotes) {
-            std::string line = quoteLine(quote);
-            line.resize(line.size() - 2);  // without its CR LF
-            newLines.push_back(std::move(line));
-        }
-        newLines.erase(newLines.begin(), newLines.end() - kept);
-        ItemWriter head;
-        head.integer(capacity).integer(headroom);
-        std::string rewritten = head.bytes();
-        // The six other items of line 1 follow as they were read.
-        const std::string_view rest = lines[0].text;
-        size_t comma = rest.find(',');
-        if (comma != std::string_view::npos) comma = rest.find(',', comma + 1);
-        if (comma != std::string_view::npos) rewritten += rest.substr(comma);
-        rewritten += "\r\n";
-        for (const auto& line : newLines) rewritten += line + "\r\n";
-        files.replace(*name, rewritten, lookup);
-        entry.quoteCount = kept;
-        entry.firstDate = quoteDateOf(newLines.front());
-        entry.lastDate = quoteDateOf(newLines.back());
-        return Done{};
+        applyAppend(files, *name, *plan, lookup);
     } catch (const FileError& error) {
         return databaseFaultOf(error.fault());
     }
+    entry = plan->entry;
+    return Done{};
 }
 
 }  // namespace bvl

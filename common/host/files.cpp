@@ -379,7 +379,7 @@ void Files::removeLeftTemporaries(std::string_view prefix) {
 }
 
 void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep, std::string_view bytes,
-                              NameLookup lookup) {
+                              NameLookup lookup, bool flush) {
     const fs::path path = resolveExisting(dosName, lookup);
     const std::string what(dosName);
     step(FileOp::Open, what);
@@ -390,8 +390,10 @@ void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep, std:
         cut = true;
         if (::lseek(fd.get(), static_cast<off_t>(keep), SEEK_SET) < 0) fail(what);
         countedWrite(fd.get(), bytes, what);
-        step(FileOp::Flush, what);
-        if (::fsync(fd.get()) != 0) fail(what);
+        if (flush) {
+            step(FileOp::Flush, what);
+            if (::fsync(fd.get()) != 0) fail(what);
+        }
         step(FileOp::Close, what);
         if (::close(fd.release()) != 0) fail(what);
     } catch (const FileError&) {
@@ -406,6 +408,24 @@ void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep, std:
         }
         throw;
     }
+}
+
+bool Files::link(std::string_view dosName, std::string_view linkName) {
+    const fs::path from = resolveExisting(dosName);
+    const fs::path to = pathForWriting(linkName, NameLookup::Full);
+    const std::string what(linkName);
+    step(FileOp::Rename, what);
+    ::unlink(to.c_str());
+    return ::link(from.c_str(), to.c_str()) == 0;
+}
+
+void Files::renameOver(std::string_view fromDosName, std::string_view toDosName) {
+    const fs::path from = resolveExisting(fromDosName);
+    const fs::path to = pathForWriting(toDosName, NameLookup::Full);
+    const std::string what(toDosName);
+    step(FileOp::Rename, what);
+    if (::rename(from.c_str(), to.c_str()) != 0) fail(what);
+    syncDirectory(to.parent_path());
 }
 
 std::string Files::readRecord(std::string_view dosName, int n) {

@@ -112,9 +112,16 @@ class Files {
     void replace(std::string_view dosName, std::string_view bytes,
                  NameLookup lookup = NameLookup::Full);
     // Cuts the existing file to its first `keep` bytes, then appends `bytes`
-    // and flushes.
+    // and flushes (unless `flush` is false); a failure cuts it back to `keep`.
     void truncateAndAppend(std::string_view dosName, std::uint64_t keep, std::string_view bytes,
-                           NameLookup lookup = NameLookup::Full);
+                           NameLookup lookup = NameLookup::Full, bool flush = true);
+    // A second name in the same directory for an existing regular file (a
+    // hard link), so that its bytes stay when the file is replaced; false
+    // where the file system does not allow it.
+    bool link(std::string_view dosName, std::string_view linkName);
+    // Renames a file over another in the same directory, and flushes the
+    // directory.
+    void renameOver(std::string_view fromDosName, std::string_view toDosName);
     // Adds bytes at the end of the file, creating it when missing, and flushes.
     void append(std::string_view dosName, std::string_view bytes);
     // Removes the file when it is there (and the removal reaches the disk);

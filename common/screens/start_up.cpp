@@ -32,6 +32,22 @@ void loadConfigOrEnd(Services& services, const ProgramScreens& program, ConfigRe
     setColours(services.console, config);
 }
 
+std::pair<std::string, std::string> changedSinceLines(Files& files, std::string_view prefix) {
+    const std::string file = journalConflict(files, prefix).value_or(kJournalFile);
+    return {"FILE " + file + " CHANGED SINCE AN INTERRUPTED CHANGE - NOT ROLLED BACK",
+            "DATABASE LEFT AS IT IS - RUN bvl journal TO SETTLE IT"};
+}
+
+void changedSinceAndKey(Console& console, Files& files, std::string_view prefix) {
+    const auto [first, second] = changedSinceLines(files, prefix);
+    console.clear();
+    console.printLine(first);
+    console.printLine(second);
+    console.printLine();
+    console.print("PRESS ANY KEY TO CONTINUE ");
+    waitAnyKey(console);
+}
+
 StockDirectory loadDirectoryOrEnd(Services& services, const ProgramScreens& program,
                                   std::string_view prefix, const DirectoryAtStart& rules) {
     auto directory = readDirectory(services.files, prefix);
@@ -44,7 +60,17 @@ StockDirectory loadDirectoryOrEnd(Services& services, const ProgramScreens& prog
                         ", or change the database's drive or path (5 on the main menu)");
     }
     Console& console = services.console;
-    if (rules.inPlace) {
+    if (!directory && directory.error() == DatabaseFault::ChangedSince) {
+        const auto [first, second] = changedSinceLines(services.files, prefix);
+        if (rules.inPlace) {
+            console.writeAt(10, 1, first);
+            console.writeAt(11, 1, second);
+            console.writeAt(12, 1, "PRESS ANY KEY TO CONTINUE");
+            waitAnyKey(console);
+        } else {
+            changedSinceAndKey(console, services.files, prefix);
+        }
+    } else if (rules.inPlace) {
         console.writeAt(10, 1, why);
         console.writeAt(12, 1, "PRESS ANY KEY TO CONTINUE");
         waitAnyKey(console);

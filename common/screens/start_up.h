@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common_screens.h"
 #include "config.h"
@@ -32,9 +33,15 @@ struct DirectoryAtStart {
     bool inPlace;  // on rows 10 and 12 of the screen as it stands; otherwise on a cleared one
 };
 
+// The two lines that say a change cut short was not rolled back because a
+// file of the database has changed since, naming the file.
+std::pair<std::string, std::string> changedSinceLines(Files& files, std::string_view prefix);
+// Those lines on a cleared screen, an empty line and a key.
+void changedSinceAndKey(Console& console, Files& files, std::string_view prefix);
+
 // STOCK.DIR of the database at `prefix`. When it cannot be read, or holds no
-// entries and that fails: the reason and a key, then the return to the main
-// menu.
+// entries and that fails, or a change cut short cannot be rolled back: the
+// reason and a key, then the return to the main menu.
 StockDirectory loadDirectoryOrEnd(Services& services, const ProgramScreens& program,
                                   std::string_view prefix, const DirectoryAtStart& rules);
 

@@ -116,6 +116,13 @@ TEST_F(SampleUndo, RefusedAfterAChangeItDoesNotKnowNamingTheFirstFileThatDiffers
         << refused.err;
     EXPECT_NE(refused.err.find("nothing put back"), std::string::npos);
     EXPECT_EQ(differing(filesIn(stocks), changed), "");
+    // A dry run is refused the same way, before it says what it would do.
+    const auto dry = undo(stocks, true);
+    EXPECT_EQ(dry.status, 1);
+    EXPECT_NE(dry.err.find("bvl undo: IBMD.DAT is not as BVLQT's change of "), std::string::npos)
+        << dry.err;
+    EXPECT_EQ(dry.out.find("would"), std::string::npos) << dry.out;
+    EXPECT_EQ(differing(filesIn(stocks), changed), "");
 
     // A later copy whose undo could not be kept: STOCK.DIR, the first file
     // of the update, is then the one named.

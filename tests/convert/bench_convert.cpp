@@ -1,18 +1,34 @@
-// A whole update run of the conversion over a full database (75 datablocks,
-// daily and weekly, every one at capacity, so that each new quote rewrites
-// its file) with a transfer file of 120 records on a Friday, beside the same
-// file work done by a bare loop: read each datablock, append a line to it
-// (or write it again with the line), write STOCK.DIR.
+// What users feel of the database's safety, each beside the bare crash-safe
+// file work of the same change, with the history and the undo store installed
+// as the programs run:
+// - a whole update run over a full database (75 datablocks, daily and weekly)
+//   with a transfer file of 120 records on a Friday: every datablock at
+//   capacity (each new quote rewrites its file), and every one with room
+//   (each takes an append); the bare loop reads each datablock, appends the
+//   line (written and flushed) or writes the file again through a flushed
+//   temporary file, a rename and a flush of the directory, then STOCK.DIR;
+// - a copy of a datablock into a database, beside the bare replace of the
+//   datablock and of STOCK.DIR;
+// - a transfer file of 100,000 unknown tickers, beside a bare parse of it.
+// The ratios and their goals are printed at the end.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bvlqt.h"
+#include "change_records.h"
+#include "copy_write.h"
 #include "dates.h"
+#include "history.h"
 #include "stock_database.h"
 #include "test_machine.h"
+#include "transfer_file.h"
 
 namespace bvl {
 namespace {
@@ -59,20 +75,45 @@ std::string datablockBytes(const std::vector<std::string>& dates) {
     return bytes;
 }
 
+// A state directory of the benchmark's own, with the history and the undo
+// store installed as hostMain installs them.
+class StateDirectory {
+  public:
+    StateDirectory() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "bvl-bench-state-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        root_ = pattern;
+        ::setenv("XDG_STATE_HOME", root_.c_str(), 1);
+        installChangeRecords();
+    }
+    ~StateDirectory() {
+        setHistoryLog(nullptr);
+        setChangeObserver(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+
+  private:
+    std::filesystem::path root_;
+};
+
 class FullDatabase {
   public:
-    FullDatabase() {
-        const auto daily = datesBack(9, kMaxQuotes, 1);
-        const auto weekly = datesBack(3, kMaxQuotes, 7);
+    // Every datablock at capacity, or (`room`) with 200 of its 265 places taken.
+    explicit FullDatabase(bool room = false) {
+        const int held = room ? 200 : kMaxQuotes;
+        const auto daily = datesBack(9, held, 1);
+        const auto weekly = datesBack(3, held, 7);
         StockDirectory directory{"BENCH", {}};
         for (int i = 0; i < kDailyBlocks; ++i) {
             const std::string ticker = "S" + std::to_string(100 + i);
             directory.entries.push_back(
-                {ticker, ticker, "D", kMaxQuotes, daily.front(), daily.back(), 0, ""});
+                {ticker, ticker, "D", held, daily.front(), daily.back(), 0, ""});
             files_.emplace_back(ticker + "D.DAT", datablockBytes(daily));
             if (i + 1 < kDailyBlocks) {
                 directory.entries.push_back(
-                    {ticker, ticker, "W", kMaxQuotes, weekly.front(), weekly.back(), 0, ""});
+                    {ticker, ticker, "W", held, weekly.front(), weekly.back(), 0, ""});
                 files_.emplace_back(ticker + "W.DAT", datablockBytes(weekly));
             }
         }
@@ -106,8 +147,11 @@ void runConversion(Services& services) {
     processTransferFile(services, state);
 }
 
-void BM_ProcessTransferFile(benchmark::State& state) {
-    FullDatabase db;
+// Argument 0: every datablock with room; 1: every one at capacity.
+void BM_Update(benchmark::State& state) {
+    const bool atCapacity = state.range(0) == 1;
+    StateDirectory records;
+    FullDatabase db(!atCapacity);
     for (auto _ : state) {
         state.PauseTiming();
         db.reset();
@@ -118,13 +162,14 @@ void BM_ProcessTransferFile(benchmark::State& state) {
     if (!directory || directory->entries.front().lastDate != kQuotesDate)
         state.SkipWithError("the run did not update the database");
 }
-BENCHMARK(BM_ProcessTransferFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Update)->ArgName("capacity")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Argument 0 appends the line; 1 writes the file again with the line added,
-// crash-safely, as a datablock at capacity is written.
-void BM_MinimalFileLoop(benchmark::State& state) {
+// The same file work, bare. Argument 0 appends the line; 1 writes the file
+// again with the line added, crash-safely, as a datablock at capacity is
+// written.
+void BM_BareUpdate(benchmark::State& state) {
     const bool rewrite = state.range(0) == 1;
-    FullDatabase db;
+    FullDatabase db(!rewrite);
     Files& files = db.m.files;
     const std::string line = quoteLine({kQuotesDate, 20000, 110, 108, 109});
     for (auto _ : state) {
@@ -146,9 +191,121 @@ void BM_MinimalFileLoop(benchmark::State& state) {
         if (!saveDirectory(files, "C:", directory)) state.SkipWithError("STOCK.DIR not saved");
     }
 }
-BENCHMARK(BM_MinimalFileLoop)->ArgName("rewrite")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareUpdate)->ArgName("capacity")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A copy of a daily datablock at capacity into the database, in the place of
+// the entry of the same ticker and period.
+CopyInHand copyInHand(Files& files) {
+    const auto directory = loadDirectory(files, "C:").value();
+    const DirectoryEntry& entry = directory.entries[10];
+    return {entry, readDatablock(files, "C:", entry).value()};
+}
+
+void BM_Copy(benchmark::State& state) {
+    StateDirectory records;
+    FullDatabase db;
+    const CopyInHand copy = copyInHand(db.m.files);
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+        if (writeCopy(db.m.files, "C:", copy) != CopyOutcome::Copied)
+            state.SkipWithError("the copy failed");
+    }
+}
+BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond);
+
+void BM_BareCopy(benchmark::State& state) {
+    FullDatabase db;
+    Files& files = db.m.files;
+    const CopyInHand copy = copyInHand(files);
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+        auto directory = loadDirectory(files, "C:").value();
+        insertEntry(directory, copy.entry);
+        if (!writeDatablock(files, "C:", copy.entry.ticker, copy.entry.period, copy.datablock) ||
+            !saveDirectory(files, "C:", directory))
+            state.SkipWithError("the bare copy failed");
+    }
+}
+BENCHMARK(BM_BareCopy)->Unit(benchmark::kMillisecond);
+
+// A transfer file of 100,000 records of tickers the database does not hold.
+std::string unknownTickers() {
+    std::string transfer;
+    for (int r = 0; r < 100000; ++r)
+        transfer += "U" + std::to_string(r) + ",0,0, 110 , 108 , 109 , 20000 \r\n";
+    return transfer;
+}
+
+void BM_UnknownTickers(benchmark::State& state) {
+    StateDirectory records;
+    FullDatabase db;
+    const std::string transfer = unknownTickers();
+    db.m.write(db.m.driveC, "QUOTES.PRN", transfer);
+    for (auto _ : state) db.m.run(runConversion, {" "});
+}
+BENCHMARK(BM_UnknownTickers)->Unit(benchmark::kMillisecond);
+
+void BM_BareParse(benchmark::State& state) {
+    FullDatabase db;
+    db.m.write(db.m.driveC, "QUOTES.PRN", unknownTickers());
+    for (auto _ : state) {
+        const auto records = readTransferFile(db.m.files.readAll("C:QUOTES.PRN"));
+        if (!records) state.SkipWithError("the transfer file does not read");
+        benchmark::DoNotOptimize(records);
+    }
+}
+BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
+
+// The console's report, and each ratio with its goal at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs)
+            if (!run.error_occurred && run.iterations > 0)
+                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void printRatios() const {
+        const struct {
+            const char* what;
+            const char* measured;
+            const char* bare;
+            double goal;
+        } pairs[] = {
+            {"update, appends", "BM_Update/capacity:0", "BM_BareUpdate/capacity:0", 1.2},
+            {"update, rewrites at capacity", "BM_Update/capacity:1", "BM_BareUpdate/capacity:1",
+             1.2},
+            {"copy into a database", "BM_Copy", "BM_BareCopy", 1.2},
+            {"100,000 unknown tickers", "BM_UnknownTickers", "BM_BareParse", 1.5},
+        };
+        std::printf("\n%-30s %10s %10s %7s %6s\n", "ratio to the bare work", "ms", "bare ms",
+                    "ratio", "goal");
+        for (const auto& p : pairs) {
+            const auto m = times_.find(p.measured), b = times_.find(p.bare);
+            if (m == times_.end() || b == times_.end() || b->second <= 0) continue;
+            const double ratio = m->second / b->second;
+            std::printf("%-30s %10.2f %10.2f %6.2fx %5.1fx%s\n", p.what, m->second, b->second,
+                        ratio, p.goal, ratio <= p.goal ? "" : "  over the goal");
+        }
+    }
+
+  private:
+    std::map<std::string, double> times_;
+};
 
 }  // namespace
 }  // namespace bvl
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bvl::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -197,6 +197,8 @@ TEST(QtKills, AKillAtEveryFileOperationOfAnUpdateLosesNothing) {
         const Snapshot now = withoutTemporaries(check::snapshotOf(m.driveC));
         EXPECT_TRUE(now == before || now == after)
             << at << ": " << testing::PrintToString(check::differences(now, before));
+        // A kill after the journal's removal leaves the update done.
+        if (now == after && !state.journalLeft) continue;
         m.files.failOperation(0);
         EXPECT_EQ(m.run(bvlQtMain, kKeys).end, RunEnd::Handover) << at;
         EXPECT_EQ(check::differences(withoutTemporaries(check::snapshotOf(m.driveC)), after),

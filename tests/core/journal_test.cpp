@@ -2,6 +2,8 @@
 // failure at any of them, or leaving it without commit gives the database as
 // it was before or as the whole change leaves it, never a mix; and only one
 // program at a time changes it.
+#include "journal.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -61,6 +63,7 @@ Snapshot databaseFiles(const std::filesystem::path& dir) {
 struct Outcomes {
     Snapshot before, after;
     int operations = 0;
+    int journalRemoved = 0;  // the number of the operation that removes the journal
 };
 
 Outcomes cleanRun() {
@@ -71,6 +74,7 @@ Outcomes cleanRun() {
     m.files.failOperation(0);
     EXPECT_TRUE(change(m.files));
     o.operations = m.files.operationCount();
+    o.journalRemoved = test::operationNumber(m.files, FileOp::Remove, "C:STOCK.JNL");
     o.after = databaseFiles(m.driveC);
     EXPECT_NE(o.before, o.after);
     EXPECT_EQ(o.after.count("STOCK.JNL"), 0u);
@@ -104,10 +108,11 @@ TEST(DatabaseChange, AKillAtAnyFileOperationLeavesTheDatabaseBeforeOrAfterTheCha
             ADD_FAILURE() << "operation " << k << ": "
                           << testing::PrintToString(check::differences(now, clean.before));
     }
-    // Every kill comes before the journal's removal, which ends the change:
-    // each is rolled back.
-    EXPECT_EQ(before, clean.operations);
-    EXPECT_EQ(after, 0);
+    // The journal's removal ends the change: a kill up to it is rolled back,
+    // one after it (the second names of replaced files going) leaves the
+    // change done.
+    EXPECT_EQ(before, clean.journalRemoved);
+    EXPECT_EQ(after, clean.operations - clean.journalRemoved);
 }
 
 TEST(DatabaseChange, AFailureAtAnyFileOperationPutsEveryFileBack) {
@@ -209,15 +214,190 @@ TEST(DatabaseChange, ATornJournalRecordIsNotApplied) {
         ASSERT_TRUE(c->putFile("A.DAT", "new a"));
         ASSERT_TRUE(c->putFile("B.DAT", "new b"));
         std::string journal = w.read(w.driveC, "STOCK.JNL");
-        journal.resize(journal.size() - 3);
+        const size_t torn = journal.find("P B.DAT");
+        ASSERT_NE(torn, std::string::npos);
+        journal.resize(torn + 12);
         m.write(m.driveC, "STOCK.JNL", journal);
-        m.write(m.driveC, "STOCK.DIR", "L, 1 \r\n");
+        m.write(m.driveC, "STOCK.DIR", "L, 0 \r\n");
     }
     EXPECT_TRUE(rollBackJournal(m.files, kPrefix));
     EXPECT_EQ(m.read(m.driveC, "STOCK.DIR"), "L, 0 \r\n");
     EXPECT_EQ(m.read(m.driveC, "A.DAT"), "old a");
     EXPECT_EQ(m.read(m.driveC, "B.DAT"), "b as it is");
     EXPECT_FALSE(m.exists(m.driveC, "STOCK.JNL"));
+}
+
+// The steps of the change one by one, each going on after a step that
+// failed, as an update goes on with its next record.
+void changeGoingOn(DatabaseChange& c) {
+    const std::vector<QuoteRecord> quote = quotesOn({"870710"}, 40);
+    (void)c.appendQuotes(0, quote);
+    (void)c.appendQuotes(1, quote);
+    const DirectoryEntry ccc{"CCC CORP", "CCC", "D", 1, "870710", "870710", 0, ""};
+    const auto at = insertEntry(c.directory(), ccc);
+    if (at && !c.writeDatablock(ccc, {{265, 20, 0, "", 0, "", 0, 0}, quote}))
+        c.directory().entries.erase(c.directory().entries.begin() +
+                                    static_cast<std::ptrdiff_t>(*at));
+}
+
+// The journal holds whole records only, none cut short at its end.
+::testing::AssertionResult wholeRecordsOnly(const std::string& journal) {
+    const JournalRead read = readJournal(journal);
+    if (read.damaged) return ::testing::AssertionFailure() << "damaged";
+    size_t size = journal.empty() ? 0 : kJournalHeading.size();
+    for (const auto& record : read.records) size += journalRecordBytes(record).size();
+    if (size != journal.size())
+        return ::testing::AssertionFailure()
+               << (journal.size() - size) << " bytes of a record cut short";
+    return ::testing::AssertionSuccess();
+}
+
+// A disk full at each write of a journal append, the writes after it going
+// through: that step's file is not touched and its fault is given; the
+// journal goes on with whole records only; a commit gives a sound database,
+// and a kill before it leaves a journal that rolls every touch back.
+TEST(DatabaseChange, AJournalAppendThatFailsIsCutBackAndItsFileNotTouched) {
+    const Outcomes clean = cleanRun();
+    test::TestMachine probe;
+    prepare(probe);
+    probe.files.failOperation(0);
+    ASSERT_TRUE(change(probe.files));
+    std::vector<int> journalWrites;
+    for (size_t i = 0; i < probe.files.operations().size(); ++i) {
+        const auto& op = probe.files.operations()[i];
+        if (op.op == FileOp::Write && op.name == "C:STOCK.JNL")
+            journalWrites.push_back(static_cast<int>(i) + 1);
+    }
+    ASSERT_GE(journalWrites.size(), 3u);
+    for (const int k : journalWrites) {
+        SCOPED_TRACE("journal write at operation " + std::to_string(k));
+        {
+            test::TestMachine m;
+            prepare(m);
+            m.files.failOperation(k, FileFault::DiskFull);
+            auto c = DatabaseChange::begin(m.files, kPrefix, "TEST");
+            ASSERT_TRUE(c);
+            changeGoingOn(*c);
+            if (m.files.operationCount() >= k) {
+                EXPECT_TRUE(wholeRecordsOnly(m.read(m.driveC, "STOCK.JNL")));
+                // Exactly one step failed, and its file is as before.
+                const Snapshot during = databaseFiles(m.driveC);
+                int asBefore = 0;
+                for (const auto& [name, bytes] : clean.before)
+                    if (name != "STOCK.DIR" && during.count(name) && during.at(name) == bytes)
+                        ++asBefore;
+                EXPECT_EQ(asBefore + (during.count("CCCD.DAT") ? 0 : 1), 1);
+                ASSERT_TRUE(c->commit());
+                EXPECT_TRUE(check::checkDatabase(m.files, kPrefix).sound());
+            } else {
+                // The commit's own record: the change is put back whole.
+                EXPECT_FALSE(c->commit());
+                EXPECT_EQ(databaseFiles(m.driveC), clean.before);
+            }
+        }
+        test::TestMachine m;
+        prepare(m);
+        const pid_t child = fork();
+        if (child == 0) {
+            m.files.failOperation(k, FileFault::DiskFull);
+            auto c = DatabaseChange::begin(m.files, kPrefix, "TEST");
+            if (c) changeGoingOn(*c);
+            _exit(0);  // ends as a kill does: the journal stays
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(m.exists(m.driveC, "STOCK.JNL"));
+        EXPECT_TRUE(wholeRecordsOnly(m.read(m.driveC, "STOCK.JNL")));
+        EXPECT_TRUE(rollBackJournal(m.files, kPrefix));
+        EXPECT_EQ(databaseFiles(m.driveC), clean.before)
+            << testing::PrintToString(check::differences(databaseFiles(m.driveC), clean.before));
+    }
+}
+
+// A damaged record that whole records follow is not a record cut short: the
+// journal is not trusted, and nothing is put back.
+TEST(DatabaseChange, AJournalDamagedBeforeItsEndPutsNothingBack) {
+    test::TestMachine m;
+    prepare(m);
+    const pid_t child = fork();
+    if (child == 0) {
+        auto c = DatabaseChange::begin(m.files, kPrefix, "TEST");
+        if (c) changeGoingOn(*c);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::string journal = m.read(m.driveC, "STOCK.JNL");
+    const size_t second = journal.find("AAAD.DAT");
+    ASSERT_NE(second, std::string::npos);
+    journal[journal.find('\n', second) + 3] ^= 1;
+    m.write(m.driveC, "STOCK.JNL", journal);
+    const Snapshot left = databaseFiles(m.driveC);
+    try {
+        rollBackJournal(m.files, kPrefix);
+        ADD_FAILURE() << "rolled back";
+    } catch (const JournalConflict& conflict) {
+        EXPECT_EQ(conflict.file(), "STOCK.JNL");
+    }
+    EXPECT_EQ(databaseFiles(m.driveC), left);
+}
+
+// A change killed part-way, then a program that knows no journal changes a
+// datablock the change touched and its entry: no way of opening the database
+// puts anything back; the file is named; the journal stays. Settled, the rest
+// is rolled back or everything kept.
+TEST(DatabaseChange, AFileChangedSinceAChangeCutShortIsNeverPutBack) {
+    for (const bool rollBackTheRest : {true, false}) {
+        test::TestMachine m;
+        prepare(m);
+        const Snapshot before = databaseFiles(m.driveC);
+        const pid_t child = fork();
+        if (child == 0) {
+            auto c = DatabaseChange::begin(m.files, kPrefix, "TEST");
+            if (c) changeGoingOn(*c);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const Snapshot killed = databaseFiles(m.driveC);
+        // The outside change: BBB's quote of 870713 and its entry.
+        StockDirectory d = loadDirectory(m.files, kPrefix).value();
+        m.write(m.driveC, "BBBD.DAT",
+                before.at("BBBD.DAT") + quoteLine(quotesOn({"870713"}, 50).front()));
+        d.entries[1].quoteCount += 1;
+        d.entries[1].lastDate = "870713";
+        m.write(m.driveC, "STOCK.DIR", directoryText(d));
+        const Snapshot outside = databaseFiles(m.driveC);
+
+        EXPECT_EQ(journalConflict(m.files, kPrefix), "BBBD.DAT");
+        EXPECT_THROW(rollBackJournal(m.files, kPrefix), JournalConflict);
+        EXPECT_EQ(readDirectory(m.files, kPrefix).error(), DatabaseFault::ChangedSince);
+        EXPECT_EQ(DatabaseReading::open(m.files, kPrefix).error(), DatabaseFault::ChangedSince);
+        EXPECT_EQ(DatabaseChange::begin(m.files, kPrefix, "TEST").error(),
+                  DatabaseFault::ChangedSince);
+        EXPECT_EQ(databaseFiles(m.driveC), outside);
+
+        const auto left = leftJournal(m.files, kPrefix);
+        ASSERT_TRUE(left);
+        std::map<std::string, Standing> standing;
+        for (const auto& file : left->files) standing[file.name] = file.standing;
+        EXPECT_EQ(standing["STOCK.DIR"], Standing::ChangedSince);
+        EXPECT_EQ(standing["AAAD.DAT"], Standing::AsTheChangeLeftIt);
+        EXPECT_EQ(standing["BBBD.DAT"], Standing::ChangedSince);
+        EXPECT_EQ(standing["CCCD.DAT"], Standing::AsTheChangeLeftIt);
+
+        settleJournal(m.files, kPrefix, rollBackTheRest);
+        Snapshot expected = outside;
+        expected.erase("STOCK.JNL");
+        if (rollBackTheRest) {
+            expected["AAAD.DAT"] = before.at("AAAD.DAT");
+            expected.erase("CCCD.DAT");
+        }
+        EXPECT_EQ(databaseFiles(m.driveC), expected)
+            << testing::PrintToString(check::differences(databaseFiles(m.driveC), expected));
+        EXPECT_NE(killed, before);
+        EXPECT_TRUE(DatabaseChange::begin(m.files, kPrefix, "TEST"));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+// bvl journal: a change cut short that the programs did not roll back,
+// because a file it touched has changed since (a program that knows no
+// journal, or the user), shown file by file and settled as the user chooses:
+// the rest rolled back, or every file kept as it stands.
+#include "bvl_command.h"
+#include "command_line.h"
+#include "database.h"
+#include "files.h"
+#include "history.h"
+
+namespace bvl::cli {
+
+namespace {
+
+const CommandSpec kJournal{
+    "journal",
+    "usage: bvl journal [--roll-back | --keep] [DATABASE-DIR]\n",
+    "A change that was cut short (a kill, a crash, a full disk) leaves its\n"
+    "journal STOCK.JNL in DATABASE-DIR, and the next program rolls it back.\n"
+    "When a file it touched has changed since, nothing is rolled back and the\n"
+    "programs say so. Without an option this shows each file of the journal:\n"
+    "as before the change, as the change left it, or changed since.\n"
+    "  --roll-back  puts back every file that stands as the change left it and\n"
+    "               keeps the files changed since as they are\n"
+    "  --keep       keeps every file as it stands\n"
+    "Either lets go of the journal. Status 0 when done, 1 when it fails.\n",
+    {"--roll-back", "--keep"},
+    0,
+    1,
+};
+
+const char* standingText(Standing standing) {
+    switch (standing) {
+        case Standing::AsBefore:
+            return "as before the change";
+        case Standing::AsTheChangeLeftIt:
+            return "as the change left it";
+        case Standing::ChangedSince:
+            return "changed since";
+    }
+    return "";
+}
+
+}  // namespace
+
+int journalCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Parsed parsed = parseArguments(args, kJournal, out, err);
+    if (!parsed.arguments) return parsed.status;
+    const Arguments* split = &*parsed.arguments;
+    const bool rollBack = split->has("--roll-back");
+    const bool keep = split->has("--keep");
+    if (rollBack && keep)
+        return refuseArguments(kJournal, "--roll-back and --keep exclude each other", err);
+    int status = kDone;
+    const auto named =
+        split->operands.empty() ? std::nullopt : std::optional<std::string>(split->operands[0]);
+    const auto directory = databaseDirectory(named, "journal", err, status);
+    if (!directory) return status;
+    Files files({{'C', *directory}});
+    try {
+        DirectoryLock lock = files.lock(kDatabasePrefix, LockKind::Exclusive, files.lockWait());
+        const auto left = leftJournal(files, kDatabasePrefix);
+        if (!left) {
+            out << "bvl journal: " << directory->string() << ": no change was cut short\n";
+            return kDone;
+        }
+        if (left->damaged) out << "  " << kJournalFile << "  does not read whole\n";
+        bool conflict = left->damaged;
+        for (const auto& file : left->files) {
+            out << "  " << file.name << "  " << standingText(file.standing) << "\n";
+            conflict = conflict || file.standing == Standing::ChangedSince;
+        }
+        if (!rollBack && !keep) {
+            if (!conflict)
+                out << "The next program that opens the database rolls the change back.\n";
+            else
+                out << "Nothing is rolled back while a file has changed since: 'bvl journal "
+                       "--roll-back' puts back the rest, 'bvl journal --keep' keeps every "
+                       "file as it stands.\n";
+            return kDone;
+        }
+        settleJournal(files, kDatabasePrefix, rollBack);
+        out << "bvl journal: " << directory->string() << ": "
+            << (rollBack ? "every file that stood as the change left it put back"
+                         : "every file kept as it stands")
+            << "; the journal is let go of\n";
+        HistoryRun history("bvl", directory->string());
+        history.add(rollBack ? "journal of a change cut short rolled back, files changed since kept"
+                             : "journal of a change cut short let go of, every file kept");
+        return kDone;
+    } catch (const FileError& error) {
+        err << "bvl journal: " << directory->string() << ": "
+            << (error.fault() == FileFault::InUse ? "in use by another program" : error.what())
+            << "\n";
+        return kFailed;
+    }
+}
+
+}  // namespace bvl::cli

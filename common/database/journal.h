@@ -1,0 +1,82 @@
+// The journal of a change of a database (STOCK.JNL): its records, and what
+// they say about each file the change touched.
+//
+// Before a change first touches a file, a record says how to put the file
+// back (its bytes, its length for a file only appended to, or that it was
+// not there), and before every touch a record says what the touch makes of
+// it (the size and SHA-256 of a file replaced, the bytes appended after a
+// length, or that it is removed). Records are appended whole and flushed
+// before the file is touched; an append that fails is cut back to the last
+// whole record, so only the last record can ever be cut short.
+//
+// A rollback puts a file back only when it stands as before the change or as
+// one of its touches could have left it, a touch cut short part-way
+// included; a file changed since (by a program that knows no journal, or by
+// hand) is never put back.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bvl {
+
+inline constexpr std::string_view kJournalHeading = "BVL JOURNAL 2\r\n";
+
+struct JournalRecord {
+    enum Kind : char {
+        Bytes = 'P',     // before: the file's bytes are `payload`
+        Absent = 'A',    // before: the file was not there
+        Length = 'N',    // before: the file was `size` bytes of digest `payload`
+        Stamped = 'S',   // before: the file was `size` bytes of digest `payload`;
+                         // its bytes stay in place (it is only appended to) or
+                         // under its kept name (journalLinkName)
+        Replaced = 'R',  // touch: the file becomes `size` bytes of digest `payload`
+        Appended = 'G',  // touch: the file, its first `size` bytes of digest (the
+                         // payload's first kContentDigestSize), is cut to them and
+                         // the rest of the payload added
+        Removed = 'X',   // touch: the file is removed
+    };
+    Kind kind = Absent;
+    std::string name;  // in the database directory
+    std::uint64_t size = 0;
+    std::string payload;
+    bool operator==(const JournalRecord&) const = default;
+};
+
+std::string journalRecordBytes(const JournalRecord& record);
+
+// The digest the journal keeps of a file's bytes: 16 hexadecimal digits of a
+// 64-bit hash, enough to tell a file changed by another program or by hand
+// from the one a change left, and fast beside the file's own write.
+std::string contentDigest(std::string_view bytes);
+inline constexpr size_t kContentDigestSize = 16;
+
+// The records of a journal's bytes. `damaged`: a record other than the last
+// does not read whole (the journal is not trusted at all then).
+struct JournalRead {
+    std::vector<JournalRecord> records;
+    bool damaged = false;
+};
+JournalRead readJournal(std::string_view bytes);
+
+// One file of a journal: how to put it back, and what each touch made of it.
+struct JournalFile {
+    JournalRecord before;
+    std::vector<JournalRecord> touches;
+};
+// The files in the order the journal first names them; nothing when a file's
+// first record is not a before record (a damaged journal).
+std::optional<std::vector<JournalFile>> journalFiles(const std::vector<JournalRecord>& records);
+
+enum class Standing { AsBefore, AsTheChangeLeftIt, ChangedSince };
+// How the file stands now (its bytes, none when it is not there) to the change.
+Standing standingOf(const JournalFile& file, const std::optional<std::string>& now);
+
+// The second name under which a change keeps the old bytes of a file it
+// replaces, beside it in the database directory.
+std::string journalLinkName(std::string_view name);
+
+}  // namespace bvl
