@@ -44,7 +44,7 @@ std::string describe(const KeptChange& change) {
 // What putting a file back does, for the messages.
 std::string putBackText(const KeptFile& file) {
     if (!file.before) return "removed (the change created it)";
-    return "put back (" + std::to_string(file.before->size()) + " bytes)";
+    return "put back (" + file.before->substr(0, file.before->find(':')) + " bytes)";
 }
 
 }  // namespace
@@ -122,6 +122,14 @@ int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
             << " left it (changed since); nothing put back\n";
         return kFailed;
     }
+    // The old bytes of every file, before any is put back.
+    std::vector<std::optional<std::string>> befores(last.files.size());
+    for (size_t i = 0; i < last.files.size(); ++i)
+        if (!store.before(files, kDatabasePrefix, last, last.files[i], befores[i])) {
+            err << "bvl undo: the kept " << describe(last) << " is damaged (" << last.files[i].name
+                << "); nothing put back\n";
+            return kFailed;
+        }
     if (dryRun) {
         out << "bvl undo would put " << directory->string() << " back as before " << describe(last)
             << ":\n";
@@ -130,10 +138,10 @@ int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
                 << (file.before ? putBackText(file) : "removed (the change created it)") << "\n";
         return kDone;
     }
-    for (const auto& file : last.files) {
-        if (!change->putFile(file.name, file.before)) {
+    for (size_t i = 0; i < last.files.size(); ++i) {
+        if (!change->putFile(last.files[i].name, befores[i])) {
             change->rollBack();
-            err << "bvl undo: " << file.name << " cannot be written; nothing put back\n";
+            err << "bvl undo: " << last.files[i].name << " cannot be written; nothing put back\n";
             return kFailed;
         }
     }

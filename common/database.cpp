@@ -280,6 +280,10 @@ StockDirectory& DatabaseChange::directory() {
     return state_->directory;
 }
 
+std::string fileStamp(std::string_view bytes) {
+    return std::to_string(bytes.size()) + ":" + contentDigest(bytes);
+}
+
 namespace {
 
 std::string digestOf(std::string_view bytes) {
@@ -304,6 +308,47 @@ std::string storedDatablockName(Files& files, const std::string& prefix,
     if (files.exists(prefix + full, lookup)) return files.storedName(prefix + full, lookup);
     lookup = NameLookup::Full;
     return full;
+}
+
+}  // namespace
+
+namespace {
+
+FileImage imageOf(std::string name, std::optional<std::string> before) {
+    FileImage image;
+    image.name = std::move(name);
+    image.before = std::move(before);
+    return image;
+}
+
+// What the touch makes of the file, for the observer: its stamp, and whether
+// its old bytes are still its first ones (only appended to).
+void noteAfter(JournaledFile& file, const JournalRecord& touch,
+               const std::optional<std::string>* now, bool firstTouch) {
+    FileImage& image = file.image;
+    const bool wasAppendedOnly = firstTouch || image.appendedOnly;
+    image.appendedOnly = false;
+    switch (touch.kind) {
+        case JournalRecord::Replaced:
+            image.after = std::to_string(touch.size) + ":" + touch.payload;
+            return;
+        case JournalRecord::Appended: {
+            if (!now || !*now || (*now)->size() < touch.size ||
+                touch.payload.size() < kContentDigestSize) {
+                image.after.reset();
+                return;
+            }
+            std::string after = (*now)->substr(0, touch.size);
+            after.append(touch.payload, kContentDigestSize);
+            image.after = fileStamp(after);
+            image.appendedOnly =
+                wasAppendedOnly && image.before && touch.size >= image.before->size();
+            return;
+        }
+        default:
+            image.after.reset();
+            return;
+    }
 }
 
 }  // namespace
@@ -348,7 +393,7 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
         };
         if (kept.empty()) {
             const auto kind = keepBytes(kDirectoryFile, s.directoryBytes);
-            kept.push_back({{kDirectoryFile, s.directoryBytes}, kind, true});
+            kept.push_back({imageOf(kDirectoryFile, s.directoryBytes), kind, true});
             // An update plans every datablock; a change of one file, that one.
             for (const auto& entry : s.directory.entries) {
                 if (!s.planEvery) break;
@@ -368,17 +413,17 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
                         {JournalRecord::Stamped, n, old->size(), contentDigest(*old)});
                 else
                     bytes += journalRecordBytes({JournalRecord::Absent, n, 0, ""});
-                kept.push_back({{n, std::nullopt},
-                                old ? JournalRecord::Stamped : JournalRecord::Absent,
-                                false});
+                kept.push_back({imageOf(n, std::nullopt),
+                                old ? JournalRecord::Stamped : JournalRecord::Absent, false});
             }
         }
         JournaledFile* file = keptFile(name);
         if (file && static_cast<size_t>(file - kept.data()) < keptBefore)
             was.emplace(static_cast<size_t>(file - kept.data()), *file);
+        const bool firstTouch = !file || !file->touched;
         if (!file) {
             const auto old = now ? *now : bytesIfThere(s.files, s.prefix + name);
-            kept.push_back({{name, old}, keepBytes(name, old), true});
+            kept.push_back({imageOf(name, old), keepBytes(name, old), true});
         } else if (!file->touched) {
             file->touched = true;
             if (file->before == JournalRecord::Stamped) {
@@ -388,6 +433,7 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
                 const bool linked = !inPlace && !appendedAfter && old &&
                                     s.files.link(s.prefix + name, s.prefix + journalLinkName(name));
                 if (!inPlace && !linked) file->before = keepBytes(name, old);
+                file->image.linked = linked;
             }
         } else if (file->before == JournalRecord::Stamped && appendedAfter && file->image.before &&
                    *appendedAfter != file->image.before->size()) {
@@ -423,6 +469,7 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
             throw;
         }
         s.journalSize += bytes.size();
+        if (observer()) noteAfter(*keptFile(name), touch, now, firstTouch);
         return Done{};
     } catch (const FileError& error) {
         undoKept();
@@ -533,13 +580,8 @@ Result<Done, DatabaseFault> DatabaseChange::commit() {
             }
         }
     }
-    // The old bytes kept under second names are not needed any more; one that
-    // a crash leaves here is removed with the next change's journal.
-    for (const auto& file : s.kept)
-        if (file.before == JournalRecord::Stamped && file.touched) try {
-                s.files.remove(s.prefix + journalLinkName(file.image.name));
-            } catch (const FileError&) {
-            }
+    // The observer comes before the old bytes kept under second names go, so
+    // that it can keep them by a link of its own.
     if (observer() && !s.kept.empty()) {
         std::vector<FileImage> images;
         for (const auto& file : s.kept)
@@ -547,6 +589,13 @@ Result<Done, DatabaseFault> DatabaseChange::commit() {
         CommittedChange done{s.files.directoryOf(s.prefix), s.prefix, s.program, images};
         observer()(s.files, done);
     }
+    // The old bytes kept under second names are not needed any more; one that
+    // a crash leaves here is removed with the next change's journal.
+    for (const auto& file : s.kept)
+        if (file.before == JournalRecord::Stamped && file.touched) try {
+                s.files.remove(s.prefix + journalLinkName(file.image.name));
+            } catch (const FileError&) {
+            }
     s.active = false;
     s.lock = DirectoryLock();
     return Done{};
