@@ -231,6 +231,7 @@ struct DatabaseChange::State {
     std::optional<std::string> directoryBytes;  // STOCK.DIR as the change found it
     StockDirectory directory;
     std::vector<JournaledFile> kept;  // the files of the journal, in order
+    std::vector<std::string> links;   // the second names made for old bytes
     std::uint64_t journalSize = 0;    // the whole records on disk, heading included
     bool journalTorn = false;         // an append could not be cut back: no more records
     bool directoryPut = false;        // putFile wrote STOCK.DIR
@@ -252,7 +253,7 @@ Result<DatabaseChange, DatabaseFault> DatabaseChange::begin(Files& files, std::s
                                                             NeedsDirectory needs) {
     try {
         auto state =
-            std::make_unique<State>(State{files, prefix, std::move(program), {}, {}, {}, {}});
+            std::make_unique<State>(State{files, prefix, std::move(program), {}, {}, {}, {}, {}});
         state->lock = files.lock(prefix, LockKind::Exclusive, files.lockWait());
         rollBackJournal(files, prefix);
         state->directoryBytes = bytesIfThere(files, prefix + kDirectoryFile);
@@ -432,6 +433,7 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
                 const bool inPlace = appendedAfter && old && *appendedAfter == old->size();
                 const bool linked = !inPlace && !appendedAfter && old &&
                                     s.files.link(s.prefix + name, s.prefix + journalLinkName(name));
+                if (linked) s.links.push_back(journalLinkName(name));
                 if (!inPlace && !linked) file->before = keepBytes(name, old);
                 file->image.linked = linked;
             }
@@ -591,11 +593,10 @@ Result<Done, DatabaseFault> DatabaseChange::commit() {
     }
     // The old bytes kept under second names are not needed any more; one that
     // a crash leaves here is removed with the next change's journal.
-    for (const auto& file : s.kept)
-        if (file.before == JournalRecord::Stamped && file.touched) try {
-                s.files.remove(s.prefix + journalLinkName(file.image.name));
-            } catch (const FileError&) {
-            }
+    for (const auto& link : s.links) try {
+            s.files.remove(s.prefix + link);
+        } catch (const FileError&) {
+        }
     s.active = false;
     s.lock = DirectoryLock();
     return Done{};
@@ -608,6 +609,10 @@ void DatabaseChange::rollBack() {
     if (s.journalStarted) {
         try {
             rollBackJournal(s.files, s.prefix);
+            // A second name made for a touch whose record could not be
+            // written: the file was never touched.
+            for (const auto& link : s.links)
+                if (s.files.exists(s.prefix + link)) s.files.remove(s.prefix + link);
         } catch (const FileError&) {
             // The journal stays; the next program to open the database
             // rolls the change back.

@@ -241,12 +241,14 @@ void UndoStore::keep(const KeptChange& change) {
             file.kind = KeptFile::Copy;
     host::replaceFile(folder / name, keptChangeBytes(keeping));
     kept.push_back(name);
-    // The names sort as their sequence numbers: the oldest first.
-    for (size_t i = 0; i + kKept < kept.size(); ++i) removeKept(folder, kept[i]);
+    // The names sort as their sequence numbers: the oldest first. A removal
+    // that a crash loses only keeps an old change a while longer: not flushed.
+    for (size_t i = 0; i + kKept < kept.size(); ++i) removeKept(folder, kept[i], false);
 }
 
-void UndoStore::removeKept(const std::filesystem::path& folder, const std::string& id) const {
-    host::removeFile(folder / id);
+void UndoStore::removeKept(const std::filesystem::path& folder, const std::string& id,
+                           bool flush) const {
+    host::removeFile(folder / id, flush);
     const std::string links = id + ".";
     for (const auto& name : host::fileNames(folder))
         if (name.compare(0, links.size(), links) == 0) host::removeFile(folder / name, false);
@@ -307,7 +309,7 @@ std::optional<std::string> UndoStore::newestName(const std::string& directory) c
 
 void UndoStore::drop(const KeptChange& change) {
     if (change.id.empty()) return;
-    removeKept(folderOf(change.directory), change.id);
+    removeKept(folderOf(change.directory), change.id, true);
 }
 
 }  // namespace bvl

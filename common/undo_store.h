@@ -96,7 +96,7 @@ class UndoStore {
     std::filesystem::path folderOf(const std::string& directory) const;
 
   private:
-    void removeKept(const std::filesystem::path& folder, const std::string& id) const;
+    void removeKept(const std::filesystem::path& folder, const std::string& id, bool flush) const;
     std::filesystem::path state_;
 };
 
