@@ -186,6 +186,8 @@ void removeFile(const fs::path& file, bool flush) {
 }
 
 bool linkFile(const fs::path& file, const fs::path& link) {
+    if (::link(file.c_str(), link.c_str()) == 0) return true;
+    if (errno != EEXIST) return false;
     ::unlink(link.c_str());
     return ::link(file.c_str(), link.c_str()) == 0;
 }
