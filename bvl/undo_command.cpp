@@ -44,7 +44,7 @@ std::string describe(const KeptChange& change) {
 // What putting a file back does, for the messages.
 std::string putBackText(const KeptFile& file) {
     if (!file.before) return "removed (the change created it)";
-    return "put back (" + std::to_string(file.before->size()) + " bytes)";
+    return "put back (" + file.before->substr(0, file.before->find(':')) + " bytes)";
 }
 
 // What the command is asked to do.
@@ -52,6 +52,13 @@ struct UndoRequest {
     bool dryRun = false;
     std::filesystem::path directory;  // the database's
     std::filesystem::path state;      // the state directory, where the undo store is
+};
+
+// The change to put back (the last of `kept`) and the old bytes of each of
+// its files, read from the undo store before any file is put back.
+struct UndoPlan {
+    std::vector<KeptChange> kept;
+    std::vector<std::optional<std::string>> befores;  // for each file of kept.back()
 };
 
 // The arguments, the database directory and the state directory; nothing,
@@ -83,9 +90,10 @@ std::optional<UndoRequest> parseUndo(const std::vector<std::string>& args, std::
 // an undo cut short before it let go of the change it put back is passed
 // over (and let go of, unless this is a dry run). Nothing, with the reason
 // told, when there is no change to put back, the newest kept change is
-// damaged, or its files are not as it left them.
-std::optional<std::vector<KeptChange>> planUndo(Files& files, UndoStore& store,
-                                                const UndoRequest& request, std::ostream& err) {
+// damaged, its files are not as it left them, or the old bytes of one of
+// them cannot be had.
+std::optional<UndoPlan> planUndo(Files& files, UndoStore& store, const UndoRequest& request,
+                                 std::ostream& err) {
     auto kept = store.changes(request.directory.string());
     // The newest change kept does not read whole (cut short, edited by
     // hand): an older one is never undone in its place.
@@ -125,7 +133,15 @@ std::optional<std::vector<KeptChange>> planUndo(Files& files, UndoStore& store,
             << " left it (changed since); nothing put back\n";
         return std::nullopt;
     }
-    return kept;
+    // The old bytes of every file, before any is put back.
+    std::vector<std::optional<std::string>> befores(last.files.size());
+    for (size_t i = 0; i < last.files.size(); ++i)
+        if (!store.before(files, kDatabasePrefix, last, last.files[i], befores[i])) {
+            err << "bvl undo: the kept " << describe(last) << " is damaged (" << last.files[i].name
+                << "); nothing put back\n";
+            return std::nullopt;
+        }
+    return UndoPlan{std::move(kept), std::move(befores)};
 }
 
 void reportDryRun(const UndoRequest& request, const KeptChange& last, std::ostream& out) {
@@ -136,16 +152,17 @@ void reportDryRun(const UndoRequest& request, const KeptChange& last, std::ostre
             << (file.before ? putBackText(file) : "removed (the change created it)") << "\n";
 }
 
-// Puts every file of `last` back and commits; the kept change is let go of
-// once the undo is committed, while the lock is still held, so that no other
-// change comes in between. Whether it was let go of; nothing, with the
+// Puts every file of the plan's change back and commits; the kept change is
+// let go of once the undo is committed, while the lock is still held, so
+// that no other change comes in between. Whether it was let go of; nothing, with the
 // reason told, when the files could not be put back.
-std::optional<bool> applyUndo(DatabaseChange& change, UndoStore& store, const KeptChange& last,
+std::optional<bool> applyUndo(DatabaseChange& change, UndoStore& store, const UndoPlan& plan,
                               const UndoRequest& request, std::ostream& err) {
-    for (const auto& file : last.files) {
-        if (!change.putFile(file.name, file.before)) {
+    const KeptChange& last = plan.kept.back();
+    for (size_t i = 0; i < last.files.size(); ++i) {
+        if (!change.putFile(last.files[i].name, plan.befores[i])) {
             change.rollBack();
-            err << "bvl undo: " << file.name << " cannot be written; nothing put back\n";
+            err << "bvl undo: " << last.files[i].name << " cannot be written; nothing put back\n";
             return std::nullopt;
         }
     }
@@ -211,15 +228,15 @@ int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
             << "; nothing put back\n";
         return kFailed;
     }
-    const auto kept = planUndo(files, store, *request, err);
-    if (!kept) return kFailed;
+    const auto plan = planUndo(files, store, *request, err);
+    if (!plan) return kFailed;
     if (request->dryRun) {
-        reportDryRun(*request, kept->back(), out);
+        reportDryRun(*request, plan->kept.back(), out);
         return kDone;
     }
-    const auto dropped = applyUndo(*change, store, kept->back(), *request, err);
+    const auto dropped = applyUndo(*change, store, *plan, *request, err);
     if (!dropped) return kFailed;
-    reportUndo(*request, *kept, *dropped, out);
+    reportUndo(*request, plan->kept, *dropped, out);
     return kDone;
 }
 

@@ -23,8 +23,7 @@ void keepForUndo(const std::optional<std::filesystem::path>& state, Files& files
         // A change that left every file as it was (every append of a run
         // failed, say) is nothing to undo.
         bool changed = false;
-        for (const auto& file : kept.files)
-            changed = changed || fileDigest(file.before) != file.after;
+        for (const auto& file : kept.files) changed = changed || file.before != file.after;
         if (changed) UndoStore(*state).keep(kept);
     } catch (const std::exception& error) {
         noteStateProblem(std::string("undo store: ") + error.what());

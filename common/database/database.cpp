@@ -233,6 +233,7 @@ struct DatabaseChange::State {
     std::optional<std::string> directoryBytes;  // STOCK.DIR as the change found it
     StockDirectory directory;
     std::vector<JournaledFile> kept;  // the files of the journal, in order
+    std::vector<std::string> links;   // the second names made for old bytes
     std::uint64_t journalSize = 0;    // the whole records on disk, heading included
     bool journalTorn = false;         // an append could not be cut back: no more records
     bool directoryPut = false;        // putFile wrote STOCK.DIR
@@ -254,7 +255,7 @@ Result<DatabaseChange, DatabaseFault> DatabaseChange::begin(Files& files, std::s
                                                             NeedsDirectory needs) {
     try {
         auto state =
-            std::make_unique<State>(State{files, prefix, std::move(program), {}, {}, {}, {}});
+            std::make_unique<State>(State{files, prefix, std::move(program), {}, {}, {}, {}, {}});
         state->lock = files.lock(prefix, LockKind::Exclusive, files.lockWait());
         rollBackJournal(files, prefix);
         state->directoryBytes = bytesIfThere(files, prefix + kDirectoryFile);
@@ -282,6 +283,10 @@ StockDirectory& DatabaseChange::directory() {
     return state_->directory;
 }
 
+std::string fileStamp(std::string_view bytes) {
+    return std::to_string(bytes.size()) + ":" + contentDigest(bytes);
+}
+
 namespace {
 
 std::string digestOf(std::string_view bytes) {
@@ -306,6 +311,47 @@ std::string storedDatablockName(Files& files, const std::string& prefix,
     if (files.exists(prefix + full, lookup)) return files.storedName(prefix + full, lookup);
     lookup = NameLookup::Full;
     return full;
+}
+
+}  // namespace
+
+namespace {
+
+FileImage imageOf(std::string name, std::optional<std::string> before) {
+    FileImage image;
+    image.name = std::move(name);
+    image.before = std::move(before);
+    return image;
+}
+
+// What the touch makes of the file, for the observer: its stamp, and whether
+// its old bytes are still its first ones (only appended to).
+void noteAfter(JournaledFile& file, const JournalRecord& touch,
+               const std::optional<std::string>* now, bool firstTouch) {
+    FileImage& image = file.image;
+    const bool wasAppendedOnly = firstTouch || image.appendedOnly;
+    image.appendedOnly = false;
+    switch (touch.kind) {
+        case JournalRecord::Replaced:
+            image.after = std::to_string(touch.size) + ":" + touch.payload;
+            return;
+        case JournalRecord::Appended: {
+            if (!now || !*now || (*now)->size() < touch.size ||
+                touch.payload.size() < kContentDigestSize) {
+                image.after.reset();
+                return;
+            }
+            std::string after = (*now)->substr(0, touch.size);
+            after.append(touch.payload, kContentDigestSize);
+            image.after = fileStamp(after);
+            image.appendedOnly =
+                wasAppendedOnly && image.before && touch.size >= image.before->size();
+            return;
+        }
+        default:
+            image.after.reset();
+            return;
+    }
 }
 
 }  // namespace
@@ -350,7 +396,7 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
         };
         if (kept.empty()) {
             const auto kind = keepBytes(kDirectoryFile, s.directoryBytes);
-            kept.push_back({{kDirectoryFile, s.directoryBytes}, kind, true});
+            kept.push_back({imageOf(kDirectoryFile, s.directoryBytes), kind, true});
             // An update plans every datablock; a change of one file, that one.
             for (const auto& entry : s.directory.entries) {
                 if (!s.planEvery) break;
@@ -370,17 +416,17 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
                         {JournalRecord::Stamped, n, old->size(), contentDigest(*old)});
                 else
                     bytes += journalRecordBytes({JournalRecord::Absent, n, 0, ""});
-                kept.push_back({{n, std::nullopt},
-                                old ? JournalRecord::Stamped : JournalRecord::Absent,
-                                false});
+                kept.push_back({imageOf(n, std::nullopt),
+                                old ? JournalRecord::Stamped : JournalRecord::Absent, false});
             }
         }
         JournaledFile* file = keptFile(name);
         if (file && static_cast<size_t>(file - kept.data()) < keptBefore)
             was.emplace(static_cast<size_t>(file - kept.data()), *file);
+        const bool firstTouch = !file || !file->touched;
         if (!file) {
             const auto old = now ? *now : bytesIfThere(s.files, s.prefix + name);
-            kept.push_back({{name, old}, keepBytes(name, old), true});
+            kept.push_back({imageOf(name, old), keepBytes(name, old), true});
         } else if (!file->touched) {
             file->touched = true;
             if (file->before == JournalRecord::Stamped) {
@@ -389,7 +435,9 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
                 const bool inPlace = appendedAfter && old && *appendedAfter == old->size();
                 const bool linked = !inPlace && !appendedAfter && old &&
                                     s.files.link(s.prefix + name, s.prefix + journalLinkName(name));
+                if (linked) s.links.push_back(journalLinkName(name));
                 if (!inPlace && !linked) file->before = keepBytes(name, old);
+                file->image.linked = linked;
             }
         } else if (file->before == JournalRecord::Stamped && appendedAfter && file->image.before &&
                    *appendedAfter != file->image.before->size()) {
@@ -425,6 +473,7 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
             throw;
         }
         s.journalSize += bytes.size();
+        if (observer()) noteAfter(*keptFile(name), touch, now, firstTouch);
         return Done{};
     } catch (const FileError& error) {
         undoKept();
@@ -537,13 +586,8 @@ Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead
             }
         }
     }
-    // The old bytes kept under second names are not needed any more; one that
-    // a crash leaves here is removed with the next change's journal.
-    for (const auto& file : s.kept)
-        if (file.before == JournalRecord::Stamped && file.touched) try {
-                s.files.remove(s.prefix + journalLinkName(file.image.name));
-            } catch (const FileError&) {
-            }
+    // The observer comes before the old bytes kept under second names go, so
+    // that it can keep them by a link of its own.
     const ChangeObserver& told = instead ? instead : observer();
     if (told && !s.kept.empty()) {
         std::vector<FileImage> images;
@@ -552,6 +596,12 @@ Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead
         CommittedChange done{s.files.directoryOf(s.prefix), s.prefix, s.program, images};
         told(s.files, done);
     }
+    // The old bytes kept under second names are not needed any more; one that
+    // a crash leaves here is removed with the next change's journal.
+    for (const auto& link : s.links) try {
+            s.files.remove(s.prefix + link);
+        } catch (const FileError&) {
+        }
     s.active = false;
     s.lock = DirectoryLock();
     return Done{};
@@ -564,6 +614,10 @@ void DatabaseChange::rollBack() {
     if (s.journalStarted) {
         try {
             rollBackJournal(s.files, s.prefix);
+            // A second name made for a touch whose record could not be
+            // written: the file was never touched.
+            for (const auto& link : s.links)
+                if (s.files.exists(s.prefix + link)) s.files.remove(s.prefix + link);
         } catch (const FileError&) {
             // The journal stays; the next program to open the database
             // rolls the change back.

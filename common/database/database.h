@@ -42,7 +42,15 @@ inline constexpr const char* kJournalFile = "STOCK.JNL";
 struct FileImage {
     std::string name;
     std::optional<std::string> before;
+    // As the change left it: its size and content digest ("SIZE:DIGEST");
+    // none when removed.
+    std::optional<std::string> after;
+    bool appendedOnly = false;  // `before` is the first bytes of the file as left
+    bool linked = false;        // `before` stands under journalLinkName(name) at the commit
 };
+
+// The size and content digest of a file's bytes, as FileImage::after gives them.
+std::string fileStamp(std::string_view bytes);
 
 // What a change did, given to the observer once it is committed (the lock is
 // still held then, so the files are as the change left them).

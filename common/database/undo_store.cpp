@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "escaped_text.h"
+#include "journal.h"
 #include "sha256.h"
 #include "state_files.h"
 
@@ -12,7 +13,7 @@ namespace bvl {
 
 namespace {
 
-constexpr std::string_view kHeading = "BVL UNDO 1\n";
+constexpr std::string_view kHeading = "BVL UNDO 2\n";
 constexpr std::string_view kSuffix = ".undo";
 
 // Reads a kept change line by line, the bytes of a file as counted.
@@ -64,6 +65,30 @@ bool parseSize(const std::string& text, size_t& size) {
     return true;
 }
 
+// A stamp as the file line gives it: "-" for none.
+std::string stampText(const std::optional<std::string>& stamp) {
+    return stamp ? *stamp : std::string("-");
+}
+
+bool stampField(const std::string& text, std::optional<std::string>& stamp) {
+    if (text == "-") return true;
+    const size_t colon = text.find(':');
+    size_t size = 0;
+    if (colon == std::string::npos || !parseSize(text.substr(0, colon), size) ||
+        text.size() - colon - 1 != kContentDigestSize)
+        return false;
+    stamp = text;
+    return true;
+}
+
+size_t stampSize(const std::string& stamp) {
+    return std::strtoull(stamp.c_str(), nullptr, 10);
+}
+
+bool isKeptName(const std::string& name) {
+    return name.size() > kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix;
+}
+
 }  // namespace
 
 std::string keptChangeBytes(const KeptChange& change) {
@@ -73,11 +98,11 @@ std::string keptChangeBytes(const KeptChange& change) {
     bytes += "time\t" + escapeField(change.time) + "\n";
     for (const auto& file : change.files) {
         bytes += "FILE\t" + escapeField(file.name) + "\t";
-        bytes += file.before ? std::to_string(file.before->size()) : "-";
-        bytes += "\t" + (file.after ? *file.after : std::string("-")) + "\n";
-        if (file.before) bytes += *file.before + "\n";
+        bytes += static_cast<char>(file.kind);
+        bytes += "\t" + stampText(file.before) + "\t" + stampText(file.after) + "\n";
+        if (file.kind == KeptFile::Copy) bytes += file.bytes + "\n";
     }
-    bytes += "END\t" + sha256Hex(bytes) + "\n";
+    bytes += "END\t" + contentDigest(bytes) + "\n";
     return bytes;
 }
 
@@ -97,39 +122,68 @@ std::optional<KeptChange> parseKeptChange(std::string_view bytes) {
         auto fields = reader.line();
         if (!fields || fields->empty()) return std::nullopt;
         if ((*fields)[0] == "END") {
-            if (fields->size() != 2 || (*fields)[1] != sha256Hex(bytes.substr(0, start)))
+            if (fields->size() != 2 || (*fields)[1] != contentDigest(bytes.substr(0, start)))
                 return std::nullopt;
             if (kHeading.size() + reader.at() != bytes.size()) return std::nullopt;
             return change;
         }
-        if ((*fields)[0] != "FILE" || fields->size() != 4 || (*fields)[1].empty())
+        if ((*fields)[0] != "FILE" || fields->size() != 5 || (*fields)[1].empty() ||
+            (*fields)[2].size() != 1)
             return std::nullopt;
-        KeptFile file{(*fields)[1], {}, {}};
-        if ((*fields)[2] != "-") {
-            size_t size = 0;
-            if (!parseSize((*fields)[2], size)) return std::nullopt;
-            file.before = reader.bytes(size);
-            if (!file.before) return std::nullopt;
+        KeptFile file;
+        file.name = (*fields)[1];
+        if (!stampField((*fields)[3], file.before) || !stampField((*fields)[4], file.after))
+            return std::nullopt;
+        switch ((*fields)[2][0]) {
+            case KeptFile::Absent:
+                if (file.before) return std::nullopt;
+                file.kind = KeptFile::Absent;
+                break;
+            case KeptFile::Copy:
+            case KeptFile::Prefix:
+            case KeptFile::Linked:
+                if (!file.before) return std::nullopt;
+                file.kind = static_cast<KeptFile::Before>((*fields)[2][0]);
+                break;
+            default:
+                return std::nullopt;
         }
-        if ((*fields)[3] != "-") file.after = (*fields)[3];
+        if (file.kind == KeptFile::Copy) {
+            auto copy = reader.bytes(stampSize(*file.before));
+            if (!copy) return std::nullopt;
+            file.bytes = std::move(*copy);
+        }
         change.files.push_back(std::move(file));
     }
 }
 
-std::optional<std::string> fileDigest(const std::optional<std::string>& bytes) {
+std::optional<std::string> stampOf(const std::optional<std::string>& bytes) {
     if (!bytes) return std::nullopt;
-    return sha256Hex(*bytes);
+    return fileStamp(*bytes);
 }
 
-KeptChange keptChangeOf(Files& files, const CommittedChange& done, std::string time) {
+KeptChange keptChangeOf(Files&, const CommittedChange& done, std::string time) {
     KeptChange change;
     const auto resolved = host::canonicalDirectory(done.directory);
     change.directory = (resolved ? *resolved : done.directory).string();
     change.program = done.program;
     change.time = std::move(time);
-    for (const auto& image : done.files)
-        change.files.push_back(
-            {image.name, image.before, fileDigest(bytesIfThere(files, done.prefix + image.name))});
+    for (const auto& image : done.files) {
+        KeptFile file;
+        file.name = image.name;
+        file.before = stampOf(image.before);
+        file.after = image.after;
+        if (!image.before) {
+            file.kind = KeptFile::Absent;
+        } else if (image.appendedOnly) {
+            file.kind = KeptFile::Prefix;
+        } else {
+            file.kind = image.linked ? KeptFile::Linked : KeptFile::Copy;
+            file.bytes = *image.before;
+            if (image.linked) file.source = done.directory / journalLinkName(image.name);
+        }
+        change.files.push_back(std::move(file));
+    }
     return change;
 }
 
@@ -137,7 +191,7 @@ std::optional<std::string> firstFileChanged(Files& files, std::string_view prefi
                                             const KeptChange& change) {
     for (const auto& file : change.files) {
         try {
-            if (fileDigest(bytesIfThere(files, std::string(prefix) + file.name)) != file.after)
+            if (stampOf(bytesIfThere(files, std::string(prefix) + file.name)) != file.after)
                 return file.name;
         } catch (const FileError&) {
             return file.name;
@@ -149,7 +203,8 @@ std::optional<std::string> firstFileChanged(Files& files, std::string_view prefi
 bool standsAsBefore(Files& files, std::string_view prefix, const KeptChange& change) {
     for (const auto& file : change.files) {
         try {
-            if (bytesIfThere(files, std::string(prefix) + file.name) != file.before) return false;
+            if (stampOf(bytesIfThere(files, std::string(prefix) + file.name)) != file.before)
+                return false;
         } catch (const FileError&) {
             return false;
         }
@@ -169,25 +224,68 @@ void UndoStore::keep(const KeptChange& change) {
     unsigned long next = 1;
     std::vector<std::string> kept;
     for (const auto& name : host::fileNames(folder)) {
-        if (name.size() <= kSuffix.size() || name.substr(name.size() - kSuffix.size()) != kSuffix)
-            continue;
+        if (!isKeptName(name)) continue;
         kept.push_back(name);
         next = std::max(next, std::strtoul(name.c_str(), nullptr, 10) + 1);
     }
     char name[32];
     std::snprintf(name, sizeof name, "%010lu%s", next, kSuffix.data());
-    host::replaceFile(folder / name, keptChangeBytes(change));
+    // The old bytes of a replaced file by a link to it, a copy where none can
+    // be made (another file system); the links reach the disk with the
+    // change's own file, in the same folder.
+    KeptChange keeping = change;
+    for (auto& file : keeping.files)
+        if (file.kind == KeptFile::Linked &&
+            (file.source.empty() ||
+             !host::linkFile(file.source, folder / (std::string(name) + "." + file.name))))
+            file.kind = KeptFile::Copy;
+    host::replaceFile(folder / name, keptChangeBytes(keeping));
     kept.push_back(name);
-    // The names sort as their sequence numbers: the oldest first.
-    for (size_t i = 0; i + kKept < kept.size(); ++i) host::removeFile(folder / kept[i]);
+    // The names sort as their sequence numbers: the oldest first. A removal
+    // that a crash loses only keeps an old change a while longer: not flushed.
+    for (size_t i = 0; i + kKept < kept.size(); ++i) removeKept(folder, kept[i], false);
+}
+
+void UndoStore::removeKept(const std::filesystem::path& folder, const std::string& id,
+                           bool flush) const {
+    host::removeFile(folder / id, flush);
+    const std::string links = id + ".";
+    for (const auto& name : host::fileNames(folder))
+        if (name.compare(0, links.size(), links) == 0) host::removeFile(folder / name, false);
+}
+
+bool UndoStore::before(Files& files, std::string_view prefix, const KeptChange& change,
+                       const KeptFile& file, std::optional<std::string>& bytes) const {
+    bytes.reset();
+    try {
+        switch (file.kind) {
+            case KeptFile::Absent:
+                return true;
+            case KeptFile::Copy:
+                bytes = file.bytes;
+                break;
+            case KeptFile::Prefix: {
+                auto now = bytesIfThere(files, std::string(prefix) + file.name);
+                if (!now || !file.before || now->size() < stampSize(*file.before)) return false;
+                now->resize(stampSize(*file.before));
+                bytes = std::move(now);
+                break;
+            }
+            case KeptFile::Linked:
+                bytes = host::readFile(folderOf(change.directory) / (change.id + "." + file.name));
+                break;
+        }
+    } catch (const FileError&) {
+        return false;
+    }
+    return bytes && stampOf(bytes) == file.before;
 }
 
 std::vector<KeptChange> UndoStore::changes(const std::string& directory) const {
     std::vector<KeptChange> found;
     const auto folder = folderOf(directory);
     for (const auto& name : host::fileNames(folder)) {
-        if (name.size() <= kSuffix.size() || name.substr(name.size() - kSuffix.size()) != kSuffix)
-            continue;
+        if (!isKeptName(name)) continue;
         std::optional<std::string> bytes;
         try {
             bytes = host::readFile(folder / name);
@@ -205,14 +303,13 @@ std::vector<KeptChange> UndoStore::changes(const std::string& directory) const {
 std::optional<std::string> UndoStore::newestName(const std::string& directory) const {
     std::optional<std::string> newest;
     for (const auto& name : host::fileNames(folderOf(directory)))
-        if (name.size() > kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix)
-            newest = name;  // the names sort as their sequence numbers
+        if (isKeptName(name)) newest = name;  // the names sort as their sequence numbers
     return newest;
 }
 
 void UndoStore::drop(const KeptChange& change) {
     if (change.id.empty()) return;
-    host::removeFile(folderOf(change.directory) / change.id);
+    removeKept(folderOf(change.directory), change.id, true);
 }
 
 }  // namespace bvl

@@ -2,12 +2,16 @@
 // database, so that `bvl undo` can put a database back as it was.
 //
 // A kept change holds, for every file the change touched (STOCK.DIR and its
-// datablocks, as the change's journal kept them), the bytes before the
-// change (or that the file was not there) and the SHA-256 of the file as the
-// change left it (or that it was removed). It is kept when the change is
-// committed, while the change still holds the database's lock, in
-// <state>/undo/<digest of the directory>/<sequence>.undo, written whole or
-// not at all. The last kKept changes of each database stay.
+// datablocks, as the change's journal kept them), how to have its bytes
+// before the change: that it was not there, that they are the file's first
+// bytes (a file only appended to), a hard link to the old file that the
+// change replaced, or, where no link can be made, a copy; with the size and
+// content digest of the bytes before and of the file as the change left it
+// (or that it was removed). It is kept when the change is committed, while
+// the change still holds the database's lock, in
+// <state>/undo/<digest of the directory>/<sequence>.undo (its links beside
+// it as <sequence>.undo.NAME), written whole or not at all. The last kKept
+// changes of each database stay.
 #pragma once
 
 #include <filesystem>
@@ -21,10 +25,22 @@
 namespace bvl {
 
 struct KeptFile {
-    std::string name;                   // in the database directory
-    std::optional<std::string> before;  // none: the change created the file
-    std::optional<std::string> after;   // SHA-256 as the change left it; none: removed
-    bool operator==(const KeptFile&) const = default;
+    enum Before : char {
+        Absent = '-',  // the change created the file
+        Copy = 'B',    // `bytes` are the old bytes
+        Prefix = 'P',  // the old bytes are the first ones of the file as left
+        Linked = 'L',  // the old bytes are kept under a link beside the change
+    };
+    std::string name;  // in the database directory
+    Before kind = Absent;
+    std::optional<std::string> before;  // stamp (fileStamp) of the old bytes; none: Absent
+    std::optional<std::string> after;   // stamp as the change left it; none: removed
+    std::string bytes;                  // Copy: the old bytes; Linked, when kept: the same
+    std::filesystem::path source;       // Linked, when kept: the file to link to
+    bool operator==(const KeptFile& other) const {
+        return name == other.name && kind == other.kind && before == other.before &&
+               after == other.after && (kind != Copy || bytes == other.bytes);
+    }
 };
 
 struct KeptChange {
@@ -40,11 +56,11 @@ std::string keptChangeBytes(const KeptChange& change);
 // Nothing for bytes that are not a whole kept change (a damaged file).
 std::optional<KeptChange> parseKeptChange(std::string_view bytes);
 
-// The SHA-256 of a file's bytes, none for a file that is not there.
-std::optional<std::string> fileDigest(const std::optional<std::string>& bytes);
+// The stamp of a file's bytes, none for a file that is not there.
+std::optional<std::string> stampOf(const std::optional<std::string>& bytes);
 
-// What to keep of a committed change: the before-images it gives and each
-// file as it stands now (the caller holds the lock the change took).
+// What to keep of a committed change, from what the change gives (the caller
+// holds the lock the change took; no file is read again).
 KeptChange keptChangeOf(Files& files, const CommittedChange& change, std::string time);
 
 // The first file of the kept change (in its order) that does not stand as
@@ -66,6 +82,11 @@ class UndoStore {
     // The kept changes of the database in the directory, oldest first; a
     // file that does not read whole is passed over.
     std::vector<KeptChange> changes(const std::string& directory) const;
+    // The file's bytes before the change (none: it was not there), given the
+    // database's files as the change left them; false when the kept bytes do
+    // not read whole.
+    bool before(Files& files, std::string_view prefix, const KeptChange& change,
+                const KeptFile& file, std::optional<std::string>& bytes) const;
     // Lets go of a kept change. Throws FileError.
     void drop(const KeptChange& change);
     // The name the newest change of the database is kept under (read whole
@@ -75,6 +96,7 @@ class UndoStore {
     std::filesystem::path folderOf(const std::string& directory) const;
 
   private:
+    void removeKept(const std::filesystem::path& folder, const std::string& id, bool flush) const;
     std::filesystem::path state_;
 };
 

@@ -412,7 +412,12 @@ void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep, std:
 
 bool Files::link(std::string_view dosName, std::string_view linkName) {
     const fs::path from = resolveExisting(dosName);
-    const fs::path to = pathForWriting(linkName, NameLookup::Full);
+    // The second name is the system's own, in the file's directory, as
+    // given: no search of the directory for it under another case.
+    const size_t last = linkName.find_last_of("\\:");
+    const fs::path to =
+        from.parent_path() /
+        std::string(last == std::string_view::npos ? linkName : linkName.substr(last + 1));
     const std::string what(linkName);
     step(FileOp::Rename, what);
     ::unlink(to.c_str());

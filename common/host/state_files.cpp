@@ -177,12 +177,19 @@ std::vector<std::string> fileNames(const fs::path& dir) {
     return names;
 }
 
-void removeFile(const fs::path& file) {
+void removeFile(const fs::path& file, bool flush) {
     if (::unlink(file.c_str()) != 0) {
         if (errno == ENOENT) return;
         fail(file);
     }
-    syncDirectory(file.parent_path());
+    if (flush) syncDirectory(file.parent_path());
+}
+
+bool linkFile(const fs::path& file, const fs::path& link) {
+    if (::link(file.c_str(), link.c_str()) == 0) return true;
+    if (errno != EEXIST) return false;
+    ::unlink(link.c_str());
+    return ::link(file.c_str(), link.c_str()) == 0;
 }
 
 std::optional<fs::path> canonicalDirectory(const fs::path& dir) {

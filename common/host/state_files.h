@@ -54,8 +54,13 @@ void makeDirectories(const std::filesystem::path& dir);
 // directory is not there.
 std::vector<std::string> fileNames(const std::filesystem::path& dir);
 
-// Removes the file when it is there, and the removal reaches the disk.
-void removeFile(const std::filesystem::path& file);
+// Removes the file when it is there, and (with `flush`) the removal reaches
+// the disk.
+void removeFile(const std::filesystem::path& file, bool flush = true);
+
+// A second name for an existing file (a hard link; an old one of that name
+// goes); false where none can be made, across file systems for one.
+bool linkFile(const std::filesystem::path& file, const std::filesystem::path& link);
 
 // The directory with every link and "." or ".." resolved; nothing when it is
 // not an existing directory.

@@ -1,6 +1,8 @@
 // bvl undo over what the programs changed: after an update, after a copy
 // into either database, after an undo (further back), refused after a
 // change it does not know, and the last ten changes of a database kept.
+#include <set>
+
 #include "bvlqt.h"
 #include "bvlxfer.h"
 #include "copy_fixture.h"
@@ -50,6 +52,18 @@ TEST_F(SampleUndo, UndoAfterAnUpdateGivesTheFilesBackByteForByte) {
     const auto before = filesIn(stocks);
     update();
     ASSERT_NE(differing(filesIn(stocks), before), "");
+    // A datablock appended to is kept by its length, one rewritten by a link:
+    // no datablock's bytes are copied.
+    const auto kept = UndoStore(state.dir()).changes(std::filesystem::canonical(stocks).string());
+    ASSERT_EQ(kept.size(), 1u);
+    std::set<char> kinds;
+    for (const auto& file : kept[0].files) {
+        if (file.name != "STOCK.DIR") {
+            EXPECT_NE(file.kind, KeptFile::Copy) << file.name;
+        }
+        kinds.insert(file.kind);
+    }
+    EXPECT_TRUE(kinds.count(KeptFile::Prefix) && kinds.count(KeptFile::Linked));
     const auto done = undo(stocks);
     EXPECT_EQ(done.status, 0) << done.err;
     EXPECT_EQ(differing(filesIn(stocks), before), "");

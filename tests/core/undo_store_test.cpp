@@ -32,15 +32,30 @@ TEST(UndoStore, Sha256OfKnownDigests) {
     for (const auto& c : cases) EXPECT_EQ(sha256Hex(c.bytes), c.digest) << c.bytes.size();
 }
 
+// A kept file whose old bytes are kept as a copy (none: it was not there).
+KeptFile copied(const std::string& name, const std::optional<std::string>& before,
+                const std::optional<std::string>& after) {
+    KeptFile file;
+    file.name = name;
+    file.kind = before ? KeptFile::Copy : KeptFile::Absent;
+    file.before = stampOf(before);
+    file.bytes = before.value_or("");
+    file.after = stampOf(after);
+    return file;
+}
+
 KeptChange sampleChange(const std::string& directory, const std::string& time) {
-    return {directory,
-            "BVLQT",
-            time,
-            {{"STOCK.DIR", std::string("LABEL, 1 \r\nIBM\tFILE\n,x\r\n"), sha256Hex("after")},
-             {"IBMD.DAT", std::string(), sha256Hex("")},
-             {"NEWD.DAT", std::nullopt, sha256Hex("new")},
-             {"GONE.DAT", std::string("\0binary\n\n", 9), std::nullopt}},
-            {}};
+    KeptFile appended{"APPD.DAT", KeptFile::Prefix, fileStamp("head"), fileStamp("head+tail"), "",
+                      {}};
+    KeptFile linked{"LINKD.DAT", KeptFile::Linked, fileStamp("old"), fileStamp("new"), "old", {}};
+    return {
+        directory,
+        "BVLQT",
+        time,
+        {copied("STOCK.DIR", std::string("LABEL, 1 \r\nIBM\tFILE\n,x\r\n"), "after"),
+         copied("IBMD.DAT", std::string(), std::string()), copied("NEWD.DAT", std::nullopt, "new"),
+         copied("GONE.DAT", std::string("\0binary\n\n", 9), std::nullopt), appended, linked},
+        {}};
 }
 
 TEST(UndoStore, AKeptChangeReadsBackWholeOrNotAtAll) {
@@ -77,7 +92,7 @@ TEST(UndoStore, TheLastTenOfEachDatabaseAreKeptOldestFirst) {
     // A damaged file is passed over.
     const auto folder = store.folderOf("/db/one");
     const auto names = host::fileNames(folder);
-    host::replaceFile(folder / names.back(), "BVL UNDO 1\ncut");
+    host::replaceFile(folder / names.back(), "BVL UNDO 2\ncut");
     EXPECT_EQ(store.changes("/db/one").back().time, "time 11");
 }
 
@@ -88,9 +103,9 @@ TEST(UndoStore, TheFilesOfADatabaseAgainstAKeptChange) {
     KeptChange change{"/db",
                       "BVLXFER",
                       "t",
-                      {{"STOCK.DIR", std::string("before"), sha256Hex("after")},
-                       {"NEWD.DAT", std::nullopt, sha256Hex("new")},
-                       {"GONE.DAT", std::string("old"), std::nullopt}},
+                      {copied("STOCK.DIR", std::string("before"), "after"),
+                       copied("NEWD.DAT", std::nullopt, "new"),
+                       copied("GONE.DAT", std::string("old"), std::nullopt)},
                       {}};
     EXPECT_EQ(firstFileChanged(m.files, "C:", change), std::nullopt);
     EXPECT_FALSE(standsAsBefore(m.files, "C:", change));
@@ -102,6 +117,45 @@ TEST(UndoStore, TheFilesOfADatabaseAgainstAKeptChange) {
     std::filesystem::remove(m.driveC / "NEWD.DAT");
     EXPECT_EQ(firstFileChanged(m.files, "C:", change), std::optional<std::string>("STOCK.DIR"));
     EXPECT_TRUE(standsAsBefore(m.files, "C:", change));
+}
+
+// The old bytes of a replaced file by a link where one can be made, a copy
+// where not; the first bytes of a file only appended to; any of them that
+// does not read whole is no before at all.
+TEST(UndoStore, TheOldBytesOfEachFileComeBackAsKept) {
+    StateHome state;
+    test::TestMachine m;
+    m.write(m.driveC, ".LINKD.DAT.old", "old");
+    m.write(m.driveC, "APPD.DAT", "head+tail");
+    KeptChange change = sampleChange("/db/links", "t");
+    change.files.back().source = m.driveC / ".LINKD.DAT.old";
+    KeptChange unlinked = sampleChange("/db/links", "u");  // no file to link to: a copy
+    UndoStore store(state.dir());
+    store.keep(change);
+    store.keep(unlinked);
+    std::filesystem::remove(m.driveC / ".LINKD.DAT.old");
+    auto kept = store.changes("/db/links");
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].files.back().kind, KeptFile::Linked);
+    EXPECT_EQ(kept[1].files.back().kind, KeptFile::Copy);
+    for (const auto& one : kept) {
+        std::optional<std::string> bytes;
+        ASSERT_TRUE(store.before(m.files, "C:", one, one.files.back(), bytes)) << one.time;
+        EXPECT_EQ(bytes, std::optional<std::string>("old"));
+        ASSERT_TRUE(store.before(m.files, "C:", one, one.files[4], bytes));
+        EXPECT_EQ(bytes, std::optional<std::string>("head"));
+        ASSERT_TRUE(store.before(m.files, "C:", one, one.files[2], bytes));
+        EXPECT_FALSE(bytes);
+    }
+    std::optional<std::string> bytes;
+    host::replaceFile(store.folderOf("/db/links") / (kept[0].id + ".LINKD.DAT"), "odd");
+    EXPECT_FALSE(store.before(m.files, "C:", kept[0], kept[0].files.back(), bytes));
+    m.write(m.driveC, "APPD.DAT", "he");
+    EXPECT_FALSE(store.before(m.files, "C:", kept[0], kept[0].files[4], bytes));
+    // Letting go of a change lets go of its links.
+    store.drop(kept[0]);
+    for (const auto& name : host::fileNames(store.folderOf("/db/links")))
+        EXPECT_NE(name.substr(0, kept[0].id.size()), kept[0].id) << name;
 }
 
 }  // namespace
