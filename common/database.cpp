@@ -593,8 +593,8 @@ Result<Done, DatabaseFault> DatabaseChange::commit() {
     }
     // The old bytes kept under second names are not needed any more (one that
     // a crash left before is gone with them). Not flushed one by one: a crash
-    // may leave them as well just before; the next change's journal removes
-    // them then.
+    // may leave them as well just before; the next change that touches the
+    // file removes them then.
     std::vector<std::string> links = s.links;
     for (const auto& file : s.kept)
         if (file.before == JournalRecord::Stamped && file.touched)
