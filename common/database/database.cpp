@@ -596,10 +596,16 @@ Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead
         CommittedChange done{s.files.directoryOf(s.prefix), s.prefix, s.program, images};
         told(s.files, done);
     }
-    // The old bytes kept under second names are not needed any more; one that
-    // a crash leaves here is removed with the next change's journal.
-    for (const auto& link : s.links) try {
-            s.files.remove(s.prefix + link);
+    // The old bytes kept under second names are not needed any more (one that
+    // a crash left before is gone with them). Not flushed one by one: a crash
+    // may leave them as well just before; the next change that touches the
+    // file removes them then.
+    std::vector<std::string> links = s.links;
+    for (const auto& file : s.kept)
+        if (file.before == JournalRecord::Stamped && file.touched)
+            links.push_back(journalLinkName(file.image.name));
+    for (const auto& link : links) try {
+            s.files.remove(s.prefix + link, false, true);
         } catch (const FileError&) {
         }
     s.active = false;

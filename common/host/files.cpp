@@ -509,9 +509,20 @@ void Files::append(std::string_view dosName, std::string_view bytes) {
     if (created) syncDirectory(path.parent_path());
 }
 
-bool Files::remove(std::string_view dosName) {
+bool Files::remove(std::string_view dosName, bool flush, bool exactName) {
     const Location loc = locate(dosName);
-    const auto found = findExisting(loc, NameLookup::Full);
+    std::optional<fs::path> found;
+    if (exactName) {
+        Location dir = loc;
+        const std::string name = dir.parts.back();
+        dir.parts.pop_back();
+        const auto at = dir.parts.empty() ? std::optional<fs::path>(dir.root)
+                                          : findExisting(dir, NameLookup::Full);
+        struct stat st {};
+        if (at && ::lstat((*at / name).c_str(), &st) == 0) found = *at / name;
+    } else {
+        found = findExisting(loc, NameLookup::Full);
+    }
     if (!found) return false;
     const std::string what(dosName);
     step(FileOp::Remove, what);
@@ -519,7 +530,7 @@ bool Files::remove(std::string_view dosName) {
         if (errno == ENOENT) return false;
         fail(what);
     }
-    syncDirectory(found->parent_path());
+    if (flush) syncDirectory(found->parent_path());
     return true;
 }
 

@@ -124,9 +124,10 @@ class Files {
     void renameOver(std::string_view fromDosName, std::string_view toDosName);
     // Adds bytes at the end of the file, creating it when missing, and flushes.
     void append(std::string_view dosName, std::string_view bytes);
-    // Removes the file when it is there (and the removal reaches the disk);
-    // false when there was none.
-    bool remove(std::string_view dosName);
+    // Removes the file when it is there (and, with `flush`, the removal
+    // reaches the disk); false when there was none. `exactName`: the file's
+    // own name is taken as given, not looked for under another case.
+    bool remove(std::string_view dosName, bool flush = true, bool exactName = false);
     // Removes what replaces cut short by a crash left in the directory that
     // a database prefix names: only this system's marked temporary files of
     // processes that are gone.
