@@ -229,33 +229,32 @@ struct DatabaseChange::State {
     Files& files;
     std::string prefix;
     std::string program;
-    DirectoryLock lock;
-    std::optional<std::string> directoryBytes;  // STOCK.DIR as the change found it
-    StockDirectory directory;
-    std::vector<JournaledFile> kept;  // the files of the journal, in order
-    std::vector<std::string> links;   // the second names made for old bytes
-    std::uint64_t journalSize = 0;    // the whole records on disk, heading included
-    bool journalTorn = false;         // an append could not be cut back: no more records
-    bool directoryPut = false;        // putFile wrote STOCK.DIR
-    bool journalStarted = false;      // a journal may be on disk
-    bool committing = false;          // the commit's save: its record is flushed
-    bool planEvery = false;           // the plan names every datablock (an update)
-    bool active = true;
+    DirectoryLock lock = {};
+    std::optional<std::string> directoryBytes = {};  // STOCK.DIR as the change found it
+    StockDirectory directory = {};
+    std::vector<JournaledFile> kept = {};  // the files of the journal, in order
+    std::vector<std::string> links = {};   // the second names made for old bytes
+    std::uint64_t journalSize = 0;         // the whole records on disk, heading included
+    Phase phase = Phase::Open;
+    bool directoryPut = false;  // putFile wrote STOCK.DIR
+    bool planEvery = false;     // the plan names every datablock (an update)
+
+    bool journalMayBeOnDisk() const { return phase != Phase::Open && phase != Phase::Ended; }
 };
 
 DatabaseChange::DatabaseChange(std::unique_ptr<State> state) : state_(std::move(state)) {}
 DatabaseChange::DatabaseChange(DatabaseChange&&) noexcept = default;
 
 DatabaseChange::~DatabaseChange() {
-    if (state_ && state_->active) rollBack();
+    if (state_ && state_->phase != Phase::Ended) rollBack();
 }
 
 Result<DatabaseChange, DatabaseFault> DatabaseChange::begin(Files& files, std::string prefix,
                                                             std::string program,
                                                             NeedsDirectory needs) {
     try {
-        auto state =
-            std::make_unique<State>(State{files, prefix, std::move(program), {}, {}, {}, {}, {}});
+        auto state = std::make_unique<State>(
+            State{.files = files, .prefix = prefix, .program = std::move(program)});
         state->lock = files.lock(prefix, LockKind::Exclusive, files.lockWait());
         rollBackJournal(files, prefix);
         state->directoryBytes = bytesIfThere(files, prefix + kDirectoryFile);
@@ -371,7 +370,7 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
                                                  const std::optional<std::string>* now,
                                                  std::optional<std::uint64_t> appendedAfter) {
     State& s = *state_;
-    if (s.journalTorn) return DatabaseFault::DiskError;
+    if (s.phase == Phase::Torn) return DatabaseFault::DiskError;
     // Put back as they were when the append fails.
     std::vector<JournaledFile>& kept = s.kept;
     const size_t keptBefore = kept.size();
@@ -387,7 +386,7 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
             return nullptr;
         };
         std::string bytes;
-        bool flush = s.committing;
+        bool flush = s.phase == Phase::Committing;
         auto keepBytes = [&](const std::string& n, const std::optional<std::string>& old) {
             const auto kind = old ? JournalRecord::Bytes : JournalRecord::Absent;
             bytes += journalRecordBytes({kind, n, 0, old ? *old : std::string()});
@@ -450,7 +449,7 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
         }
         bytes += journalRecordBytes(touch);
         const std::string journal = s.prefix + kJournalFile;
-        s.journalStarted = true;
+        if (s.phase == Phase::Open) s.phase = Phase::Journaled;
         try {
             if (s.journalSize == 0) {
                 // A journal that a failed removal left empty is started again.
@@ -467,7 +466,7 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
                 try {
                     s.files.remove(journal);
                 } catch (const FileError&) {
-                    s.journalTorn = true;
+                    s.phase = Phase::Torn;
                 }
             }
             throw;
@@ -564,15 +563,16 @@ Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead
     if (!s.directoryPut) {
         const bool unchanged =
             s.kept.empty() && s.directoryBytes && directoryText(s.directory) == *s.directoryBytes;
-        s.committing = true;
         if (!unchanged) {
+            // A torn journal takes no record, not even the save's.
+            if (s.phase != Phase::Torn) s.phase = Phase::Committing;
             if (auto saved = saveDirectory(); !saved) {
                 rollBack();
                 return saved.error();
             }
         }
     }
-    if (s.journalStarted) {
+    if (s.journalMayBeOnDisk()) {
         try {
             s.files.remove(s.prefix + kJournalFile);
         } catch (const FileError&) {
@@ -608,16 +608,17 @@ Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead
             s.files.remove(s.prefix + link, false, true);
         } catch (const FileError&) {
         }
-    s.active = false;
+    s.phase = Phase::Ended;
     s.lock = DirectoryLock();
     return Done{};
 }
 
 void DatabaseChange::rollBack() {
     State& s = *state_;
-    if (!s.active) return;
-    s.active = false;
-    if (s.journalStarted) {
+    if (s.phase == Phase::Ended) return;
+    const bool journaled = s.journalMayBeOnDisk();
+    s.phase = Phase::Ended;
+    if (journaled) {
         try {
             rollBackJournal(s.files, s.prefix);
             // A second name made for a touch whose record could not be

@@ -131,6 +131,31 @@ class DatabaseReading {
 // A change of one database. Leaving it without commit() rolls back every file
 // it touched; a change cut short by the end of the process is rolled back by
 // the next program that opens the database.
+//
+// Its states (DatabaseChange::Phase), each arrow with the function that
+// takes it:
+//
+//   begin() --> Open --keep()--> Journaled --commit()--> Committing --commit()--> Ended
+//                                    |                       |                     ^
+//                                    | keep()         keep() |                     |
+//                                    +--------> Torn <-------+                     |
+//                                                |                                 |
+//                                                +------- rollBack(), from any ----+
+//                                                         state: the lock let go of
+//
+//   Open       -> Journaled   keep(), from any step: the journal's first record
+//   Open       -> Committing  commit(): the save of STOCK.DIR is the first write
+//   Open       -> Ended       commit() with nothing touched
+//   Journaled  -> Committing  commit(): the save of STOCK.DIR, its record flushed
+//   Journaled  -> Ended       commit() after putFile() wrote STOCK.DIR
+//   Journaled,
+//   Committing -> Torn        keep(): an append that fails and cannot be cut back
+//   Committing -> Ended       commit(): the journal removed, the observer told
+//   any        -> Ended       rollBack() (and ~DatabaseChange without a commit);
+//                             from any state but Open it reads the journal
+//
+// In Torn no record is written any more: every step fails, and the commit
+// fails into rollBack(). A change never leaves Ended.
 class DatabaseChange {
   public:
     enum class NeedsDirectory { Yes, No };
@@ -173,6 +198,13 @@ class DatabaseChange {
     void rollBack();
 
   private:
+    enum class Phase {
+        Open,        // the lock held, no journal written
+        Journaled,   // a journal may be on disk: a rollback reads it
+        Torn,        // an append to the journal could not be cut back: no more records
+        Committing,  // the commit's save: its journal record is flushed at once
+        Ended,       // committed or rolled back; the lock let go of
+    };
     struct State;
     explicit DatabaseChange(std::unique_ptr<State> state);
     Result<Done, DatabaseFault> keep(const std::string& name, JournalRecord touch,
