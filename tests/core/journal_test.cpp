@@ -314,6 +314,48 @@ TEST(DatabaseChange, AJournalAppendThatFailsIsCutBackAndItsFileNotTouched) {
     }
 }
 
+// The journal's first append fails and cannot even be taken away again: no
+// record is written any more, so every later step fails without touching its
+// file, and a commit that has to save STOCK.DIR fails too (its save would
+// need a record); the database stays as it was.
+TEST(DatabaseChange, AJournalThatCannotBeCutBackTakesNoMoreRecords) {
+    const Outcomes clean = cleanRun();
+    test::TestMachine probe;
+    prepare(probe);
+    probe.files.failOperation(0);
+    ASSERT_TRUE(change(probe.files));
+    int firstWrite = 0;
+    for (size_t i = 0; i < probe.files.operations().size() && firstWrite == 0; ++i) {
+        const auto& op = probe.files.operations()[i];
+        if (op.op == FileOp::Write && op.name == "C:STOCK.JNL")
+            firstWrite = static_cast<int>(i) + 1;
+    }
+    ASSERT_GT(firstWrite, 0);
+
+    test::TestMachine m;
+    prepare(m);
+    // The journal's first write, and its removal that follows the failure.
+    m.files.failOperations({firstWrite, firstWrite + 1}, FileFault::DiskFull);
+    auto c = DatabaseChange::begin(m.files, kPrefix, "TEST");
+    ASSERT_TRUE(c);
+    const std::vector<QuoteRecord> quote = quotesOn({"870710"}, 40);
+    EXPECT_FALSE(c->appendQuotes(0, quote));
+    ASSERT_EQ(m.files.operations().back().op, FileOp::Remove);  // the removal that failed
+    EXPECT_FALSE(c->appendQuotes(1, quote));  // no failure of its own: no record
+    c->directory().entries[1].name = "BBB RENAMED";
+    EXPECT_FALSE(c->commit());
+    auto withoutJournal = [](Snapshot files) {
+        files.erase("STOCK.JNL");
+        return files;
+    };
+    EXPECT_EQ(withoutJournal(databaseFiles(m.driveC)), withoutJournal(clean.before));
+    // What is left rolls back to the same.
+    test::TestMachine after;
+    after.files = Files({{'C', m.driveC}});
+    (void)rollBackJournal(after.files, kPrefix);
+    EXPECT_EQ(databaseFiles(m.driveC), clean.before);
+}
+
 // A damaged record that whole records follow is not a record cut short: the
 // journal is not trusted, and nothing is put back.
 TEST(DatabaseChange, AJournalDamagedBeforeItsEndPutsNothingBack) {

@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <algorithm>
+
 namespace bvl::test {
 
 CountingFiles::CountingFiles(std::map<char, std::filesystem::path> drives)
@@ -10,10 +12,18 @@ CountingFiles::CountingFiles(std::map<char, std::filesystem::path> drives)
 }
 
 void CountingFiles::failOperation(int k, FileFault fault) {
+    failOperations(k == 0 ? std::vector<int>{} : std::vector<int>{k}, fault);
+}
+
+void CountingFiles::failOperations(std::vector<int> ks, FileFault fault) {
     counter_.count = 0;
     counter_.log.clear();
-    counter_.failAt = k;
+    counter_.failAt = std::move(ks);
     counter_.fault = fault;
+}
+
+bool CountingFiles::Counter::failsNow() const {
+    return std::find(failAt.begin(), failAt.end(), count) != failAt.end();
 }
 
 void CountingFiles::crashAtOperation(int k) {
@@ -30,13 +40,13 @@ bool CountingFiles::Counter::count_(FileOp op, const std::string& name) {
 
 void CountingFiles::Counter::before(FileOp op, const std::string& name) {
     if (count_(op, name)) ::raise(SIGKILL);
-    if (failAt != 0 && count == failAt) throw FileError(fault, name + ": injected failure");
+    if (failsNow()) throw FileError(fault, name + ": injected failure");
 }
 
 void CountingFiles::Counter::write(const std::string& name, std::string_view bytes,
                                    const std::function<void(std::string_view)>& write) {
     const bool crash = count_(FileOp::Write, name);
-    const bool fails = failAt != 0 && count == failAt;
+    const bool fails = failsNow();
     if (crash || fails) write(bytes.substr(0, bytes.size() / 2));
     if (crash) ::raise(SIGKILL);
     if (fails) throw FileError(fault, name + ": injected failure");

@@ -31,6 +31,8 @@ class CountingFiles : public Files {
     // `fault`. k = 0 turns it off. operationCount() gives the operations
     // counted since the last call.
     void failOperation(int k, FileFault fault = FileFault::IoError);
+    // Likewise, each of the operations `ks` fails.
+    void failOperations(std::vector<int> ks, FileFault fault = FileFault::IoError);
     int operationCount() const { return counter_.count; }
     // The operations counted since then, each with the DOS name it worked on,
     // so that a test finds an operation by what it does rather than by number.
@@ -44,7 +46,8 @@ class CountingFiles : public Files {
   private:
     struct Counter : FileOperations {
         int count = 0;
-        int failAt = 0;
+        std::vector<int> failAt;
+        bool failsNow() const;
         int crashAt = 0;
         FileFault fault = FileFault::IoError;
         std::vector<Operation> log;
