@@ -341,7 +341,7 @@ TEST(DatabaseChange, AJournalThatCannotBeCutBackTakesNoMoreRecords) {
     const std::vector<QuoteRecord> quote = quotesOn({"870710"}, 40);
     EXPECT_FALSE(c->appendQuotes(0, quote));
     ASSERT_EQ(m.files.operations().back().op, FileOp::Remove);  // the removal that failed
-    EXPECT_FALSE(c->appendQuotes(1, quote));  // no failure of its own: no record
+    EXPECT_FALSE(c->appendQuotes(1, quote));                    // no failure of its own: no record
     c->directory().entries[1].name = "BBB RENAMED";
     EXPECT_FALSE(c->commit());
     auto withoutJournal = [](Snapshot files) {
