@@ -10,8 +10,8 @@ namespace bvl::cli {
 
 namespace {
 
-std::string hint(const CommandSpec& spec) {
-    return std::string("Try 'bvl ") + spec.name + " --help'.\n";
+std::string hint(const CommandSyntax& syntax) {
+    return std::string("Try 'bvl ") + syntax.name + " --help'.\n";
 }
 
 // A directory holds a stock database when STOCK.DIR is in it (in any case).
@@ -25,7 +25,7 @@ bool holdsStockDirectory(const std::filesystem::path& dir) {
 
 }  // namespace
 
-Parsed parseArguments(const std::vector<std::string>& args, const CommandSpec& spec,
+Parsed parseArguments(const std::vector<std::string>& args, const CommandSyntax& syntax,
                       std::ostream& out, std::ostream& err) {
     Arguments split;
     bool operandsOnly = false;
@@ -38,7 +38,7 @@ Parsed parseArguments(const std::vector<std::string>& args, const CommandSpec& s
         } else if (!operandsOnly && arg.size() > 1 && arg[0] == '-') {
             const size_t equals = arg.find('=');
             const std::string name = arg.substr(0, equals);
-            if (spec.valued.count(name)) {
+            if (syntax.valued.count(name)) {
                 if (equals != std::string::npos)
                     split.values[name] = arg.substr(equals + 1);
                 else if (i + 1 < args.size())
@@ -48,7 +48,7 @@ Parsed parseArguments(const std::vector<std::string>& args, const CommandSpec& s
                 continue;
             }
             const std::string option = arg == "-h" ? "--help" : arg;
-            if (option != "--help" && !spec.options.count(option)) {
+            if (option != "--help" && !syntax.options.count(option)) {
                 if (!unknown) unknown = arg;
                 continue;
             }
@@ -59,25 +59,25 @@ Parsed parseArguments(const std::vector<std::string>& args, const CommandSpec& s
     }
     // --help wins over everything else, as in GNU tools.
     if (split.has("--help")) {
-        out << spec.usage << "\n" << spec.help;
+        out << syntax.usage << "\n" << syntax.help;
         return {std::nullopt, kDone};
     }
     if (unknown)
-        return {std::nullopt, refuseArguments(spec, "unknown option '" + *unknown + "'", err)};
+        return {std::nullopt, refuseArguments(syntax, "unknown option '" + *unknown + "'", err)};
     if (valueMissing)
         return {std::nullopt,
-                refuseArguments(spec, "option '" + *valueMissing + "' needs a value", err)};
-    if (split.operands.size() < spec.minOperands)
-        return {std::nullopt, refuseArguments(spec, spec.missingOperand, err)};
-    if (split.operands.size() > spec.maxOperands)
-        return {
-            std::nullopt,
-            refuseArguments(spec, "extra operand '" + split.operands[spec.maxOperands] + "'", err)};
+                refuseArguments(syntax, "option '" + *valueMissing + "' needs a value", err)};
+    if (split.operands.size() < syntax.minOperands)
+        return {std::nullopt, refuseArguments(syntax, syntax.missingOperand, err)};
+    if (split.operands.size() > syntax.maxOperands)
+        return {std::nullopt,
+                refuseArguments(syntax,
+                                "extra operand '" + split.operands[syntax.maxOperands] + "'", err)};
     return {std::move(split), kDone};
 }
 
-int refuseArguments(const CommandSpec& spec, const std::string& why, std::ostream& err) {
-    err << "bvl " << spec.name << ": " << why << "\n" << spec.usage << hint(spec);
+int refuseArguments(const CommandSyntax& syntax, const std::string& why, std::ostream& err) {
+    err << "bvl " << syntax.name << ": " << why << "\n" << syntax.usage << hint(syntax);
     return kBadArguments;
 }
 

@@ -29,7 +29,7 @@
 namespace bvl::cli {
 
 // What a subcommand takes.
-struct CommandSpec {
+struct CommandSyntax {
     const char* name;                   // "log"
     const char* usage;                  // "usage: bvl log [DATABASE-DIR]\n" (one line or more)
     const char* help;                   // printed after the usage for --help
@@ -55,12 +55,12 @@ struct Parsed {
     int status = 0;
 };
 
-Parsed parseArguments(const std::vector<std::string>& args, const CommandSpec& spec,
+Parsed parseArguments(const std::vector<std::string>& args, const CommandSyntax& syntax,
                       std::ostream& out, std::ostream& err);
 
 // A refusal of the arguments after they were read (operands that exclude
 // each other, say): the line, the usage and the hint; the status to end with.
-int refuseArguments(const CommandSpec& spec, const std::string& why, std::ostream& err);
+int refuseArguments(const CommandSyntax& syntax, const std::string& why, std::ostream& err);
 
 // The database directory, links resolved: the one named, or else the one
 // that CONFIG.DAT in the working directory names, found as the suite's

@@ -14,7 +14,7 @@ namespace bvl::cli {
 
 namespace {
 
-const CommandSpec kCsv{
+const CommandSyntax kCsv{
     "csv",
     "usage: bvl csv [DATABASE-DIR] OUT-DIR\n",
     "Writes every datablock of the database in DATABASE-DIR (by default the one\n"

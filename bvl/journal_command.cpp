@@ -12,7 +12,7 @@ namespace bvl::cli {
 
 namespace {
 
-const CommandSpec kJournal{
+const CommandSyntax kJournal{
     "journal",
     "usage: bvl journal [--roll-back | --keep] [DATABASE-DIR]\n",
     "A change that was cut short (a kill, a crash, a full disk) leaves its\n"

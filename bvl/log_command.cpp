@@ -11,7 +11,7 @@ namespace bvl::cli {
 
 namespace {
 
-const CommandSpec kLog{
+const CommandSyntax kLog{
     "log",
     "usage: bvl log [DATABASE-DIR]\n"
     "       bvl log --all\n",

@@ -14,32 +14,33 @@ namespace {
 
 constexpr size_t kMostRecords = 120;  // the records the update holds
 
-const CommandSpec kPrn{"prn",
-                       "usage: bvl prn --date DATE [-o FILE] CSV-FILE...\n",
-                       "Writes a Market Link file for DATE (1987-07-10, 19870710 or 870710; the\n"
-                       "years 1985-1999) from CSV files of quotes: one record per security with a\n"
-                       "row for that date, in the order met, into FILE (replaced whole), or to\n"
-                       "standard output (without -o, or -o -). The update then adds it with\n"
-                       "that date as quotes date: bvl update --date DATE, or BVLQT after choice\n"
-                       "2 has set it.\n"
-                       "\n"
-                       "A file's first row names its columns, in any case: date, high, low,\n"
-                       "close and volume are needed; open, adj close and others are not used.\n"
-                       "A ticker or symbol column gives each row's security; without one the\n"
-                       "file's name does (IBM.csv, or IBM_D.csv as bvl csv writes it). Tickers\n"
-                       "are upper-cased and their blanks removed. bvl csv's weekly and monthly\n"
-                       "files (TICKER_W.csv, TICKER_M.csv) and its directory.csv are passed over.\n"
-                       "\n"
-                       "A security with no readable row for DATE is left out and named on\n"
-                       "standard error, as is every row that cannot be read (file:line).\n"
-                       "Status: 0 every security written, 1 some left out or refused (or more\n"
-                       "than 120, which a Market Link file cannot hold: nothing written),\n"
-                       "2 bad arguments.\n",
-                       {},
-                       1,
-                       1000000,
-                       "no CSV-FILE given",
-                       {"--date", "-o", "--output"}};
+const CommandSyntax kPrn{
+    "prn",
+    "usage: bvl prn --date DATE [-o FILE] CSV-FILE...\n",
+    "Writes a Market Link file for DATE (1987-07-10, 19870710 or 870710; the\n"
+    "years 1985-1999) from CSV files of quotes: one record per security with a\n"
+    "row for that date, in the order met, into FILE (replaced whole), or to\n"
+    "standard output (without -o, or -o -). The update then adds it with\n"
+    "that date as quotes date: bvl update --date DATE, or BVLQT after choice\n"
+    "2 has set it.\n"
+    "\n"
+    "A file's first row names its columns, in any case: date, high, low,\n"
+    "close and volume are needed; open, adj close and others are not used.\n"
+    "A ticker or symbol column gives each row's security; without one the\n"
+    "file's name does (IBM.csv, or IBM_D.csv as bvl csv writes it). Tickers\n"
+    "are upper-cased and their blanks removed. bvl csv's weekly and monthly\n"
+    "files (TICKER_W.csv, TICKER_M.csv) and its directory.csv are passed over.\n"
+    "\n"
+    "A security with no readable row for DATE is left out and named on\n"
+    "standard error, as is every row that cannot be read (file:line).\n"
+    "Status: 0 every security written, 1 some left out or refused (or more\n"
+    "than 120, which a Market Link file cannot hold: nothing written),\n"
+    "2 bad arguments.\n",
+    {},
+    1,
+    1000000,
+    "no CSV-FILE given",
+    {"--date", "-o", "--output"}};
 
 std::string transferText(const std::vector<DayQuotes::Quote>& quotes) {
     ItemWriter out;

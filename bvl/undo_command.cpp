@@ -22,7 +22,7 @@ namespace bvl::cli {
 
 namespace {
 
-const CommandSpec kUndo{
+const CommandSyntax kUndo{
     "undo",
     "usage: bvl undo [--dry-run] [DATABASE-DIR]\n",
     "Puts the database in DATABASE-DIR (by default the one CONFIG.DAT in the\n"

@@ -15,7 +15,7 @@ namespace bvl::cli {
 
 namespace {
 
-const CommandSpec kUpdate{
+const CommandSyntax kUpdate{
     "update",
     "usage: bvl update [--date DATE] [--file FILE] [--yes] [DATABASE-DIR]\n",
     "Adds the quotes of a Market Link file to the database in DATABASE-DIR (by\n"
