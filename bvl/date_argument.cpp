@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "dates.h"
+
 namespace bvl::cli {
 
 namespace {
@@ -50,12 +52,14 @@ std::optional<std::string> quotesDateArgument(std::string_view text, std::string
         why = "'" + std::string(text) + "' is not a date (1987-07-10, 19870710 or 870710)";
         return std::nullopt;
     }
-    if (date->year < 1985 || date->year > 1999) {
+    char yymmdd[8];
+    std::snprintf(yymmdd, sizeof yymmdd, "%02d%02d%02d", date->year % 100, date->month, date->day);
+    // The database's date texts are of the 1900s; the conversion's own check
+    // of a quotes date then gives the years it takes.
+    if (date->year / 100 != 19 || !checkQuotesDate(yymmdd)) {
         why = isoText(*date) + " lies outside 1985-1999, the years whose dates the database holds";
         return std::nullopt;
     }
-    char yymmdd[8];
-    std::snprintf(yymmdd, sizeof yymmdd, "%02d%02d%02d", date->year % 100, date->month, date->day);
     return std::string(yymmdd);
 }
 

@@ -168,11 +168,6 @@ int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (!options.transferFile) options.transferName = (*directory / kTransferFile).string();
 
     Files files({{'C', *directory}});
-    // A directory that is no stock database is a wrong argument.
-    if (!files.exists(std::string(kDatabasePrefix) + "STOCK.DIR")) {
-        err << "bvl update: " << options.directoryName << ": no STOCK.DIR: not a stock database\n";
-        return kBadArguments;
-    }
     // The change goes into the history and the undo store, as BVLQT's does.
     installChangeRecords();
     status = runUpdate(files, options, out, err);
