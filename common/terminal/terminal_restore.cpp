@@ -25,15 +25,21 @@ void restoreOnce() {
     if (taken.exchange(false) && restoreTerminal != nullptr) restoreTerminal();
 }
 
-// Only async-signal-safe calls: a write of bytes prepared before.
-void leaveHandOver() {
-    const size_t length = handOverLength.exchange(0);
+// All of `length` bytes to standard output, as far as it takes them; only
+// async-signal-safe calls.
+void writeWhole(const char* bytes, size_t length) {
     size_t done = 0;
     while (done < length) {
-        const ssize_t n = ::write(STDOUT_FILENO, handOverBytes + done, length - done);
+        const ssize_t n = ::write(STDOUT_FILENO, bytes + done, length - done);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
+}
+
+// A write of bytes prepared before.
+void leaveHandOver() {
+    writeWhole(handOverBytes, handOverLength.exchange(0));
 }
 
 // Restores, then lets the signal do what it does by default (the handler was
@@ -63,16 +69,7 @@ struct SuspendBytes {
         text.copy(bytes, n);
         length = n;
     }
-    void write() const {
-        const size_t n = length;
-        size_t done = 0;
-        while (done < n) {
-            const ssize_t w = ::write(STDOUT_FILENO, bytes + done, n - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) break;
-            done += static_cast<size_t>(w);
-        }
-    }
+    void write() const { writeWhole(bytes, length); }
 };
 SuspendBytes leaveBytes;
 SuspendBytes enterBytes;
