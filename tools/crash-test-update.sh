@@ -26,21 +26,18 @@ trap 'rm -rf "$work"' EXIT
 # The history of changes and the undo store of the runs stay in the test's folder.
 export XDG_STATE_HOME="$work/state"
 
-fresh() {
-  rm -rf "$1"
-  cp -R "$here/sample/STOCKS" "$1"
-}
-# The database's files, without temporary files that a kill left (a later
-# replace in the folder takes them away).
-same() { diff -rq -x '.*' "$1" "$2" > /dev/null 2>&1; }
 update() { "$bvl" update --date 870710 "$1" > /dev/null 2>&1; }
+# The same update again: on a database the update has reached, its gap
+# warning stops it without --yes.
+rerun() { update "$1" || true; }
+# shellcheck source=tools/crash-judge.sh
+. "$here/tools/crash-judge.sh"
 
 fresh "$work/reference"
 update "$work/reference" || { echo "a clean run fails"; exit 1; }
 "$check" "$work/reference" > /dev/null || { echo "a clean run does not give a sound database"; exit 1; }
 same "$work/reference" "$here/sample/STOCKS" && { echo "a clean run changed nothing"; exit 1; }
 
-kills=0 untouched=0 rolledback=0 complete=0 failures=0
 for call in write pwrite64 ftruncate fsync rename unlink; do
   for ((n = 1; ; n++)); do
     fresh "$work/db"
@@ -55,31 +52,8 @@ for call in write pwrite64 ftruncate fsync rename unlink; do
       failures=$((failures + 1))
       break
     fi
-    kills=$((kills + 1))
-    if ! report="$("$check" "$work/db")"; then
-      echo "$call #$n: $report"
-      failures=$((failures + 1))
-      continue
-    fi
-    grep -q "rolled back" <<< "$report" && rolledback=$((rolledback + 1))
-    if same "$work/db" "$here/sample/STOCKS"; then
-      untouched=$((untouched + 1))
-      update "$work/db" || true
-    elif same "$work/db" "$work/reference"; then
-      complete=$((complete + 1))
-    else
-      echo "$call #$n: the database is neither as before nor as after the update"
-      failures=$((failures + 1))
-      continue
-    fi
-    if ! "$check" "$work/db" > /dev/null || ! same "$work/db" "$work/reference"; then
-      echo "$call #$n: the second run does not give the clean run's database"
-      diff -rq -x '.*' "$work/reference" "$work/db" || true
-      failures=$((failures + 1))
-    fi
+    judge_kill "$call" "$n"
   done
 done
 
-echo "kills: $kills (as before: $untouched, of them rolled back: $rolledback; after the update: $complete);" \
-  "failures: $failures"
-[ "$failures" -eq 0 ]
+report_kills

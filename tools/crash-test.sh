@@ -34,20 +34,18 @@ mkdir "$work/bin"
 cp "$build/install/bin/BVLQT" "$work/bin/"
 program="$work/bin/BVLQT"
 
-fresh() {
-  rm -rf "$1"
-  cp -R "$here/sample/STOCKS" "$1"
-}
-# The database's files, without temporary files that a kill left (a later
-# replace in the folder takes them away).
-same() { diff -rq -x '.*' "$1" "$2" > /dev/null 2>&1; }
+update() { "$run" "$program" "$1" --faketime "$fakelib" > /dev/null; }
+# The same update again: on a database the update has reached, its gap
+# warning is answered N.
+rerun() { update "$1"; }
+# shellcheck source=tools/crash-judge.sh
+. "$here/tools/crash-judge.sh"
 
 fresh "$work/reference"
-"$run" "$program" "$work/reference" --faketime "$fakelib" > /dev/null
+update "$work/reference"
 "$check" "$work/reference" > /dev/null || { echo "a clean run does not give a sound database"; exit 1; }
 same "$work/reference" "$here/sample/STOCKS" && { echo "a clean run changed nothing"; exit 1; }
 
-kills=0 untouched=0 rolledback=0 complete=0 failures=0
 for call in write pwrite64 ftruncate fsync rename unlink; do
   for ((n = 1; ; n++)); do
     printf '#!/bin/sh\nexec strace -f -o /dev/null -e trace=%s -e inject=%s:signal=SIGKILL:when=%d %s\n' \
@@ -57,31 +55,8 @@ for call in write pwrite64 ftruncate fsync rename unlink; do
     outcome="$("$run" "$work/wrap.sh" "$work/db" --faketime "$fakelib")" || {
       echo "$call #$n: the run did not get on"; failures=$((failures + 1)); break; }
     [ "${outcome%% *}" = killed ] || break
-    kills=$((kills + 1))
-    if ! report="$("$check" "$work/db")"; then
-      echo "$call #$n: $report"
-      failures=$((failures + 1))
-      continue
-    fi
-    grep -q "rolled back" <<< "$report" && rolledback=$((rolledback + 1))
-    if same "$work/db" "$here/sample/STOCKS"; then
-      untouched=$((untouched + 1))
-    elif same "$work/db" "$work/reference"; then
-      complete=$((complete + 1))
-    else
-      echo "$call #$n: the database is neither as before nor as after the update"
-      failures=$((failures + 1))
-      continue
-    fi
-    "$run" "$program" "$work/db" --faketime "$fakelib" > /dev/null
-    if ! "$check" "$work/db" > /dev/null || ! same "$work/db" "$work/reference"; then
-      echo "$call #$n: the second run does not give the clean run's database"
-      diff -rq -x '.*' "$work/reference" "$work/db" || true
-      failures=$((failures + 1))
-    fi
+    judge_kill "$call" "$n"
   done
 done
 
-echo "kills: $kills (as before: $untouched, of them rolled back: $rolledback; after the update: $complete);" \
-  "failures: $failures"
-[ "$failures" -eq 0 ]
+report_kills
