@@ -31,11 +31,9 @@ struct Run {
     bool datablockFaults = false;
 };
 
-// The entry's datablock header can be read.
-bool headerReads(DatabaseChange& change, const DirectoryEntry& entry) {
-    return readDatablockHeader(change.files(), change.prefix(), entry.ticker, entry.period,
-                               datablockLookup(change.directory(), entry))
-        .has_value();
+// The datablock header of the entry at `position` can be read.
+bool headerReads(DatabaseChange& change, size_t position) {
+    return change.datablockHeader(position).has_value();
 }
 
 enum class Next { Record, GapRefused, WriteFailed };
@@ -81,23 +79,19 @@ Next weeklyStep(Run& run, size_t dailyPosition) {
     // A daily file that cannot be read whole (its header or one of its quote
     // lines) gets the daily file's message, so that the missing weekly quote
     // does not pass unnoticed.
-    const auto block = readDatablock(run.change.files(), run.change.prefix(), daily,
-                                     datablockLookup(directory, daily));
-    if (!block) {
+    const auto newest = run.change.newestQuotes(dailyPosition, kWeeklyInput);
+    if (!newest) {
         accessFault(run, daily.ticker, kDaily);
         run.log.weeklyDailyUnreadable();
         return Next::Record;
     }
-    const auto& quotes = block->quotes;
-    const size_t from = quotes.size() > kWeeklyInput ? quotes.size() - kWeeklyInput : 0;
-    const auto weeks =
-        weeklyQuotes({quotes.begin() + static_cast<std::ptrdiff_t>(from), quotes.end()});
+    const auto weeks = weeklyQuotes(*newest);
     if (weeks.empty()) {
         run.log.noWeeklyQuote();
         return Next::Record;
     }
     const DirectoryEntry& weekly = directory.entries[*weeklyPosition];
-    if (!headerReads(run.change, weekly)) {
+    if (!headerReads(run.change, *weeklyPosition)) {
         accessFault(run, weekly.ticker, kWeekly);
         run.log.fileAccessError(kWeekly);
         return Next::Record;
@@ -151,7 +145,7 @@ Next recordSteps(Run& run, const TransferRecord& record) {
     }
     const DirectoryEntry& entry = directory.entries[*position];
     if (!run.headerRead[*position]) {
-        if (!headerReads(run.change, entry)) {
+        if (!headerReads(run.change, *position)) {
             accessFault(run, entry.ticker, kDaily);
             run.log.fileAccessError(kDaily);
             return Next::Record;
@@ -159,6 +153,37 @@ Next recordSteps(Run& run, const TransferRecord& record) {
         run.headerRead[*position] = true;
     }
     return gapSteps(run, record, *position, tradingDay(entry.lastDate));
+}
+
+// What a rehearsal of the run shows: nothing; it goes on at a gap, as the
+// run itself must have to come to any file work.
+class RehearsalView : public UpdateView {
+  public:
+    void processing() override {}
+    void transferFileUnreadable() override {}
+    bool replaceWeekendDate(std::string&) override { return false; }
+    void databaseNotOpened(DatabaseFault, const std::string&) override {}
+    void noQuotes() override {}
+    void updating() override {}
+    bool goOnAfterGap(long) override { return true; }
+    void datablockLine(DatablockLine, const std::string&) override {}
+    void directoryNotSaved(const std::string&) override {}
+    void stopped(bool) override {}
+    void completed() override {}
+};
+
+// The run's file work rehearsed on the change before it begins, so that
+// the journal holds every touch to come from its first flush on.
+void rehearse(const Run& run, const std::vector<TransferRecord>& records) {
+    run.change.rehearse([&] {
+        RehearsalView quiet;
+        UpdateLog unkept{HistoryRun::Unkept{}};
+        Run rehearsal{quiet, run.change, unkept, run.quotesDate, run.quotesDay, run.quotesWeekday};
+        rehearsal.headerRead = run.headerRead;
+        for (const auto& record : records)
+            if (recordSteps(rehearsal, record) != Next::Record) return;
+        if (!run.change.saveDirectory()) return;  // the commit's save
+    });
 }
 
 // The run stops at a write that failed: every file it touched goes back.
@@ -226,6 +251,7 @@ UpdateOutcome runQuotesUpdate(Files& files, const UpdateRequest& request, Update
         return outcome;
     }
     view.updating();
+    rehearse(run, *records);
     for (const auto& record : *records) {
         const Next next = recordSteps(run, record);
         outcome.datablockFaults = run.datablockFaults;

@@ -27,6 +27,8 @@ class UpdateLog {
     static constexpr int kShownOfAKind = 5;
 
     UpdateLog(Files& files, const std::string& drive, const std::string& program = "BVLQT");
+    // A log that keeps nothing (a rehearsal's).
+    explicit UpdateLog(HistoryRun::Unkept unkept) : run_(unkept) {}
     ~UpdateLog();
     UpdateLog(const UpdateLog&) = delete;
     UpdateLog& operator=(const UpdateLog&) = delete;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <memory>
 
 #include "database_files.h"
 
@@ -225,6 +227,30 @@ struct JournaledFile {
     bool touched = false;        // the change has come to it
 };
 
+// A datablock file as the change has read it under its lock, or as its own
+// write left it.
+struct SeenFile {
+    std::string stored;  // its name as it stands in the directory
+    NameLookup lookup = NameLookup::Full;
+    std::string bytes;
+    FileIdentity identity;
+    std::filesystem::path host;  // where it was read
+    // Worked out from `bytes` once: the plan of adding quotes to it for an
+    // entry.
+    struct Planned {
+        DirectoryEntry entry;
+        std::vector<QuoteRecord> quotes;
+        AppendPlan plan;
+    };
+    std::shared_ptr<const Planned> planned = {};
+    std::string digest = {};  // of `bytes`, once asked for
+
+    const std::string& bytesDigest() {
+        if (digest.empty()) digest = contentDigest(bytes);
+        return digest;
+    }
+};
+
 struct DatabaseChange::State {
     Files& files;
     std::string prefix;
@@ -238,6 +264,19 @@ struct DatabaseChange::State {
     Phase phase = Phase::Open;
     bool directoryPut = false;  // putFile wrote STOCK.DIR
     bool planEvery = false;     // the plan names every datablock (an update)
+    // The datablock files read, by their DOS name (and how it is looked up).
+    std::map<std::string, SeenFile> seen = {};
+    // While rehearsing: the files as the rehearsed steps would leave them.
+    bool rehearsing = false;
+    std::map<std::string, SeenFile> rehearsed = {};
+    // The touches rehearsed, in order; once journaled, those before
+    // nextRehearsed have been done.
+    std::vector<JournalRecord> rehearsedTouches = {};
+    bool rehearsalJournaled = false;
+    size_t nextRehearsed = 0;
+
+    SeenFile& seenDatablock(const DirectoryEntry& entry);
+    Result<const std::string*, DatabaseFault> datablockBytes(size_t position);
 
     bool journalMayBeOnDisk() const { return phase != Phase::Open && phase != Phase::Ended; }
 };
@@ -312,7 +351,39 @@ std::string storedDatablockName(Files& files, const std::string& prefix,
     return full;
 }
 
+std::string seenKey(const std::string& prefix, const DirectoryEntry& entry, NameLookup lookup) {
+    std::string key = prefix + datablockFileName("", entry.ticker, entry.period).value();
+    if (lookup == NameLookup::AlsoEightCharacter) key += '\t';
+    return key;
+}
+
 }  // namespace
+
+// The entry's datablock file as it stands now: the bytes read before when its
+// identity shows it unchanged since, read again otherwise. Throws FileError
+// (NotFound for a file that is not there).
+SeenFile& DatabaseChange::State::seenDatablock(const DirectoryEntry& entry) {
+    State& s = *this;
+    const NameLookup asked = datablockLookup(s.directory, entry);
+    const std::string key = seenKey(s.prefix, entry, asked);
+    if (s.rehearsing)
+        if (auto it = s.rehearsed.find(key); it != s.rehearsed.end()) return it->second;
+    if (auto it = s.seen.find(key); it != s.seen.end()) {
+        // A rehearsal takes the files as read: what it works out is checked
+        // where the work itself reads them.
+        if (s.rehearsing) return it->second;
+        const auto now = Files::identityAt(it->second.host);
+        if (now && *now == it->second.identity) return it->second;
+        s.seen.erase(it);
+    }
+    SeenFile file;
+    file.lookup = asked;
+    file.host = s.files.resolveExisting(
+        s.prefix + datablockFileName("", entry.ticker, entry.period).value(), asked);
+    file.stored = file.host.filename().string();
+    file.bytes = s.files.readAllAt(file.host, s.prefix + file.stored, file.identity);
+    return s.seen[key] = std::move(file);
+}
 
 namespace {
 
@@ -375,9 +446,13 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
     std::vector<JournaledFile>& kept = s.kept;
     const size_t keptBefore = kept.size();
     std::optional<std::pair<size_t, JournaledFile>> was;
+    const bool rehearsalJournaled = s.rehearsalJournaled;
+    const size_t nextRehearsed = s.nextRehearsed;
     auto undoKept = [&] {
         kept.resize(keptBefore, JournaledFile{{}, JournalRecord::Absent, false});
         if (was) kept[was->first] = std::move(was->second);
+        s.rehearsalJournaled = rehearsalJournaled;
+        s.nextRehearsed = nextRehearsed;
     };
     try {
         auto keptFile = [&](const std::string& n) -> JournaledFile* {
@@ -400,24 +475,33 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
             for (const auto& entry : s.directory.entries) {
                 if (!s.planEvery) break;
                 if (!datablockFileName("", entry.ticker, entry.period)) continue;
-                NameLookup lookup = NameLookup::Full;
-                const std::string n =
-                    storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
-                if (keptFile(n)) continue;
-                std::optional<std::string> old;
+                std::string n;
+                SeenFile* old = nullptr;
                 try {
-                    old = n == name && now ? *now : bytesIfThere(s.files, s.prefix + n);
-                } catch (const FileError&) {
-                    continue;  // something else than a file in its place: left to the touch
+                    SeenFile& seen = s.seenDatablock(entry);
+                    n = seen.stored;
+                    old = &seen;
+                } catch (const FileError& error) {
+                    // Something else than a file in its place: left to the touch.
+                    if (error.fault() != FileFault::NotFound) continue;
+                    NameLookup lookup = NameLookup::Full;
+                    n = storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
                 }
+                if (keptFile(n)) continue;
                 if (old)
                     bytes += journalRecordBytes(
-                        {JournalRecord::Stamped, n, old->size(), contentDigest(*old)});
+                        {JournalRecord::Stamped, n, old->bytes.size(), old->bytesDigest()});
                 else
                     bytes += journalRecordBytes({JournalRecord::Absent, n, 0, ""});
                 kept.push_back({imageOf(n, std::nullopt),
                                 old ? JournalRecord::Stamped : JournalRecord::Absent, false});
             }
+            // The touches rehearsed (of files the records so far name) go
+            // in with the plan.
+            std::erase_if(s.rehearsedTouches,
+                          [&](const JournalRecord& t) { return !keptFile(t.name); });
+            for (const auto& t : s.rehearsedTouches) bytes += journalRecordBytes(t);
+            s.rehearsalJournaled = true;
         }
         JournaledFile* file = keptFile(name);
         if (file && static_cast<size_t>(file - kept.data()) < keptBefore)
@@ -447,7 +531,21 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
             // Appended to, now replaced: its old bytes (still its first ones) go in.
             file->before = keepBytes(name, file->image.before);
         }
-        bytes += journalRecordBytes(touch);
+        // The touches come in the order rehearsed, each one in the journal
+        // already; once one comes otherwise, every touch is journaled as it
+        // comes.
+        const auto& rehearsed = s.rehearsedTouches;
+        if (s.rehearsalJournaled && s.nextRehearsed < rehearsed.size() &&
+            rehearsed[s.nextRehearsed] == touch) {
+            ++s.nextRehearsed;
+        } else {
+            s.nextRehearsed = rehearsed.size();
+            bytes += journalRecordBytes(touch);
+        }
+        if (bytes.empty()) {
+            if (observer()) noteAfter(*keptFile(name), touch, now, firstTouch);
+            return Done{};
+        }
         const std::string journal = s.prefix + kJournalFile;
         if (s.phase == Phase::Open) s.phase = Phase::Journaled;
         try {
@@ -489,26 +587,93 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
     const auto name = datablockFileName(s.prefix, entry.ticker, entry.period);
     if (!name) return DatabaseFault::BadName;
     try {
-        NameLookup lookup = NameLookup::Full;
-        const std::string stored =
-            storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
-        const std::optional<std::string> bytes = s.files.readAll(*name, lookup);
-        auto plan = planAppend(*bytes, entry, quotes);
-        if (!plan) return plan.error();
+        SeenFile& seen = s.seenDatablock(entry);
+        const std::string stored = seen.stored;
+        const std::filesystem::path host = seen.host;
+        const NameLookup lookup = seen.lookup;
+        const std::optional<std::string> bytes = seen.bytes;
+        const auto& memo = seen.planned;
+        if (!memo || memo->entry != entry || memo->quotes != quotes) {
+            auto worked = planAppend(*bytes, entry, quotes);
+            if (!worked) return worked.error();
+            seen.planned = std::make_shared<const SeenFile::Planned>(
+                SeenFile::Planned{entry, quotes, std::move(*worked)});
+        }
+        const std::shared_ptr<const SeenFile::Planned> planned = seen.planned;
+        const AppendPlan* plan = &planned->plan;
         JournalRecord touch = replacedBy(stored, plan->bytes);
         if (!plan->rewrite)
             touch = {JournalRecord::Appended, stored, plan->keep,
-                     digestOf(std::string_view(*bytes).substr(0, plan->keep)) + plan->bytes};
+                     (plan->keep == bytes->size()
+                          ? seen.bytesDigest()
+                          : digestOf(std::string_view(*bytes).substr(0, plan->keep))) +
+                         plan->bytes};
         const auto appendedAfter =
             plan->rewrite ? std::nullopt : std::optional<std::uint64_t>(plan->keep);
+        const std::string key = seenKey(s.prefix, entry, datablockLookup(s.directory, entry));
+        if (s.rehearsing) {
+            SeenFile after{stored, lookup, plan->rewrite ? plan->bytes : *bytes, {}, {}};
+            if (!plan->rewrite) {
+                after.bytes.resize(plan->keep);
+                after.bytes += plan->bytes;
+            }
+            s.rehearsed[key] = std::move(after);
+            s.rehearsedTouches.push_back(std::move(touch));
+            entry = plan->entry;
+            return Done{};
+        }
         s.planEvery = true;
         if (auto kept = keep(stored, std::move(touch), &bytes, appendedAfter); !kept) return kept;
         applyAppend(s.files, *name, *plan, lookup);
+        // What the write left, known without reading it again.
+        if (const auto left = Files::identityAt(host)) {
+            SeenFile after{stored, lookup, plan->rewrite ? plan->bytes : *bytes, *left, host};
+            if (!plan->rewrite) {
+                after.bytes.resize(plan->keep);
+                after.bytes += plan->bytes;
+            }
+            // What the rehearsal worked out from the same bytes holds.
+            if (auto r = s.rehearsed.find(key); r != s.rehearsed.end()) {
+                if (r->second.bytes == after.bytes) after.planned = r->second.planned;
+                s.rehearsed.erase(r);
+            }
+            s.seen[key] = std::move(after);
+        } else {
+            s.seen.erase(key);
+        }
         entry = plan->entry;
         return Done{};
     } catch (const FileError& error) {
         return databaseFaultOf(error);
     }
+}
+
+Result<const std::string*, DatabaseFault> DatabaseChange::State::datablockBytes(size_t position) {
+    if (position >= directory.entries.size()) return DatabaseFault::BadName;
+    const DirectoryEntry& entry = directory.entries[position];
+    if (!datablockFileName(prefix, entry.ticker, entry.period)) return DatabaseFault::BadName;
+    try {
+        return &seenDatablock(entry).bytes;
+    } catch (const FileError& error) {
+        return databaseFaultOf(error.fault());
+    }
+}
+
+Result<DatablockHeader, DatabaseFault> DatabaseChange::datablockHeader(size_t position) {
+    const auto bytes = state_->datablockBytes(position);
+    if (!bytes) return bytes.error();
+    const auto block = parseDatablock(**bytes, 0);
+    if (!block) return DatabaseFault::Damaged;
+    return block->header;
+}
+
+Result<std::vector<QuoteRecord>, DatabaseFault> DatabaseChange::newestQuotes(size_t position,
+                                                                             size_t count) {
+    const auto bytes = state_->datablockBytes(position);
+    if (!bytes) return bytes.error();
+    auto quotes = newestQuotesOf(**bytes, state_->directory.entries[position].quoteCount, count);
+    if (!quotes) return DatabaseFault::Damaged;
+    return std::move(*quotes);
 }
 
 Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry& entry,
@@ -521,17 +686,28 @@ Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry&
             storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
         std::string text = headerLine(datablock.header);
         for (const auto& quote : datablock.quotes) text += quoteLine(quote);
+        if (s.rehearsing) {
+            s.rehearsed[seenKey(s.prefix, entry, datablockLookup(s.directory, entry))] =
+                SeenFile{stored, lookup, text, {}, {}};
+            s.rehearsedTouches.push_back(replacedBy(stored, text));
+            return Done{};
+        }
         if (auto kept = keep(stored, replacedBy(stored, text), nullptr, std::nullopt); !kept)
             return kept;
     } catch (const FileError& error) {
         return databaseFaultOf(error);
     }
+    s.seen.clear();
     return ::bvl::writeDatablock(s.files, s.prefix, entry.ticker, entry.period, datablock, lookup);
 }
 
 Result<Done, DatabaseFault> DatabaseChange::saveDirectory() {
     State& s = *state_;
     const std::string text = directoryText(s.directory);
+    if (s.rehearsing) {
+        s.rehearsedTouches.push_back(replacedBy(kDirectoryFile, text));
+        return Done{};
+    }
     if (auto kept = keep(kDirectoryFile, replacedBy(kDirectoryFile, text), nullptr, std::nullopt);
         !kept)
         return kept;
@@ -545,7 +721,13 @@ Result<Done, DatabaseFault> DatabaseChange::putFile(const std::string& name,
         return DatabaseFault::BadName;
     const JournalRecord touch =
         bytes ? replacedBy(name, *bytes) : JournalRecord{JournalRecord::Removed, name, 0, ""};
+    if (s.rehearsing) {
+        s.rehearsed.clear();
+        s.rehearsedTouches.push_back(touch);
+        return Done{};
+    }
     if (auto kept = keep(name, touch, nullptr, std::nullopt); !kept) return kept;
+    s.seen.clear();
     try {
         if (bytes)
             s.files.replace(s.prefix + name, *bytes);
@@ -558,8 +740,33 @@ Result<Done, DatabaseFault> DatabaseChange::putFile(const std::string& name,
     return Done{};
 }
 
+void DatabaseChange::rehearse(const std::function<void()>& work) {
+    State& s = *state_;
+    if (s.phase != Phase::Open || s.rehearsing) return;
+    const StockDirectory directory = s.directory;
+    s.rehearsing = true;
+    s.rehearsedTouches.clear();
+    s.nextRehearsed = 0;
+    // What the rehearsal left of each file stays, for the work to take up
+    // what was worked out from the same bytes.
+    auto end = [&] {
+        s.rehearsing = false;
+        s.directory = directory;
+    };
+    try {
+        work();
+    } catch (...) {
+        end();
+        s.rehearsed.clear();
+        s.rehearsedTouches.clear();
+        throw;
+    }
+    end();
+}
+
 Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead) {
     State& s = *state_;
+    if (s.rehearsing) return DatabaseFault::Unwritable;
     if (!s.directoryPut) {
         const bool unchanged =
             s.kept.empty() && s.directoryBytes && directoryText(s.directory) == *s.directoryBytes;
@@ -615,7 +822,7 @@ Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead
 
 void DatabaseChange::rollBack() {
     State& s = *state_;
-    if (s.phase == Phase::Ended) return;
+    if (s.phase == Phase::Ended || s.rehearsing) return;
     const bool journaled = s.journalMayBeOnDisk();
     s.phase = Phase::Ended;
     if (journaled) {

@@ -172,6 +172,15 @@ class DatabaseChange {
     Files& files() const;
     StockDirectory& directory();
 
+    // The datablock of the entry at `position` as it stands now: its header,
+    // or its newest `count` quotes (all it holds when fewer) when its header
+    // and every quote line it counts read. A file is read once
+    // under the lock, and again only when it has changed since (the change's
+    // own writes are known to it). BadName for a position or name that is no
+    // file of the database, Damaged for a line that does not read.
+    Result<DatablockHeader, DatabaseFault> datablockHeader(size_t position);
+    Result<std::vector<QuoteRecord>, DatabaseFault> newestQuotes(size_t position, size_t count);
+
     // The work of a change, each file kept in the journal before it is first
     // touched. The fault on any file error (DiskError where the file's own
     // write does not tell more), BadName for a position or name that is no
@@ -186,6 +195,17 @@ class DatabaseChange {
     // or removes it for none.
     Result<Done, DatabaseFault> putFile(const std::string& name,
                                         const std::optional<std::string>& bytes);
+
+    // A rehearsal of the work to come, before the change has touched a file:
+    // `work` runs with the change's steps worked out from the files as they
+    // stand and written nowhere (its reads see what the rehearsed steps
+    // would have left); afterwards the directory and the files are as
+    // before. What each rehearsed step would make of its file then goes
+    // into the journal with its first record, in the same flush, so that the
+    // work itself, doing the same steps, writes nothing more to the journal
+    // before its touches. A step that comes out otherwise than rehearsed is
+    // journaled as it comes.
+    void rehearse(const std::function<void()>& work);
 
     // Saves STOCK.DIR (unless putFile wrote it) and removes the journal: the
     // change is done. On failure every file is put back, and the fault is

@@ -103,6 +103,9 @@ class HistoryRun {
   public:
     HistoryRun(std::string program, Files& files, std::string_view prefix);
     HistoryRun(std::string program, std::string directory);
+    // A run that adds nothing to the history (a rehearsal's).
+    struct Unkept {};
+    explicit HistoryRun(Unkept) {}
     ~HistoryRun();
     HistoryRun(const HistoryRun&) = delete;
     HistoryRun& operator=(const HistoryRun&) = delete;

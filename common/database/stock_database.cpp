@@ -101,7 +101,7 @@ struct ParsedDatablock {
 
 std::optional<ParsedDatablock> parseDatablockBytes(std::string_view bytes, int count) {
     if (count < 0 || count > kMaxQuotes) return std::nullopt;
-    const auto lines = splitLines(bytes);
+    const auto lines = splitLines(bytes, static_cast<size_t>(count) + 1);
     if (lines.size() < static_cast<size_t>(count) + 1) return std::nullopt;
     ParsedDatablock parsed;
     parsed.end = lines[static_cast<size_t>(count)].end;
@@ -146,9 +146,36 @@ std::string datablockText(const Datablock& datablock) {
 
 }  // namespace
 
+namespace {
+
+// The first five items of a quote line; the rest of the line is not read.
+// False when it has fewer.
+bool quoteItems(std::string_view line, std::string_view (&items)[5]) {
+    size_t start = 0;
+    for (size_t n = 0; n < 5; ++n) {
+        if (start > line.size()) return false;
+        const size_t comma = line.find(',', start);
+        const size_t end = comma == std::string_view::npos ? line.size() : comma;
+        items[n] = line.substr(start, end - start);
+        start = end + 1;
+    }
+    return true;
+}
+
+// Whether parseQuote reads the line, without keeping what it reads.
+bool quoteLineReads(std::string_view line) {
+    std::string_view items[5];
+    if (!quoteItems(line, items)) return false;
+    for (size_t n = 1; n < 5; ++n)
+        if (!parseSingle(items[n])) return false;
+    return true;
+}
+
+}  // namespace
+
 std::optional<QuoteRecord> parseQuote(std::string_view line) {
-    const auto items = splitItems(line);
-    if (items.size() < 5) return std::nullopt;
+    std::string_view items[5];
+    if (!quoteItems(line, items)) return std::nullopt;
     const auto volume = parseSingle(items[1]);
     const auto high = parseSingle(items[2]);
     const auto low = parseSingle(items[3]);
@@ -237,6 +264,25 @@ std::optional<Datablock> parseDatablock(std::string_view bytes, int quoteCount) 
     auto parsed = parseDatablockBytes(bytes, quoteCount);
     if (!parsed) return std::nullopt;
     return parsed->datablock;
+}
+
+std::optional<std::vector<QuoteRecord>> newestQuotesOf(std::string_view bytes, int quoteCount,
+                                                       size_t count) {
+    if (quoteCount < 0 || quoteCount > kMaxQuotes) return std::nullopt;
+    const auto n = static_cast<size_t>(quoteCount);
+    const auto lines = splitLines(bytes, n + 1);
+    if (lines.size() < n + 1 || hasNul(bytes, lines[n].end) || !parseHeader(lines[0].text))
+        return std::nullopt;
+    const size_t from = n - std::min(count, n) + 1;
+    for (size_t i = 1; i < from; ++i)
+        if (!quoteLineReads(lines[i].text)) return std::nullopt;
+    std::vector<QuoteRecord> quotes;
+    for (size_t i = from; i <= n; ++i) {
+        auto quote = parseQuote(lines[i].text);
+        if (!quote) return std::nullopt;
+        quotes.push_back(std::move(*quote));
+    }
+    return quotes;
 }
 
 Result<Done, DatabaseFault> saveDirectory(Files& files, std::string_view prefix,
@@ -364,7 +410,7 @@ Result<AppendPlan, DatabaseFault> planAppend(std::string_view bytes, const Direc
         if (!itemsOf(q)) return DatabaseFault::Unwritable;
     const int n = held.quoteCount;
     if (n < 0 || n > kMaxQuotes) return DatabaseFault::Damaged;
-    const auto lines = splitLines(bytes);
+    const auto lines = splitLines(bytes, static_cast<size_t>(n) + 1);
     if (lines.size() < static_cast<size_t>(n) + 1) return DatabaseFault::Damaged;
     const size_t keepEnd = lines[static_cast<size_t>(n)].end;
     if (hasNul(bytes, keepEnd)) return DatabaseFault::Damaged;

@@ -144,6 +144,11 @@ Result<Datablock, DatabaseFault> readDatablock(Files& files, std::string_view pr
 // datablock file with the quoteCount of its entry.
 std::optional<StockDirectory> parseDirectory(std::string_view bytes);
 std::optional<Datablock> parseDatablock(std::string_view bytes, int quoteCount);
+// The newest `count` of the first `quoteCount` quotes (all of them when
+// fewer), oldest first; nothing when the header or any of those quote lines
+// does not read, as parseDatablock would find it.
+std::optional<std::vector<QuoteRecord>> newestQuotesOf(std::string_view bytes, int quoteCount,
+                                                       size_t count);
 // A quote line: date, volume, high, low, close; items after the fifth are
 // not read. Nothing when an item is missing or a number does not read.
 std::optional<QuoteRecord> parseQuote(std::string_view line);

@@ -315,14 +315,46 @@ void Files::countedWrite(int fd, std::string_view bytes, const std::string& what
         put(bytes);
 }
 
+namespace {
+
+FileIdentity identityOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> Files::identity(std::string_view dosName, NameLookup lookup) const {
+    try {
+        const auto found = findExisting(locate(dosName), lookup);
+        if (!found) return std::nullopt;
+        return identityAt(*found);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<FileIdentity> Files::identityAt(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return identityOf(st);
+}
+
 std::string Files::readAll(std::string_view dosName, NameLookup lookup) {
-    const fs::path path = resolveExisting(dosName, lookup);
+    FileIdentity read;
+    return readAllAt(resolveExisting(dosName, lookup), dosName, read);
+}
+
+std::string Files::readAllAt(const fs::path& path, std::string_view dosName, FileIdentity& read) {
     const std::string what(dosName);
     step(FileOp::Open, what);
     struct stat st {};
     Fd fd(openForReading(path, what, st));
     if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes)
         throw FileError(FileFault::TooLarge, what + ": file too large");
+    read = identityOf(st);
     step(FileOp::Read, what);
     std::string bytes = readToEnd(fd.get(), what, kMaxFileBytes);
     step(FileOp::Close, what);

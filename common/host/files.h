@@ -41,6 +41,19 @@ enum class NameLookup { Full, AlsoEightCharacter };
 
 enum class LockKind { Shared, Exclusive };
 
+// Which file a name stands for and how it stands, as the file system tells
+// it: two equal identities are the same file, not written in between (to the
+// resolution of the file system's clock: a write of the same size in the same
+// tick of it goes unseen).
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 // An advisory lock on a directory, held until destroyed. The descriptor is
 // closed on exec, so a lock never passes to the next program.
 class DirectoryLock {
@@ -107,6 +120,16 @@ class Files {
     // The whole file; throws FileError (missing file, not a regular file,
     // read error, over 64 MiB).
     std::string readAll(std::string_view dosName, NameLookup lookup = NameLookup::Full);
+    // The same for the file at a host path that resolveExisting gave for
+    // `dosName`, with the identity of the file as it was opened.
+    std::string readAllAt(const std::filesystem::path& path, std::string_view dosName,
+                          FileIdentity& read);
+    // The identity of an existing regular file; nothing when there is none
+    // (or something else stands under the name). Never throws.
+    std::optional<FileIdentity> identity(std::string_view dosName,
+                                         NameLookup lookup = NameLookup::Full) const;
+    // The same for a host path that resolveExisting gave.
+    static std::optional<FileIdentity> identityAt(const std::filesystem::path& path);
     // Replaces the file (or creates it) with these bytes, crash-safely. An
     // existing file must be a regular file that may be written.
     void replace(std::string_view dosName, std::string_view bytes,

@@ -17,11 +17,11 @@ bool isBlankOrLineEnd(char ch) {
 
 }  // namespace
 
-std::vector<TextLine> splitLines(std::string_view bytes) {
+std::vector<TextLine> splitLines(std::string_view bytes, size_t most) {
     bytes = untilEndOfFile(bytes);
     std::vector<TextLine> lines;
     size_t start = 0;
-    while (start < bytes.size()) {
+    while (start < bytes.size() && lines.size() < most) {
         size_t i = start;
         while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') ++i;
         TextLine line{bytes.substr(start, i - start), i};

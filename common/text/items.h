@@ -4,6 +4,7 @@
 // too. A byte 26 (Ctrl-Z, the DOS end-of-file mark) ends the file.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,8 @@ struct TextLine {
 };
 
 // The lines of a file's bytes. A last line without a line end counts; an
-// empty remainder after the last line end does not.
-std::vector<TextLine> splitLines(std::string_view bytes);
+// empty remainder after the last line end does not. At most `most` lines.
+std::vector<TextLine> splitLines(std::string_view bytes, size_t most = SIZE_MAX);
 
 // The items of one line, split at every comma (a line without commas is one
 // item; an empty line is one empty item).

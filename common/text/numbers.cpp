@@ -235,8 +235,41 @@ std::optional<double> parseNumber(std::string_view text) {
     return value;
 }
 
+namespace {
+
+// A plain decimal item (blanks around digits, at most one point and a minus
+// in front) as cleanNumber would give it, without copying it; nothing for
+// any other form.
+std::optional<std::string_view> plainDecimal(std::string_view text) {
+    size_t from = 0, to = text.size();
+    while (from < to && (text[from] == ' ' || text[from] == '\t')) ++from;
+    while (to > from && (text[to - 1] == ' ' || text[to - 1] == '\t')) --to;
+    const std::string_view core = text.substr(from, to - from);
+    size_t i = !core.empty() && core[0] == '-' ? 1 : 0;
+    bool digit = false, point = false;
+    for (; i < core.size(); ++i) {
+        if (core[i] >= '0' && core[i] <= '9')
+            digit = true;
+        else if (core[i] == '.' && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if (!digit) return std::nullopt;
+    return core;
+}
+
+}  // namespace
+
 std::optional<float> parseSingle(std::string_view text) {
     // from_chars rounds the decimal text straight to the nearest single value.
+    if (const auto plain = plainDecimal(text)) {
+        float value = 0;
+        const auto result = std::from_chars(plain->data(), plain->data() + plain->size(), value);
+        if (result.ec == std::errc{} && result.ptr == plain->data() + plain->size() &&
+            std::isfinite(value))
+            return value;
+    }
     auto clean = cleanNumber(text);
     if (!clean) return std::nullopt;
     float value = 0;
