@@ -40,6 +40,13 @@ CopyOutcome writeCopy(Files& files, std::string_view prefix, const CopyInHand& c
     // A file that only DOS's short name finds, and that the new entry would
     // hide, gets its full name first (it may even be the name the new file
     // takes).
+    // Rehearsed first, so that the journal holds every step from its first
+    // flush on.
+    change->rehearse([&] {
+        if (renameAmbiguousShortNames(*change, before) &&
+            change->writeDatablock(entry, copy.datablock))
+            static_cast<void>(change->saveDirectory());  // the commit's
+    });
     if (!renameAmbiguousShortNames(*change, before)) return CopyOutcome::DiskError;
     if (!change->writeDatablock(entry, copy.datablock)) return CopyOutcome::DiskError;
     if (!change->commit()) return CopyOutcome::DiskError;

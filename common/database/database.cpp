@@ -264,6 +264,8 @@ struct DatabaseChange::State {
     Phase phase = Phase::Open;
     bool directoryPut = false;  // putFile wrote STOCK.DIR
     bool planEvery = false;     // the plan names every datablock (an update)
+    // A file was replaced and its directory not flushed since.
+    bool directoryUnflushed = false;
     // The datablock files read, by their DOS name (and how it is looked up).
     std::map<std::string, SeenFile> seen = {};
     // While rehearsing: the files as the rehearsed steps would leave them.
@@ -496,12 +498,6 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
                 kept.push_back({imageOf(n, std::nullopt),
                                 old ? JournalRecord::Stamped : JournalRecord::Absent, false});
             }
-            // The touches rehearsed (of files the records so far name) go
-            // in with the plan.
-            std::erase_if(s.rehearsedTouches,
-                          [&](const JournalRecord& t) { return !keptFile(t.name); });
-            for (const auto& t : s.rehearsedTouches) bytes += journalRecordBytes(t);
-            s.rehearsalJournaled = true;
         }
         JournaledFile* file = keptFile(name);
         if (file && static_cast<size_t>(file - kept.data()) < keptBefore)
@@ -531,9 +527,16 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
             // Appended to, now replaced: its old bytes (still its first ones) go in.
             file->before = keepBytes(name, file->image.before);
         }
-        // The touches come in the order rehearsed, each one in the journal
-        // already; once one comes otherwise, every touch is journaled as it
-        // comes.
+        // The first records take the touches rehearsed along (those of the
+        // files they name). The touches then come in the order rehearsed,
+        // each one in the journal already; once one comes otherwise, every
+        // touch is journaled as it comes.
+        if (keptBefore == 0 && !s.rehearsedTouches.empty()) {
+            std::erase_if(s.rehearsedTouches,
+                          [&](const JournalRecord& t) { return !keptFile(t.name); });
+            for (const auto& t : s.rehearsedTouches) bytes += journalRecordBytes(t);
+            s.rehearsalJournaled = true;
+        }
         const auto& rehearsed = s.rehearsedTouches;
         if (s.rehearsalJournaled && s.nextRehearsed < rehearsed.size() &&
             rehearsed[s.nextRehearsed] == touch) {
@@ -624,7 +627,9 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
         }
         s.planEvery = true;
         if (auto kept = keep(stored, std::move(touch), &bytes, appendedAfter); !kept) return kept;
-        applyAppend(s.files, *name, *plan, lookup);
+        // A rename's directory is flushed once, at the commit.
+        applyAppend(s.files, *name, *plan, lookup, DirectoryFlush::Later);
+        if (plan->rewrite) s.directoryUnflushed = true;
         // What the write left, known without reading it again.
         if (const auto left = Files::identityAt(host)) {
             SeenFile after{stored, lookup, plan->rewrite ? plan->bytes : *bytes, *left, host};
@@ -698,7 +703,9 @@ Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry&
         return databaseFaultOf(error);
     }
     s.seen.clear();
-    return ::bvl::writeDatablock(s.files, s.prefix, entry.ticker, entry.period, datablock, lookup);
+    s.directoryUnflushed = true;
+    return ::bvl::writeDatablock(s.files, s.prefix, entry.ticker, entry.period, datablock, lookup,
+                                 DirectoryFlush::Later);
 }
 
 Result<Done, DatabaseFault> DatabaseChange::saveDirectory() {
@@ -711,7 +718,9 @@ Result<Done, DatabaseFault> DatabaseChange::saveDirectory() {
     if (auto kept = keep(kDirectoryFile, replacedBy(kDirectoryFile, text), nullptr, std::nullopt);
         !kept)
         return kept;
-    return ::bvl::saveDirectory(s.files, s.prefix, s.directory);
+    auto saved = ::bvl::saveDirectory(s.files, s.prefix, s.directory);
+    if (saved) s.directoryUnflushed = false;  // its replace flushed the directory
+    return saved;
 }
 
 Result<Done, DatabaseFault> DatabaseChange::putFile(const std::string& name,
@@ -736,6 +745,7 @@ Result<Done, DatabaseFault> DatabaseChange::putFile(const std::string& name,
     } catch (const FileError& error) {
         return databaseFaultOf(error.fault());
     }
+    s.directoryUnflushed = false;  // the replace or removal flushed the directory
     if (name == kDirectoryFile) s.directoryPut = true;
     return Done{};
 }
@@ -781,6 +791,9 @@ Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead
     }
     if (s.journalMayBeOnDisk()) {
         try {
+            // Every rename of the change is on the disk before the journal goes.
+            if (s.directoryUnflushed) s.files.flushDirectory(s.prefix);
+            s.directoryUnflushed = false;
             s.files.remove(s.prefix + kJournalFile);
         } catch (const FileError&) {
             // An empty journal rolls nothing back; when not even that can be

@@ -37,7 +37,8 @@ Result<Done, DatabaseFault> saveDirectory(Files& files, std::string_view prefix,
 Result<Done, DatabaseFault> writeDatablock(Files& files, std::string_view prefix,
                                            std::string_view ticker, std::string_view period,
                                            const Datablock& datablock,
-                                           NameLookup lookup = NameLookup::Full);
+                                           NameLookup lookup = NameLookup::Full,
+                                           DirectoryFlush flush = DirectoryFlush::Now);
 
 // Adds new quotes (in date order, all later than the entry's lastDate) to the
 // datablock of the entry at `position` and updates the entry in `directory`;
@@ -64,6 +65,6 @@ Result<AppendPlan, DatabaseFault> planAppend(std::string_view bytes, const Direc
                                              const std::vector<QuoteRecord>& quotes);
 // The plan's file work on the datablock file `name`; throws FileError.
 void applyAppend(Files& files, const std::string& name, const AppendPlan& plan,
-                 NameLookup lookup = NameLookup::Full);
+                 NameLookup lookup = NameLookup::Full, DirectoryFlush flush = DirectoryFlush::Now);
 
 }  // namespace bvl

@@ -167,7 +167,7 @@ bool quoteLineReads(std::string_view line) {
     std::string_view items[5];
     if (!quoteItems(line, items)) return false;
     for (size_t n = 1; n < 5; ++n)
-        if (!parseSingle(items[n])) return false;
+        if (!readsAsSingle(items[n])) return false;
     return true;
 }
 
@@ -389,14 +389,15 @@ Result<Datablock, DatabaseFault> readDatablock(Files& files, std::string_view pr
 
 Result<Done, DatabaseFault> writeDatablock(Files& files, std::string_view prefix,
                                            std::string_view ticker, std::string_view period,
-                                           const Datablock& datablock, NameLookup lookup) {
+                                           const Datablock& datablock, NameLookup lookup,
+                                           DirectoryFlush flush) {
     const auto name = datablockFileName(prefix, ticker, period);
     if (!name) return DatabaseFault::BadName;
     // More quotes than any reader takes would make the datablock unreadable.
     if (datablock.quotes.size() > static_cast<size_t>(kMaxQuotes)) return DatabaseFault::Unwritable;
     if (!itemsOf(datablock)) return DatabaseFault::Unwritable;
     try {
-        files.replace(*name, datablockText(datablock), lookup);
+        files.replace(*name, datablockText(datablock), lookup, flush);
         return Done{};
     } catch (const FileError& error) {
         return databaseFaultOf(error.fault());
@@ -468,9 +469,10 @@ Result<AppendPlan, DatabaseFault> planAppend(std::string_view bytes, const Direc
     return plan;
 }
 
-void applyAppend(Files& files, const std::string& name, const AppendPlan& plan, NameLookup lookup) {
+void applyAppend(Files& files, const std::string& name, const AppendPlan& plan, NameLookup lookup,
+                 DirectoryFlush flush) {
     if (plan.rewrite)
-        files.replace(name, plan.bytes, lookup);
+        files.replace(name, plan.bytes, lookup, flush);
     else
         files.truncateAndAppend(name, plan.keep, plan.bytes, lookup);
 }

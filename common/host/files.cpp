@@ -362,7 +362,8 @@ std::string Files::readAllAt(const fs::path& path, std::string_view dosName, Fil
     return bytes;
 }
 
-void Files::replace(std::string_view dosName, std::string_view bytes, NameLookup lookup) {
+void Files::replace(std::string_view dosName, std::string_view bytes, NameLookup lookup,
+                    DirectoryFlush flush) {
     const fs::path target = pathForWriting(dosName, lookup);
     const std::string what(dosName);
     // The file replaced must be one that may be written: a link is never
@@ -402,8 +403,15 @@ void Files::replace(std::string_view dosName, std::string_view bytes, NameLookup
         ::unlink(tmp.c_str());
         throw;
     }
+    if (flush == DirectoryFlush::Later) return;
     syncDirectory(target.parent_path());
     ::bvl::removeLeftTemporaries(target.parent_path());
+}
+
+void Files::flushDirectory(std::string_view prefix) {
+    const fs::path directory = directoryOf(prefix);
+    syncDirectory(directory);
+    ::bvl::removeLeftTemporaries(directory);
 }
 
 void Files::removeLeftTemporaries(std::string_view prefix) {

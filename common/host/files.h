@@ -41,6 +41,12 @@ enum class NameLookup { Full, AlsoEightCharacter };
 
 enum class LockKind { Shared, Exclusive };
 
+// Whether a replace flushes its file's directory at once (and removes the
+// temporary files that replaces cut short left there), or leaves that to a
+// later flushDirectory: a change that replaces several files of one
+// directory flushes it once, before it relies on the renames.
+enum class DirectoryFlush { Now, Later };
+
 // Which file a name stands for and how it stands, as the file system tells
 // it: two equal identities are the same file, not written in between (to the
 // resolution of the file system's clock: a write of the same size in the same
@@ -133,7 +139,10 @@ class Files {
     // Replaces the file (or creates it) with these bytes, crash-safely. An
     // existing file must be a regular file that may be written.
     void replace(std::string_view dosName, std::string_view bytes,
-                 NameLookup lookup = NameLookup::Full);
+                 NameLookup lookup = NameLookup::Full, DirectoryFlush flush = DirectoryFlush::Now);
+    // Flushes the directory a database prefix names (the renames made in it
+    // reach the disk), and removes what replaces cut short left there.
+    void flushDirectory(std::string_view prefix);
     // Cuts the existing file to its first `keep` bytes, then appends `bytes`
     // and flushes (unless `flush` is false); a failure cuts it back to `keep`.
     void truncateAndAppend(std::string_view dosName, std::uint64_t keep, std::string_view bytes,

@@ -1,5 +1,7 @@
 #include "items.h"
 
+#include <algorithm>
+
 #include "numbers.h"
 
 namespace bvl {
@@ -20,6 +22,7 @@ bool isBlankOrLineEnd(char ch) {
 std::vector<TextLine> splitLines(std::string_view bytes, size_t most) {
     bytes = untilEndOfFile(bytes);
     std::vector<TextLine> lines;
+    lines.reserve(std::min(most, bytes.size() / 16 + 1));
     size_t start = 0;
     while (start < bytes.size() && lines.size() < most) {
         size_t i = start;

@@ -261,6 +261,17 @@ std::optional<std::string_view> plainDecimal(std::string_view text) {
 
 }  // namespace
 
+bool readsAsSingle(std::string_view text) {
+    // A plain decimal of at most 38 digits before its point is a finite single.
+    if (const auto plain = plainDecimal(text)) {
+        const size_t point = plain->find('.');
+        const size_t whole = (point == std::string_view::npos ? plain->size() : point) -
+                             (plain->front() == '-' ? 1 : 0);
+        if (whole <= 38) return true;
+    }
+    return parseSingle(text).has_value();
+}
+
 std::optional<float> parseSingle(std::string_view text) {
     // from_chars rounds the decimal text straight to the nearest single value.
     if (const auto plain = plainDecimal(text)) {

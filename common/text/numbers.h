@@ -39,6 +39,9 @@ std::string integerItem(int value);
 std::optional<double> parseNumber(std::string_view text);
 // As parseNumber, rounded to the nearest single-precision value.
 std::optional<float> parseSingle(std::string_view text);
+// Whether parseSingle reads the item, found without converting a plain
+// decimal number.
+bool readsAsSingle(std::string_view text);
 // As parseNumber, rounded half away from zero to a 16-bit integer; nothing
 // when outside -32768..32767.
 std::optional<int> parseInt16(std::string_view text);

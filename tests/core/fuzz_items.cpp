@@ -56,6 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(length + items.size() - 1 == line.text.size(), "items and commas make the line");
     }
 
+    // The quick check of a number item agrees with reading it.
+    check(bvl::readsAsSingle(bytes) == bvl::parseSingle(bytes).has_value(),
+          "readsAsSingle as parseSingle");
+
     // A single made of the first bytes, written and read twice, stays.
     if (size >= 4) {
         float value;

@@ -74,6 +74,48 @@ TEST(RealItem, ReadBackKeepsTheSingleValue) {
     }
 }
 
+TEST(ParseSingle, APlainDecimalReadsAsTheGeneralFormReadsIt) {
+    // The plain form is read straight; each must come out as the exponent
+    // and blank-trimming reading gives it, and readsAsSingle as parseSingle.
+    const char* texts[] = {" 110 ",
+                           "-3.25",
+                           ".5",
+                           "5.",
+                           "-.5",
+                           "0",
+                           "007.10",
+                           "\t12\t",
+                           "1.2.3",
+                           "-",
+                           ".",
+                           "",
+                           "+7",
+                           "1E3",
+                           " 12 x",
+                           "1-2",
+                           "--1",
+                           "1 2",
+                           "3.402823E+38",
+                           "340282356779733661637539395458142568448",
+                           "34028236692093846346337460743176821145600000"};
+    for (const char* text : texts) {
+        const auto plain = parseSingle(text);
+        std::string_view core = text;
+        while (!core.empty() && (core.front() == ' ' || core.front() == '\t'))
+            core.remove_prefix(1);
+        while (!core.empty() && (core.back() == ' ' || core.back() == '\t')) core.remove_suffix(1);
+        const auto general = parseSingle(std::string(core) + "E0");
+        const bool hasExponent = std::string_view(text).find('E') != std::string_view::npos;
+        if (!hasExponent) {
+            EXPECT_EQ(plain.has_value(), general.has_value()) << text;
+            if (plain && general) {
+                EXPECT_EQ(*plain, *general) << text;
+            }
+        }
+        EXPECT_EQ(readsAsSingle(text), plain.has_value()) << text;
+    }
+}
+
 TEST(ParseNumber, AcceptsPlainAndExponentFormsAndRefusesOthers) {
     EXPECT_EQ(parseNumber("  12 "), 12.0);
     EXPECT_EQ(parseNumber("-3.25"), -3.25);
