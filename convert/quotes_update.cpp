@@ -1,5 +1,8 @@
 #include "quotes_update.h"
 
+#include <optional>
+#include <unordered_map>
+
 #include "database_update.h"
 #include "dates.h"
 #include "transfer_file.h"
@@ -12,10 +15,36 @@ namespace {
 
 constexpr size_t kWeeklyInput = 6;  // newest daily quotes a weekly quote is built from
 
+// The position of each ticker's daily and weekly entry (the first of each,
+// as findEntry finds it). An update adds no entry and moves none, so it is
+// made once for the run.
+class EntryIndex {
+  public:
+    explicit EntryIndex(const StockDirectory& directory) {
+        for (size_t i = 0; i < directory.entries.size(); ++i) {
+            const DirectoryEntry& e = directory.entries[i];
+            if (e.period == kDaily) daily_.emplace(e.ticker, i);
+            if (e.period == kWeekly) weekly_.emplace(e.ticker, i);
+        }
+    }
+    std::optional<size_t> daily(const std::string& ticker) const { return find(daily_, ticker); }
+    std::optional<size_t> weekly(const std::string& ticker) const { return find(weekly_, ticker); }
+
+  private:
+    using Positions = std::unordered_map<std::string, size_t>;
+    static std::optional<size_t> find(const Positions& positions, const std::string& ticker) {
+        const auto it = positions.find(ticker);
+        if (it == positions.end()) return std::nullopt;
+        return it->second;
+    }
+    Positions daily_, weekly_;
+};
+
 struct Run {
     UpdateView& view;
     DatabaseChange& change;
     UpdateLog& log;
+    const EntryIndex& entries;
     std::string quotesDate;
     long quotesDay = 0;
     int quotesWeekday = 0;
@@ -74,7 +103,7 @@ Next update(Run& run, std::string_view period, size_t position,
 Next weeklyStep(Run& run, size_t dailyPosition) {
     StockDirectory& directory = run.change.directory();
     const DirectoryEntry daily = directory.entries[dailyPosition];
-    const auto weeklyPosition = findEntry(directory, daily.ticker, kWeekly);
+    const auto weeklyPosition = run.entries.weekly(daily.ticker);
     if (!weeklyPosition) return Next::Record;
     // A daily file that cannot be read whole (its header or one of its quote
     // lines) gets the daily file's message, so that the missing weekly quote
@@ -133,12 +162,33 @@ Next gapSteps(Run& run, const TransferRecord& record, size_t position, const Tra
     return weekEnd ? weeklyStep(run, position) : Next::Record;
 }
 
-Next recordSteps(Run& run, const TransferRecord& record) {
+// A record of the transfer file with its ticker as it is looked up (without
+// blanks) and the daily entry that ticker finds.
+struct RecordMet {
+    const TransferRecord& record;
+    std::string ticker;
+    std::optional<size_t> daily;
+};
+
+std::vector<RecordMet> recordsMet(const std::vector<TransferRecord>& records,
+                                  const EntryIndex& entries) {
+    std::vector<RecordMet> met;
+    met.reserve(records.size());
+    for (const auto& record : records) {
+        std::string ticker = withoutBlanks(record.ticker);
+        const auto daily = entries.daily(ticker);
+        met.push_back({record, std::move(ticker), daily});
+    }
+    return met;
+}
+
+Next recordSteps(Run& run, const RecordMet& met) {
     StockDirectory& directory = run.change.directory();
     // The ticker of the transfer file only looks up an entry; every file name
     // is formed from the directory's own entry.
-    run.log.record(withoutBlanks(record.ticker));
-    const auto position = findEntry(directory, withoutBlanks(record.ticker), kDaily);
+    const TransferRecord& record = met.record;
+    run.log.record(met.ticker);
+    const auto position = met.daily;
     if (!position) {
         run.log.noSuchTicker();
         return Next::Record;
@@ -174,14 +224,18 @@ class RehearsalView : public UpdateView {
 
 // The run's file work rehearsed on the change before it begins, so that
 // the journal holds every touch to come from its first flush on.
-void rehearse(const Run& run, const std::vector<TransferRecord>& records) {
+void rehearse(const Run& run, const std::vector<RecordMet>& records) {
     run.change.rehearse([&] {
         RehearsalView quiet;
         UpdateLog unkept{HistoryRun::Unkept{}};
-        Run rehearsal{quiet, run.change, unkept, run.quotesDate, run.quotesDay, run.quotesWeekday};
+        Run rehearsal{quiet,          run.change,    unkept,           run.entries,
+                      run.quotesDate, run.quotesDay, run.quotesWeekday};
         rehearsal.headerRead = run.headerRead;
-        for (const auto& record : records)
+        for (const auto& record : records) {
+            // A record of a ticker the database does not hold does nothing.
+            if (!record.daily) continue;
             if (recordSteps(rehearsal, record) != Next::Record) return;
+        }
         if (!run.change.saveDirectory()) return;  // the commit's save
     });
 }
@@ -237,7 +291,8 @@ UpdateOutcome runQuotesUpdate(Files& files, const UpdateRequest& request, Update
         outcome.end = UpdateEnd::NotOpened;
         return outcome;
     }
-    Run run{view, *change, log, quotesDate, quotes.dayNumber, quotes.weekday};
+    const EntryIndex entries(change->directory());
+    Run run{view, *change, log, entries, quotesDate, quotes.dayNumber, quotes.weekday};
     run.headerRead.assign(change->directory().entries.size(), false);
 
     if (records->empty()) {
@@ -251,8 +306,9 @@ UpdateOutcome runQuotesUpdate(Files& files, const UpdateRequest& request, Update
         return outcome;
     }
     view.updating();
-    rehearse(run, *records);
-    for (const auto& record : *records) {
+    const std::vector<RecordMet> met = recordsMet(*records, entries);
+    rehearse(run, met);
+    for (const auto& record : met) {
         const Next next = recordSteps(run, record);
         outcome.datablockFaults = run.datablockFaults;
         // No at the warning: nothing has been written yet, and nothing is saved.

@@ -55,12 +55,12 @@ void UpdateLog::recordLine(const std::string& text) {
     line("record " + std::to_string(records_) + " " + ticker + ": " + text);
 }
 
-void UpdateLog::passedLine(const std::string& kind, const std::string& text) {
+void UpdateLog::passedLine(std::string_view kind, std::string_view text) {
     if (!run_.kept()) return;
     auto it = kinds_.begin();
     while (it != kinds_.end() && it->first != kind) ++it;
-    if (it == kinds_.end()) it = kinds_.insert(kinds_.end(), {kind, 0});
-    if (++it->second <= kShownOfAKind) recordLine(text);
+    if (it == kinds_.end()) it = kinds_.insert(kinds_.end(), {std::string(kind), 0});
+    if (++it->second <= kShownOfAKind) recordLine(std::string(text));
 }
 
 void UpdateLog::notShownLines() {

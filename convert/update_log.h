@@ -70,7 +70,7 @@ class UpdateLog {
     void recordLine(const std::string& text);
     // A record's line of an outcome that adds nothing: shown while few of its
     // kind have been, counted otherwise. `kind` words it in the count's line.
-    void passedLine(const std::string& kind, const std::string& text);
+    void passedLine(std::string_view kind, std::string_view text);
     // The count's lines of the outcomes not shown one by one, once.
     void notShownLines();
     std::string counts() const;

@@ -810,10 +810,15 @@ Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead
     // that it can keep them by a link of its own.
     const ChangeObserver& told = instead ? instead : observer();
     if (told && !s.kept.empty()) {
+        // The old bytes are not needed by the change any more: they move.
         std::vector<FileImage> images;
-        for (const auto& file : s.kept)
-            if (file.touched) images.push_back(file.image);
-        CommittedChange done{s.files.directoryOf(s.prefix), s.prefix, s.program, images};
+        for (auto& file : s.kept) {
+            if (!file.touched) continue;
+            FileImage image = std::move(file.image);
+            file.image.name = image.name;
+            images.push_back(std::move(image));
+        }
+        CommittedChange done{s.files.directoryOf(s.prefix), s.prefix, s.program, std::move(images)};
         told(s.files, done);
     }
     // The old bytes kept under second names are not needed any more (one that

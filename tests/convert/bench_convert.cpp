@@ -7,10 +7,12 @@
 //   (each takes an append); the bare loop reads each datablock, appends the
 //   line (written and flushed) or writes the file again through a flushed
 //   temporary file, a rename and a flush of the directory, then STOCK.DIR;
-// - a copy of a datablock into a database, beside the bare replace of the
-//   datablock and of STOCK.DIR;
+// - a copy of a datablock into a database (its history line included),
+//   beside the bare replace of the datablock and of STOCK.DIR;
 // - a transfer file of 100,000 unknown tickers, beside a bare parse of it.
-// The ratios and their goals are printed at the end.
+// Each is run several times, the runs of all of them in a random order, so
+// that a disk that is slower for a while weighs on both sides of a pair; the
+// ratios of the medians and their goals are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,11 +20,13 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "bvlqt.h"
 #include "change_records.h"
+#include "copy_history.h"
 #include "copy_write.h"
 #include "dates.h"
 #include "history.h"
@@ -194,11 +198,14 @@ void BM_BareUpdate(benchmark::State& state) {
 BENCHMARK(BM_BareUpdate)->ArgName("capacity")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A copy of a daily datablock at capacity into the database, in the place of
-// the entry of the same ticker and period.
+// the entry of the same ticker and period, with a newer close on its last
+// day (a copy of the same bytes would leave nothing to undo).
 CopyInHand copyInHand(Files& files) {
     const auto directory = loadDirectory(files, "C:").value();
     const DirectoryEntry& entry = directory.entries[10];
-    return {entry, readDatablock(files, "C:", entry).value()};
+    CopyInHand copy{entry, readDatablock(files, "C:", entry).value()};
+    copy.datablock.quotes.back().close += 1;
+    return copy;
 }
 
 void BM_Copy(benchmark::State& state) {
@@ -209,8 +216,9 @@ void BM_Copy(benchmark::State& state) {
         state.PauseTiming();
         db.reset();
         state.ResumeTiming();
-        if (writeCopy(db.m.files, "C:", copy) != CopyOutcome::Copied)
-            state.SkipWithError("the copy failed");
+        const CopyOutcome outcome = writeCopy(db.m.files, "C:", copy);
+        recordCopy(db.m.files, "B:", "C:", copy, outcome);
+        if (outcome != CopyOutcome::Copied) state.SkipWithError("the copy failed");
     }
 }
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond);
@@ -265,9 +273,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // The median of the repetitions, or the one run there is.
+        for (const auto& run : runs) {
+            if (run.error_occurred) continue;
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                times_[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1 &&
+                     run.iterations > 0)
+                times_[name] = run.GetAdjustedRealTime();
+        }
     }
     void printRatios() const {
         const struct {
@@ -282,8 +297,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
             {"copy into a database", "BM_Copy", "BM_BareCopy", 1.2},
             {"100,000 unknown tickers", "BM_UnknownTickers", "BM_BareParse", 1.5},
         };
-        std::printf("\n%-30s %10s %10s %7s %6s\n", "ratio to the bare work", "ms", "bare ms",
-                    "ratio", "goal");
+        std::printf("\n%-30s %10s %10s %7s %6s\n", "ratio to the bare work (medians)", "ms",
+                    "bare ms", "ratio", "goal");
         for (const auto& p : pairs) {
             const auto m = times_.find(p.measured), b = times_.find(p.bare);
             if (m == times_.end() || b == times_.end() || b->second <= 0) continue;
@@ -301,6 +316,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace bvl
 
 int main(int argc, char** argv) {
+    // Several repetitions of each, in a random order, unless told otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    bool repetitionsGiven = false;
+    for (int i = 1; i < argc; ++i)
+        repetitionsGiven =
+            repetitionsGiven || std::string_view(argv[i]).starts_with("--benchmark_repetitions");
+    static char repetitions[] = "--benchmark_repetitions=9";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    static char aggregates[] = "--benchmark_report_aggregates_only=true";
+    if (!repetitionsGiven) args.insert(args.begin() + 1, {repetitions, interleaving, aggregates});
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bvl::RatioReporter reporter;

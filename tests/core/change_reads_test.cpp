@@ -1,0 +1,142 @@
+// A change reads each datablock once and works from those bytes while the
+// file stands as it was read; one that another program has changed since is
+// read again. A rehearsed change journals its touches with its first records,
+// and a touch that comes otherwise than rehearsed is journaled as it comes:
+// a change cut short is rolled back whole either way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "database.h"
+#include "database_files.h"
+#include "database_fixture.h"
+
+namespace bvl {
+namespace {
+
+using test::TestMachine;
+namespace fs = std::filesystem;
+
+constexpr const char* kPrefix = "C:";
+
+// One daily datablock, AA, of `count` quotes and the given capacity.
+void putDatabase(TestMachine& m, int count, int capacity) {
+    StockDirectory directory;
+    directory.entries.push_back(test::entryOf("ALPHA", "AA", kDaily, 0, count));
+    m.write(m.driveC, "STOCK.DIR", directoryText(directory));
+    m.write(m.driveC, "AAD.DAT",
+            test::datablockBytes(test::headerOf(capacity, 2), test::quotesOf(0, count)));
+}
+
+// Another program's change of AA's file: the close of its second quote made
+// longer (the file grows), or the same bytes' length kept (the file's time
+// set back, as a program that keeps times would leave it).
+void longerClose(TestMachine& m) {
+    std::string bytes = m.read(m.driveC, "AAD.DAT");
+    const std::string line = quoteLine(test::quoteOf(1));
+    const size_t at = bytes.find(line);
+    bytes.replace(at, line.size(), quoteLine({test::dateOf(1), 1001, 11.125f, 9.125f, 10.0625f}));
+    m.write(m.driveC, "AAD.DAT", bytes);
+}
+
+void sameLengthEarlierTime(TestMachine& m) {
+    const fs::path file = m.driveC / "AAD.DAT";
+    const auto time = fs::last_write_time(file);
+    std::string bytes = m.read(m.driveC, "AAD.DAT");
+    const size_t at = bytes.find(" 1001 ");
+    bytes.replace(at, 6, " 2002 ");
+    m.write(m.driveC, "AAD.DAT", bytes);
+    fs::last_write_time(file, time - std::chrono::hours(24));
+}
+
+struct Outside {
+    const char* what;
+    int count;
+    int capacity;
+    std::function<void(TestMachine&)> change;
+};
+
+const Outside kOutside[] = {
+    {"a counted line made longer, then an append", 3, 10, longerClose},
+    {"a line of the same length, then an append", 3, 10, sameLengthEarlierTime},
+    {"a line of the same length, then a rewrite at capacity", 50, 50, sameLengthEarlierTime},
+    {"a counted line made longer, then a rewrite at capacity", 50, 50, longerClose},
+};
+
+// AA's file once quote 60 is added by a change begun after `outside`.
+std::string addedAfter(const Outside& outside) {
+    TestMachine m;
+    putDatabase(m, outside.count, outside.capacity);
+    outside.change(m);
+    auto change = DatabaseChange::begin(m.files, kPrefix, "TEST");
+    EXPECT_TRUE(change && change->appendQuotes(0, {test::quoteOf(60)}) && change->commit());
+    return m.read(m.driveC, "AAD.DAT");
+}
+
+TEST(ChangeReads, ADatablockChangedByAnotherProgramSinceItWasReadIsReadAgain) {
+    for (const auto& outside : kOutside) {
+        TestMachine m;
+        putDatabase(m, outside.count, outside.capacity);
+        auto change = DatabaseChange::begin(m.files, kPrefix, "TEST");
+        ASSERT_TRUE(change) << outside.what;
+        ASSERT_TRUE(change->datablockHeader(0)) << outside.what;  // read now
+        outside.change(m);
+        ASSERT_TRUE(change->appendQuotes(0, {test::quoteOf(60)})) << outside.what;
+        ASSERT_TRUE(change->commit()) << outside.what;
+        EXPECT_EQ(m.read(m.driveC, "AAD.DAT"), addedAfter(outside)) << outside.what;
+    }
+}
+
+// The database directory as a crash would leave it now, in a machine of its own.
+void copyDriveC(const TestMachine& from, TestMachine& into) {
+    for (const auto& entry : fs::directory_iterator(from.driveC))
+        fs::copy(entry.path(), into.driveC / entry.path().filename(),
+                 fs::copy_options::overwrite_existing);
+}
+
+TEST(ChangeRehearsal, AChangeCutShortAfterItsTouchesRollsBackWhetherTheyCameAsRehearsedOrNot) {
+    struct Case {
+        const char* what;
+        int count;
+        int capacity;
+        std::function<void(TestMachine&)> between;  // after the rehearsal
+    };
+    const Case cases[] = {
+        {"appends as rehearsed", 3, 10, [](TestMachine&) {}},
+        {"a rewrite at capacity as rehearsed", 50, 50, [](TestMachine&) {}},
+        {"an append after another program's change", 3, 10, longerClose},
+        {"a rewrite after another program's change", 50, 50, longerClose},
+    };
+    for (const auto& c : cases) {
+        TestMachine m;
+        putDatabase(m, c.count, c.capacity);
+        const std::string directoryBefore = m.read(m.driveC, "STOCK.DIR");
+        auto change = DatabaseChange::begin(m.files, kPrefix, "TEST");
+        ASSERT_TRUE(change) << c.what;
+        change->rehearse([&] {
+            ASSERT_TRUE(change->appendQuotes(0, {test::quoteOf(60)}));
+            ASSERT_TRUE(change->saveDirectory());
+        });
+        // The rehearsal wrote nothing.
+        EXPECT_FALSE(m.exists(m.driveC, kJournalFile)) << c.what;
+        EXPECT_EQ(m.read(m.driveC, "STOCK.DIR"), directoryBefore) << c.what;
+        c.between(m);
+        const std::string datablockBefore = m.read(m.driveC, "AAD.DAT");
+        ASSERT_TRUE(change->appendQuotes(0, {test::quoteOf(60)})) << c.what;
+        ASSERT_TRUE(change->saveDirectory()) << c.what;
+        ASSERT_NE(m.read(m.driveC, "AAD.DAT"), datablockBefore) << c.what;
+
+        TestMachine crashed;
+        copyDriveC(m, crashed);
+        ASSERT_TRUE(crashed.exists(crashed.driveC, kJournalFile)) << c.what;
+        ASSERT_NO_THROW(rollBackJournal(crashed.files, kPrefix)) << c.what;
+        EXPECT_EQ(crashed.read(crashed.driveC, "AAD.DAT"), datablockBefore) << c.what;
+        EXPECT_EQ(crashed.read(crashed.driveC, "STOCK.DIR"), directoryBefore) << c.what;
+        EXPECT_FALSE(crashed.exists(crashed.driveC, kJournalFile)) << c.what;
+        ASSERT_TRUE(change->commit()) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace bvl
