@@ -755,6 +755,7 @@ void DatabaseChange::rehearse(const std::function<void()>& work) {
     if (s.phase != Phase::Open || s.rehearsing) return;
     const StockDirectory directory = s.directory;
     s.rehearsing = true;
+    s.rehearsed.clear();
     s.rehearsedTouches.clear();
     s.nextRehearsed = 0;
     // What the rehearsal left of each file stays, for the work to take up

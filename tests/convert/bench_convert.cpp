@@ -325,7 +325,9 @@ int main(int argc, char** argv) {
     static char repetitions[] = "--benchmark_repetitions=9";
     static char interleaving[] = "--benchmark_enable_random_interleaving=true";
     static char aggregates[] = "--benchmark_report_aggregates_only=true";
-    if (!repetitionsGiven) args.insert(args.begin() + 1, {repetitions, interleaving, aggregates});
+    static char minTime[] = "--benchmark_min_time=0.2";
+    if (!repetitionsGiven)
+        args.insert(args.begin() + 1, {repetitions, interleaving, aggregates, minTime});
     argc = static_cast<int>(args.size());
     argv = args.data();
     benchmark::Initialize(&argc, argv);
