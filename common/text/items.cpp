@@ -23,18 +23,32 @@ std::vector<TextLine> splitLines(std::string_view bytes, size_t most) {
     bytes = untilEndOfFile(bytes);
     std::vector<TextLine> lines;
     lines.reserve(std::min(most, bytes.size() / 16 + 1));
+    // The next CR and the next LF at or after `start`, each looked for again
+    // only once passed, so that the bytes are searched once whatever their
+    // line ends.
+    size_t nextCr = 0, nextLf = 0;
+    bool crLooked = false, lfLooked = false;
+    auto next = [&](char ch, size_t& at, bool& looked, size_t from) {
+        if (!looked || (at < from && at != bytes.size())) {
+            at = bytes.find(ch, from);
+            if (at == std::string_view::npos) at = bytes.size();
+            looked = true;
+        }
+        return at;
+    };
     size_t start = 0;
     while (start < bytes.size() && lines.size() < most) {
-        size_t i = start;
-        while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') ++i;
+        const size_t i =
+            std::min(next('\r', nextCr, crLooked, start), next('\n', nextLf, lfLooked, start));
         TextLine line{bytes.substr(start, i - start), i};
-        if (i < bytes.size()) {
-            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-            ++i;
+        size_t end = i;
+        if (end < bytes.size()) {
+            if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ++end;
+            ++end;
         }
-        line.end = i;
+        line.end = end;
         lines.push_back(line);
-        start = i;
+        start = end;
     }
     return lines;
 }

@@ -42,6 +42,40 @@ TEST(Items, LinesEndInCrLfLfOrCrAndCtrlZEndsTheFile) {
     EXPECT_EQ(lines[3].end, 8u);
 }
 
+TEST(Items, LineEndsOfEveryKindInAnyOrderAndAtMostTheLinesAskedFor) {
+    struct Case {
+        std::string bytes;
+        size_t most;
+        std::vector<std::string> lines;
+        std::vector<size_t> ends;
+    };
+    const Case cases[] = {
+        {"\r\r\n\n", SIZE_MAX, {"", "", ""}, {1, 3, 4}},
+        {"x\n\ry\r", SIZE_MAX, {"x", "", "y"}, {2, 3, 5}},
+        {"one\rtwo\rthree\nfour\r\nfive",
+         SIZE_MAX,
+         {"one", "two", "three", "four", "five"},
+         {4, 8, 14, 20, 24}},
+        {"a\nb\nc\n", 2, {"a", "b"}, {2, 4}},
+        {"a\nb", 0, {}, {}},
+        {std::string(5000, 'q') + "\r" + std::string(3, 'r'),
+         SIZE_MAX,
+         {std::string(5000, 'q'), "rrr"},
+         {5001, 5004}},
+    };
+    for (const auto& c : cases) {
+        const auto lines = splitLines(c.bytes, c.most);
+        std::vector<std::string> texts;
+        std::vector<size_t> ends;
+        for (const auto& line : lines) {
+            texts.emplace_back(line.text);
+            ends.push_back(line.end);
+        }
+        EXPECT_EQ(texts, c.lines) << testing::PrintToString(c.bytes.substr(0, 40));
+        EXPECT_EQ(ends, c.ends) << testing::PrintToString(c.bytes.substr(0, 40));
+    }
+}
+
 TEST(Items, SplitAtEveryComma) {
     const auto items = splitItems(" A, B,,C");
     ASSERT_EQ(items.size(), 4u);
