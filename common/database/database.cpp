@@ -266,6 +266,8 @@ struct DatabaseChange::State {
     bool planEvery = false;     // the plan names every datablock (an update)
     // A file was replaced and its directory not flushed since.
     bool directoryUnflushed = false;
+    // The last datablock written and its bytes.
+    std::optional<std::pair<Datablock, std::string>> formatted = {};
     // The datablock files read, by their DOS name (and how it is looked up).
     std::map<std::string, SeenFile> seen = {};
     // While rehearsing: the files as the rehearsed steps would leave them.
@@ -685,12 +687,17 @@ Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry&
                                                            const Datablock& datablock) {
     State& s = *state_;
     if (!datablockFileName(s.prefix, entry.ticker, entry.period)) return DatabaseFault::BadName;
+    // Its bytes, formatted once for the rehearsal and the work.
+    if (!s.formatted || s.formatted->first != datablock) {
+        auto bytes = datablockFileBytes(datablock);
+        if (!bytes) return bytes.error();
+        s.formatted.emplace(datablock, std::move(*bytes));
+    }
+    const std::string text = s.formatted->second;
     NameLookup lookup = NameLookup::Full;
     try {
         const std::string stored =
             storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
-        std::string text = headerLine(datablock.header);
-        for (const auto& quote : datablock.quotes) text += quoteLine(quote);
         if (s.rehearsing) {
             s.rehearsed[seenKey(s.prefix, entry, datablockLookup(s.directory, entry))] =
                 SeenFile{stored, lookup, text, {}, {}};
@@ -704,8 +711,8 @@ Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry&
     }
     s.seen.clear();
     s.directoryUnflushed = true;
-    return ::bvl::writeDatablock(s.files, s.prefix, entry.ticker, entry.period, datablock, lookup,
-                                 DirectoryFlush::Later);
+    return writeDatablockBytes(s.files, s.prefix, entry.ticker, entry.period, text, lookup,
+                               DirectoryFlush::Later);
 }
 
 Result<Done, DatabaseFault> DatabaseChange::saveDirectory() {

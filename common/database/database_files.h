@@ -39,6 +39,13 @@ Result<Done, DatabaseFault> writeDatablock(Files& files, std::string_view prefix
                                            const Datablock& datablock,
                                            NameLookup lookup = NameLookup::Full,
                                            DirectoryFlush flush = DirectoryFlush::Now);
+// The bytes writeDatablock writes for a datablock; Unwritable as there.
+Result<std::string, DatabaseFault> datablockFileBytes(const Datablock& datablock);
+// writeDatablock with the bytes datablockFileBytes gave.
+Result<Done, DatabaseFault> writeDatablockBytes(Files& files, std::string_view prefix,
+                                                std::string_view ticker, std::string_view period,
+                                                const std::string& bytes, NameLookup lookup,
+                                                DirectoryFlush flush);
 
 // Adds new quotes (in date order, all later than the entry's lastDate) to the
 // datablock of the entry at `position` and updates the entry in `directory`;

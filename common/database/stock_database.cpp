@@ -391,13 +391,27 @@ Result<Done, DatabaseFault> writeDatablock(Files& files, std::string_view prefix
                                            std::string_view ticker, std::string_view period,
                                            const Datablock& datablock, NameLookup lookup,
                                            DirectoryFlush flush) {
-    const auto name = datablockFileName(prefix, ticker, period);
-    if (!name) return DatabaseFault::BadName;
+    if (!datablockFileName(prefix, ticker, period)) return DatabaseFault::BadName;
+    const auto bytes = datablockFileBytes(datablock);
+    if (!bytes) return bytes.error();
+    return writeDatablockBytes(files, prefix, ticker, period, *bytes, lookup, flush);
+}
+
+Result<std::string, DatabaseFault> datablockFileBytes(const Datablock& datablock) {
     // More quotes than any reader takes would make the datablock unreadable.
     if (datablock.quotes.size() > static_cast<size_t>(kMaxQuotes)) return DatabaseFault::Unwritable;
     if (!itemsOf(datablock)) return DatabaseFault::Unwritable;
+    return datablockText(datablock);
+}
+
+Result<Done, DatabaseFault> writeDatablockBytes(Files& files, std::string_view prefix,
+                                                std::string_view ticker, std::string_view period,
+                                                const std::string& bytes, NameLookup lookup,
+                                                DirectoryFlush flush) {
+    const auto name = datablockFileName(prefix, ticker, period);
+    if (!name) return DatabaseFault::BadName;
     try {
-        files.replace(*name, datablockText(datablock), lookup, flush);
+        files.replace(*name, bytes, lookup, flush);
         return Done{};
     } catch (const FileError& error) {
         return databaseFaultOf(error.fault());

@@ -77,6 +77,7 @@ struct QuoteRecord {
 struct Datablock {
     DatablockHeader header;
     std::vector<QuoteRecord> quotes;
+    bool operator==(const Datablock&) const = default;
 };
 
 // The prefix of the current database: the drive text, then the path without

@@ -17,7 +17,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -143,6 +145,45 @@ class FullDatabase {
     std::vector<std::pair<std::string, std::string>> files_;
 };
 
+// A device that takes its keys from a script and draws nothing: the update is
+// timed as a program runs it (the screen shown before each file operation)
+// without the frames a test records. What a terminal is sent is measured in
+// bench_terminal.
+class KeysOnlyDevice : public Device {
+  public:
+    explicit KeysOnlyDevice(std::vector<Key> keys) : keys_(keys.begin(), keys.end()) {}
+    Key waitKey(const Screen&) override {
+        if (keys_.empty()) throw ScriptEnded{};
+        Key key = keys_.front();
+        keys_.pop_front();
+        return key;
+    }
+    void present(const Screen&) override {}
+    void beep() override {}
+    void showPicture(const Picture&) override {}
+    void release(const Screen&) override {}
+    void reacquire() override {}
+
+  private:
+    std::deque<Key> keys_;
+};
+
+// Runs a program on the machine's files as hostMain does, on that device.
+void runOn(test::TestMachine& m, const std::function<void(Services&)>& program,
+           std::vector<Key> keys) {
+    KeysOnlyDevice device(std::move(keys));
+    Console console(device);
+    Services services{console, m.files, m.clock, m.printer, m.programs};
+    m.files.setBeforeWork([&console] { console.present(); });
+    try {
+        program(services);
+    } catch (const ScriptEnded&) {
+    } catch (const ProgramHandover&) {
+    } catch (const ProgramExit&) {
+    }
+    m.files.setBeforeWork({});
+}
+
 void runConversion(Services& services) {
     QuotesState state;
     state.prefix = "C:";
@@ -160,7 +201,7 @@ void BM_Update(benchmark::State& state) {
         state.PauseTiming();
         db.reset();
         state.ResumeTiming();
-        db.m.run(runConversion, {" "});
+        runOn(db.m, runConversion, {Key(1, ' ')});
     }
     const auto directory = loadDirectory(db.m.files, "C:");
     if (!directory || directory->entries.front().lastDate != kQuotesDate)
@@ -253,7 +294,7 @@ void BM_UnknownTickers(benchmark::State& state) {
     FullDatabase db;
     const std::string transfer = unknownTickers();
     db.m.write(db.m.driveC, "QUOTES.PRN", transfer);
-    for (auto _ : state) db.m.run(runConversion, {" "});
+    for (auto _ : state) runOn(db.m, runConversion, {Key(1, ' ')});
 }
 BENCHMARK(BM_UnknownTickers)->Unit(benchmark::kMillisecond);
 
