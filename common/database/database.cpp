@@ -227,6 +227,9 @@ struct JournaledFile {
     bool touched = false;        // the change has come to it
 };
 
+// The size above which a file read is held only until the next such one.
+constexpr size_t kHeldLargeBytes = 1 << 20;
+
 // A datablock file as the change has read it under its lock, or as its own
 // write left it.
 struct SeenFile {
@@ -386,6 +389,11 @@ SeenFile& DatabaseChange::State::seenDatablock(const DirectoryEntry& entry) {
         s.prefix + datablockFileName("", entry.ticker, entry.period).value(), asked);
     file.stored = file.host.filename().string();
     file.bytes = s.files.readAllAt(file.host, s.prefix + file.stored, file.identity);
+    // A datablock is a few kilobytes; a damaged one may be many megabytes,
+    // and only one such is held at a time.
+    if (file.bytes.size() > kHeldLargeBytes)
+        std::erase_if(s.seen,
+                      [](const auto& held) { return held.second.bytes.size() > kHeldLargeBytes; });
     return s.seen[key] = std::move(file);
 }
 
