@@ -440,13 +440,14 @@ void noteAfter(JournaledFile& file, const JournalRecord& touch,
 
 // The journal's records for a touch of `name`, appended whole before the
 // file is touched. The first append plans the change: STOCK.DIR's bytes, and
-// for every datablock file of the directory its size and modification time
-// (or that it is not there), flushed, so that a datablock only appended to
+// for every datablock file of the directory its size and digest (or that it
+// is not there), flushed, so that a datablock only appended to
 // needs nothing more, and one replaced or removed only a second name for its
 // old bytes (a hard link, made before the touch). Where neither does (a file
 // the plan does not name, no link), its old bytes go into the journal,
-// flushed. Each touch then adds what it makes of the file, flushed with the
-// next flush (the commit's at the latest). `now` gives the file's bytes as
+// flushed. The touches rehearsed go in with the first records; a touch that
+// was not rehearsed adds what it makes of the file, flushed with the next
+// flush (the commit's at the latest). `now` gives the file's bytes as
 // the caller read them, when it did. An append that fails is cut back to the
 // last whole record and the fault given back: the file must not be touched.
 Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, JournalRecord touch,
