@@ -227,7 +227,8 @@ struct JournaledFile {
     bool touched = false;        // the change has come to it
 };
 
-// The size above which a file read is held only until the next such one.
+// The size above which a file read (or rehearsed) is held only until the
+// next such one.
 constexpr size_t kHeldLargeBytes = 1 << 20;
 
 // A datablock file as the change has read it under its lock, or as its own
@@ -631,6 +632,10 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
                 after.bytes.resize(plan->keep);
                 after.bytes += plan->bytes;
             }
+            if (after.bytes.size() > kHeldLargeBytes)
+                std::erase_if(s.rehearsed, [](const auto& held) {
+                    return held.second.bytes.size() > kHeldLargeBytes;
+                });
             s.rehearsed[key] = std::move(after);
             s.rehearsedTouches.push_back(std::move(touch));
             entry = plan->entry;
