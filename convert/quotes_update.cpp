@@ -236,7 +236,7 @@ void rehearse(const Run& run, const std::vector<RecordMet>& records) {
             if (!record.daily) continue;
             if (recordSteps(rehearsal, record) != Next::Record) return;
         }
-        if (!run.change.saveDirectory()) return;  // the commit's save
+        static_cast<void>(run.change.saveDirectory());  // the commit's
     });
 }
 

@@ -255,6 +255,18 @@ struct SeenFile {
     }
 };
 
+namespace {
+
+// Makes room for a file of `incoming` bytes among those held: one over
+// kHeldLargeBytes lets go of any other such.
+void holdAtMostOneLarge(std::map<std::string, SeenFile>& held, size_t incoming) {
+    if (incoming > kHeldLargeBytes)
+        std::erase_if(held,
+                      [](const auto& file) { return file.second.bytes.size() > kHeldLargeBytes; });
+}
+
+}  // namespace
+
 struct DatabaseChange::State {
     Files& files;
     std::string prefix;
@@ -392,9 +404,7 @@ SeenFile& DatabaseChange::State::seenDatablock(const DirectoryEntry& entry) {
     file.bytes = s.files.readAllAt(file.host, s.prefix + file.stored, file.identity);
     // A datablock is a few kilobytes; a damaged one may be many megabytes,
     // and only one such is held at a time.
-    if (file.bytes.size() > kHeldLargeBytes)
-        std::erase_if(s.seen,
-                      [](const auto& held) { return held.second.bytes.size() > kHeldLargeBytes; });
+    holdAtMostOneLarge(s.seen, file.bytes.size());
     return s.seen[key] = std::move(file);
 }
 
@@ -626,17 +636,11 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
         const auto appendedAfter =
             plan->rewrite ? std::nullopt : std::optional<std::uint64_t>(plan->keep);
         const std::string key = seenKey(s.prefix, entry, datablockLookup(s.directory, entry));
+        // The file's bytes as the touch leaves them.
+        std::string left = plan->rewrite ? plan->bytes : bytes->substr(0, plan->keep) + plan->bytes;
         if (s.rehearsing) {
-            SeenFile after{stored, lookup, plan->rewrite ? plan->bytes : *bytes, {}, {}};
-            if (!plan->rewrite) {
-                after.bytes.resize(plan->keep);
-                after.bytes += plan->bytes;
-            }
-            if (after.bytes.size() > kHeldLargeBytes)
-                std::erase_if(s.rehearsed, [](const auto& held) {
-                    return held.second.bytes.size() > kHeldLargeBytes;
-                });
-            s.rehearsed[key] = std::move(after);
+            holdAtMostOneLarge(s.rehearsed, left.size());
+            s.rehearsed[key] = SeenFile{stored, lookup, std::move(left), {}, {}};
             s.rehearsedTouches.push_back(std::move(touch));
             entry = plan->entry;
             return Done{};
@@ -647,12 +651,8 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
         applyAppend(s.files, *name, *plan, lookup, DirectoryFlush::Later);
         if (plan->rewrite) s.directoryUnflushed = true;
         // What the write left, known without reading it again.
-        if (const auto left = Files::identityAt(host)) {
-            SeenFile after{stored, lookup, plan->rewrite ? plan->bytes : *bytes, *left, host};
-            if (!plan->rewrite) {
-                after.bytes.resize(plan->keep);
-                after.bytes += plan->bytes;
-            }
+        if (const auto identity = Files::identityAt(host)) {
+            SeenFile after{stored, lookup, std::move(left), *identity, host};
             // What the rehearsal worked out from the same bytes holds.
             if (auto r = s.rehearsed.find(key); r != s.rehearsed.end()) {
                 if (r->second.bytes == after.bytes) after.planned = r->second.planned;

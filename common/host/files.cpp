@@ -326,16 +326,6 @@ FileIdentity identityOf(const struct stat& st) {
 
 }  // namespace
 
-std::optional<FileIdentity> Files::identity(std::string_view dosName, NameLookup lookup) const {
-    try {
-        const auto found = findExisting(locate(dosName), lookup);
-        if (!found) return std::nullopt;
-        return identityAt(*found);
-    } catch (const FileError&) {
-        return std::nullopt;
-    }
-}
-
 std::optional<FileIdentity> Files::identityAt(const fs::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;

@@ -130,11 +130,8 @@ class Files {
     // `dosName`, with the identity of the file as it was opened.
     std::string readAllAt(const std::filesystem::path& path, std::string_view dosName,
                           FileIdentity& read);
-    // The identity of an existing regular file; nothing when there is none
-    // (or something else stands under the name). Never throws.
-    std::optional<FileIdentity> identity(std::string_view dosName,
-                                         NameLookup lookup = NameLookup::Full) const;
-    // The same for a host path that resolveExisting gave.
+    // The identity of the regular file at a host path that resolveExisting
+    // gave; nothing when there is none (or something else stands there).
     static std::optional<FileIdentity> identityAt(const std::filesystem::path& path);
     // Replaces the file (or creates it) with these bytes, crash-safely. An
     // existing file must be a regular file that may be written.
