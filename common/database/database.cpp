@@ -247,7 +247,25 @@ struct SeenFile {
         AppendPlan plan;
     };
     std::shared_ptr<const Planned> planned = {};
+    // Its header (none: it does not read), and its newest quotes for a count
+    // of quotes held, each read once.
+    std::shared_ptr<const std::optional<DatablockHeader>> header = {};
+    struct Newest {
+        int quoteCount;
+        size_t count;
+        std::optional<std::vector<QuoteRecord>> quotes;
+    };
+    std::shared_ptr<const Newest> newest = {};
     std::string digest = {};  // of `bytes`, once asked for
+
+    // Takes up what was worked out from the same bytes elsewhere.
+    void takeUpWorked(const SeenFile& other) {
+        if (other.bytes != bytes) return;
+        planned = other.planned;
+        header = other.header;
+        newest = other.newest;
+        if (digest.empty()) digest = other.digest;
+    }
 
     const std::string& bytesDigest() {
         if (digest.empty()) digest = contentDigest(bytes);
@@ -296,7 +314,7 @@ struct DatabaseChange::State {
     size_t nextRehearsed = 0;
 
     SeenFile& seenDatablock(const DirectoryEntry& entry);
-    Result<const std::string*, DatabaseFault> datablockBytes(size_t position);
+    Result<SeenFile*, DatabaseFault> datablockSeen(size_t position);
 
     bool journalMayBeOnDisk() const { return phase != Phase::Open && phase != Phase::Ended; }
 };
@@ -655,7 +673,7 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
             SeenFile after{stored, lookup, std::move(left), *identity, host};
             // What the rehearsal worked out from the same bytes holds.
             if (auto r = s.rehearsed.find(key); r != s.rehearsed.end()) {
-                if (r->second.bytes == after.bytes) after.planned = r->second.planned;
+                after.takeUpWorked(r->second);
                 s.rehearsed.erase(r);
             }
             s.seen[key] = std::move(after);
@@ -669,32 +687,41 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
     }
 }
 
-Result<const std::string*, DatabaseFault> DatabaseChange::State::datablockBytes(size_t position) {
+Result<SeenFile*, DatabaseFault> DatabaseChange::State::datablockSeen(size_t position) {
     if (position >= directory.entries.size()) return DatabaseFault::BadName;
     const DirectoryEntry& entry = directory.entries[position];
     if (!datablockFileName(prefix, entry.ticker, entry.period)) return DatabaseFault::BadName;
     try {
-        return &seenDatablock(entry).bytes;
+        return &seenDatablock(entry);
     } catch (const FileError& error) {
         return databaseFaultOf(error.fault());
     }
 }
 
 Result<DatablockHeader, DatabaseFault> DatabaseChange::datablockHeader(size_t position) {
-    const auto bytes = state_->datablockBytes(position);
-    if (!bytes) return bytes.error();
-    const auto block = parseDatablock(**bytes, 0);
-    if (!block) return DatabaseFault::Damaged;
-    return block->header;
+    const auto seen = state_->datablockSeen(position);
+    if (!seen) return seen.error();
+    SeenFile& file = **seen;
+    if (!file.header) {
+        const auto block = parseDatablock(file.bytes, 0);
+        file.header = std::make_shared<const std::optional<DatablockHeader>>(
+            block ? std::optional<DatablockHeader>(block->header) : std::nullopt);
+    }
+    if (!*file.header) return DatabaseFault::Damaged;
+    return **file.header;
 }
 
 Result<std::vector<QuoteRecord>, DatabaseFault> DatabaseChange::newestQuotes(size_t position,
                                                                              size_t count) {
-    const auto bytes = state_->datablockBytes(position);
-    if (!bytes) return bytes.error();
-    auto quotes = newestQuotesOf(**bytes, state_->directory.entries[position].quoteCount, count);
-    if (!quotes) return DatabaseFault::Damaged;
-    return std::move(*quotes);
+    const auto seen = state_->datablockSeen(position);
+    if (!seen) return seen.error();
+    SeenFile& file = **seen;
+    const int quoteCount = state_->directory.entries[position].quoteCount;
+    if (!file.newest || file.newest->quoteCount != quoteCount || file.newest->count != count)
+        file.newest = std::make_shared<const SeenFile::Newest>(
+            SeenFile::Newest{quoteCount, count, newestQuotesOf(file.bytes, quoteCount, count)});
+    if (!file.newest->quotes) return DatabaseFault::Damaged;
+    return *file.newest->quotes;
 }
 
 Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry& entry,
