@@ -481,7 +481,8 @@ void noteAfter(JournaledFile& file, const JournalRecord& touch,
 // last whole record and the fault given back: the file must not be touched.
 Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, JournalRecord touch,
                                                  const std::optional<std::string>* now,
-                                                 std::optional<std::uint64_t> appendedAfter) {
+                                                 std::optional<std::uint64_t> appendedAfter,
+                                                 std::string_view nowDigest) {
     State& s = *state_;
     if (s.phase == Phase::Torn) return DatabaseFault::DiskError;
     // Put back as they were when the append fails.
@@ -550,6 +551,7 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
             file->touched = true;
             if (file->before == JournalRecord::Stamped) {
                 file->image.before = now ? *now : bytesIfThere(s.files, s.prefix + name);
+                if (now && *now) file->image.beforeDigest = nowDigest;
                 const auto& old = file->image.before;
                 const bool inPlace = appendedAfter && old && *appendedAfter == old->size();
                 const bool linked = !inPlace && !appendedAfter && old &&
@@ -594,9 +596,11 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
         try {
             if (s.journalSize == 0) {
                 // A journal that a failed removal left empty is started again.
-                s.files.remove(journal);
+                // The journal goes under its own name: begin() rolled back
+                // any other.
+                s.files.remove(journal, true, true);
                 bytes.insert(0, kJournalHeading);
-                s.files.append(journal, bytes);
+                s.files.append(journal, bytes, true);
             } else {
                 s.files.truncateAndAppend(journal, s.journalSize, bytes, NameLookup::Full, flush);
             }
@@ -635,6 +639,7 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
         const std::filesystem::path host = seen.host;
         const NameLookup lookup = seen.lookup;
         const std::optional<std::string> bytes = seen.bytes;
+        const std::string digest = seen.bytesDigest();
         const auto& memo = seen.planned;
         if (!memo || memo->entry != entry || memo->quotes != quotes) {
             auto worked = planAppend(*bytes, entry, quotes);
@@ -648,7 +653,7 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
         if (!plan->rewrite)
             touch = {JournalRecord::Appended, stored, plan->keep,
                      (plan->keep == bytes->size()
-                          ? seen.bytesDigest()
+                          ? digest
                           : digestOf(std::string_view(*bytes).substr(0, plan->keep))) +
                          plan->bytes};
         const auto appendedAfter =
@@ -664,7 +669,8 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
             return Done{};
         }
         s.planEvery = true;
-        if (auto kept = keep(stored, std::move(touch), &bytes, appendedAfter); !kept) return kept;
+        if (auto kept = keep(stored, std::move(touch), &bytes, appendedAfter, digest); !kept)
+            return kept;
         // A rename's directory is flushed once, at the commit.
         applyAppend(s.files, *name, *plan, lookup, DirectoryFlush::Later);
         if (plan->rewrite) s.directoryUnflushed = true;

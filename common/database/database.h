@@ -45,6 +45,8 @@ struct FileImage {
     // As the change left it: its size and content digest ("SIZE:DIGEST");
     // none when removed.
     std::optional<std::string> after;
+    // The content digest of `before`, when the change knew it (empty otherwise).
+    std::string beforeDigest;
     bool appendedOnly = false;  // `before` is the first bytes of the file as left
     bool linked = false;        // `before` stands under journalLinkName(name) at the commit
 };
@@ -229,7 +231,8 @@ class DatabaseChange {
     explicit DatabaseChange(std::unique_ptr<State> state);
     Result<Done, DatabaseFault> keep(const std::string& name, JournalRecord touch,
                                      const std::optional<std::string>* now,
-                                     std::optional<std::uint64_t> appendedAfter);
+                                     std::optional<std::uint64_t> appendedAfter,
+                                     std::string_view nowDigest = {});
     std::unique_ptr<State> state_;
 };
 

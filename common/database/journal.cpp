@@ -55,8 +55,10 @@ std::string contentDigest(std::string_view bytes) {
     std::uint64_t tail = 0;
     std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
     hash = mixed(hash ^ mixed(tail ^ (static_cast<std::uint64_t>(bytes.size() - at) << 56)));
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    // 16 lower-case hexadecimal digits, without the cost of a format.
+    std::string hex(16, '0');
+    for (int i = 15; i >= 0; --i, hash >>= 4)
+        hex[static_cast<size_t>(i)] = "0123456789abcdef"[hash & 15];
     return hex;
 }
 

@@ -171,7 +171,9 @@ KeptChange keptChangeOf(Files&, const CommittedChange& done, std::string time) {
     for (const auto& image : done.files) {
         KeptFile file;
         file.name = image.name;
-        file.before = stampOf(image.before);
+        file.before = image.before && !image.beforeDigest.empty()
+                          ? std::to_string(image.before->size()) + ":" + image.beforeDigest
+                          : stampOf(image.before);
         file.after = image.after;
         if (!image.before) {
             file.kind = KeptFile::Absent;

@@ -523,8 +523,9 @@ void Files::writeRecord(std::string_view dosName, int n, std::string_view record
     }
 }
 
-void Files::append(std::string_view dosName, std::string_view bytes) {
-    const fs::path path = pathForWriting(dosName, NameLookup::Full);
+void Files::append(std::string_view dosName, std::string_view bytes, bool exactName) {
+    const fs::path path =
+        exactName ? pathAsGiven(dosName) : pathForWriting(dosName, NameLookup::Full);
     const std::string what(dosName);
     step(FileOp::Open, what);
     const bool created = !fs::exists(fs::symlink_status(path));
@@ -539,17 +540,29 @@ void Files::append(std::string_view dosName, std::string_view bytes) {
     if (created) syncDirectory(path.parent_path());
 }
 
+std::optional<fs::path> Files::inDirectoryAsGiven(const Location& loc) const {
+    Location dir = loc;
+    const std::string name = dir.parts.back();
+    dir.parts.pop_back();
+    const auto at =
+        dir.parts.empty() ? std::optional<fs::path>(dir.root) : findExisting(dir, NameLookup::Full);
+    if (!at) return std::nullopt;
+    return *at / name;
+}
+
+fs::path Files::pathAsGiven(std::string_view dosName) const {
+    auto path = inDirectoryAsGiven(locate(dosName));
+    if (!path) throw FileError(FileFault::NotFound, std::string(dosName) + ": path not found");
+    return *path;
+}
+
 bool Files::remove(std::string_view dosName, bool flush, bool exactName) {
     const Location loc = locate(dosName);
     std::optional<fs::path> found;
     if (exactName) {
-        Location dir = loc;
-        const std::string name = dir.parts.back();
-        dir.parts.pop_back();
-        const auto at = dir.parts.empty() ? std::optional<fs::path>(dir.root)
-                                          : findExisting(dir, NameLookup::Full);
+        const auto path = inDirectoryAsGiven(loc);
         struct stat st {};
-        if (at && ::lstat((*at / name).c_str(), &st) == 0) found = *at / name;
+        if (path && ::lstat(path->c_str(), &st) == 0) found = *path;
     } else {
         found = findExisting(loc, NameLookup::Full);
     }

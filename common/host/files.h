@@ -152,7 +152,9 @@ class Files {
     // directory.
     void renameOver(std::string_view fromDosName, std::string_view toDosName);
     // Adds bytes at the end of the file, creating it when missing, and flushes.
-    void append(std::string_view dosName, std::string_view bytes);
+    // `exactName`: the file's own name is taken as given, not looked for
+    // under another case.
+    void append(std::string_view dosName, std::string_view bytes, bool exactName = false);
     // Removes the file when it is there (and, with `flush`, the removal
     // reaches the disk); false when there was none. `exactName`: the file's
     // own name is taken as given, not looked for under another case.
@@ -192,6 +194,10 @@ class Files {
     Location locate(std::string_view dosName) const;
     std::optional<std::filesystem::path> findExisting(const Location& loc, NameLookup lookup) const;
     std::filesystem::path pathForWriting(std::string_view dosName, NameLookup lookup) const;
+    // The file's name as given in its (existing) directory: nothing, or for
+    // pathAsGiven a FileError, when the directory is not there.
+    std::optional<std::filesystem::path> inDirectoryAsGiven(const Location& loc) const;
+    std::filesystem::path pathAsGiven(std::string_view dosName) const;
     // Tells the file operations of an operation before it does its work.
     void step(FileOp op, const std::string& what);
     // The write of an operation, at `offset` or at the file position when it
