@@ -237,8 +237,12 @@ struct SeenFile {
     std::string stored;  // its name as it stands in the directory
     NameLookup lookup = NameLookup::Full;
     std::string bytes;
-    FileIdentity identity;
+    // As it was read; none for the change's own write, whose file is read
+    // again before another touch.
+    std::optional<FileIdentity> identity;
     std::filesystem::path host;  // where it was read
+    // The check of the file (State::checks) that last found it as `bytes`.
+    std::uint64_t checkedAt = 0;
     // Worked out from `bytes` once: the plan of adding quotes to it for an
     // entry.
     struct Planned {
@@ -313,7 +317,14 @@ struct DatabaseChange::State {
     bool rehearsalJournaled = false;
     size_t nextRehearsed = 0;
 
-    SeenFile& seenDatablock(const DirectoryEntry& entry);
+    // Counts the times the files the change has seen must be checked again:
+    // when its work begins after a rehearsal.
+    std::uint64_t checks = 1;
+
+    // Whether the file is read to be touched (checked against the disk each
+    // time) or only read (checked once for each count of `checks`).
+    enum class SeenFor { Reading, Touching };
+    SeenFile& seenDatablock(const DirectoryEntry& entry, SeenFor why);
     Result<SeenFile*, DatabaseFault> datablockSeen(size_t position);
 
     bool journalMayBeOnDisk() const { return phase != Phase::Open && phase != Phase::Ended; }
@@ -398,20 +409,29 @@ std::string seenKey(const std::string& prefix, const DirectoryEntry& entry, Name
 }  // namespace
 
 // The entry's datablock file as it stands now: the bytes read before when its
-// identity shows it unchanged since, read again otherwise. Throws FileError
-// (NotFound for a file that is not there).
-SeenFile& DatabaseChange::State::seenDatablock(const DirectoryEntry& entry) {
+// identity shows it unchanged since, read again otherwise. Only read, a file
+// checked since the work began is not checked again; to be touched, it is,
+// right before the touch. Throws FileError (NotFound for a file that is not
+// there).
+SeenFile& DatabaseChange::State::seenDatablock(const DirectoryEntry& entry, SeenFor why) {
     State& s = *this;
     const NameLookup asked = datablockLookup(s.directory, entry);
     const std::string key = seenKey(s.prefix, entry, asked);
     if (s.rehearsing)
         if (auto it = s.rehearsed.find(key); it != s.rehearsed.end()) return it->second;
     if (auto it = s.seen.find(key); it != s.seen.end()) {
+        SeenFile& seen = it->second;
         // A rehearsal takes the files as read: what it works out is checked
         // where the work itself reads them.
-        if (s.rehearsing) return it->second;
-        const auto now = Files::identityAt(it->second.host);
-        if (now && *now == it->second.identity) return it->second;
+        if (s.rehearsing) return seen;
+        if (why == SeenFor::Reading && seen.checkedAt == s.checks) return seen;
+        if (seen.identity) {
+            const auto now = Files::identityAt(seen.host);
+            if (now && *now == *seen.identity) {
+                seen.checkedAt = s.checks;
+                return seen;
+            }
+        }
         s.seen.erase(it);
     }
     SeenFile file;
@@ -419,7 +439,10 @@ SeenFile& DatabaseChange::State::seenDatablock(const DirectoryEntry& entry) {
     file.host = s.files.resolveExisting(
         s.prefix + datablockFileName("", entry.ticker, entry.period).value(), asked);
     file.stored = file.host.filename().string();
-    file.bytes = s.files.readAllAt(file.host, s.prefix + file.stored, file.identity);
+    FileIdentity identity;
+    file.bytes = s.files.readAllAt(file.host, s.prefix + file.stored, identity);
+    file.identity = identity;
+    file.checkedAt = s.checks;
     // A datablock is a few kilobytes; a damaged one may be many megabytes,
     // and only one such is held at a time.
     holdAtMostOneLarge(s.seen, file.bytes.size());
@@ -521,7 +544,7 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
                 std::string n;
                 SeenFile* old = nullptr;
                 try {
-                    SeenFile& seen = s.seenDatablock(entry);
+                    SeenFile& seen = s.seenDatablock(entry, State::SeenFor::Touching);
                     n = seen.stored;
                     old = &seen;
                 } catch (const FileError& error) {
@@ -634,7 +657,7 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
     const auto name = datablockFileName(s.prefix, entry.ticker, entry.period);
     if (!name) return DatabaseFault::BadName;
     try {
-        SeenFile& seen = s.seenDatablock(entry);
+        SeenFile& seen = s.seenDatablock(entry, State::SeenFor::Touching);
         const std::string stored = seen.stored;
         const std::filesystem::path host = seen.host;
         const NameLookup lookup = seen.lookup;
@@ -663,7 +686,7 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
         std::string left = plan->rewrite ? plan->bytes : bytes->substr(0, plan->keep) + plan->bytes;
         if (s.rehearsing) {
             holdAtMostOneLarge(s.rehearsed, left.size());
-            s.rehearsed[key] = SeenFile{stored, lookup, std::move(left), {}, {}};
+            s.rehearsed[key] = SeenFile{stored, lookup, std::move(left), {}, {}, 0};
             s.rehearsedTouches.push_back(std::move(touch));
             entry = plan->entry;
             return Done{};
@@ -675,17 +698,15 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
         applyAppend(s.files, *name, *plan, lookup, DirectoryFlush::Later);
         if (plan->rewrite) s.directoryUnflushed = true;
         // What the write left, known without reading it again.
-        if (const auto identity = Files::identityAt(host)) {
-            SeenFile after{stored, lookup, std::move(left), *identity, host};
-            // What the rehearsal worked out from the same bytes holds.
-            if (auto r = s.rehearsed.find(key); r != s.rehearsed.end()) {
-                after.takeUpWorked(r->second);
-                s.rehearsed.erase(r);
-            }
-            s.seen[key] = std::move(after);
-        } else {
-            s.seen.erase(key);
+        // What the write left, known without reading it again; another touch
+        // of it reads it again.
+        SeenFile after{stored, lookup, std::move(left), std::nullopt, host, s.checks};
+        // What the rehearsal worked out from the same bytes holds.
+        if (auto r = s.rehearsed.find(key); r != s.rehearsed.end()) {
+            after.takeUpWorked(r->second);
+            s.rehearsed.erase(r);
         }
+        s.seen[key] = std::move(after);
         entry = plan->entry;
         return Done{};
     } catch (const FileError& error) {
@@ -698,7 +719,7 @@ Result<SeenFile*, DatabaseFault> DatabaseChange::State::datablockSeen(size_t pos
     const DirectoryEntry& entry = directory.entries[position];
     if (!datablockFileName(prefix, entry.ticker, entry.period)) return DatabaseFault::BadName;
     try {
-        return &seenDatablock(entry);
+        return &seenDatablock(entry, SeenFor::Reading);
     } catch (const FileError& error) {
         return databaseFaultOf(error.fault());
     }
@@ -747,7 +768,7 @@ Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry&
             storedDatablockName(s.files, s.prefix, s.directory, entry, lookup);
         if (s.rehearsing) {
             s.rehearsed[seenKey(s.prefix, entry, datablockLookup(s.directory, entry))] =
-                SeenFile{stored, lookup, text, {}, {}};
+                SeenFile{stored, lookup, text, {}, {}, 0};
             s.rehearsedTouches.push_back(replacedBy(stored, text));
             return Done{};
         }
@@ -817,6 +838,7 @@ void DatabaseChange::rehearse(const std::function<void()>& work) {
     auto end = [&] {
         s.rehearsing = false;
         s.directory = directory;
+        ++s.checks;  // the work checks again what the rehearsal read
     };
     try {
         work();
@@ -828,6 +850,28 @@ void DatabaseChange::rehearse(const std::function<void()>& work) {
     }
     end();
 }
+
+namespace {
+
+// The names in the database directory that a change keeps old bytes under
+// (journalLinkName), from the names alone.
+std::vector<std::string> journalLinksIn(Files& files, const std::string& prefix) {
+    std::vector<std::string> links;
+    std::error_code ec;
+    try {
+        for (std::filesystem::directory_iterator it(files.directoryOf(prefix), ec), end;
+             !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.size() > 9 && name.front() == '.' &&
+                journalLinkName(std::string_view(name).substr(1, name.size() - 9)) == name)
+                links.push_back(name);
+        }
+    } catch (const FileError&) {
+    }
+    return links;
+}
+
+}  // namespace
 
 Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead) {
     State& s = *state_;
@@ -876,15 +920,12 @@ Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead
         CommittedChange done{s.files.directoryOf(s.prefix), s.prefix, s.program, std::move(images)};
         told(s.files, done);
     }
-    // The old bytes kept under second names are not needed any more (one that
-    // a crash left before is gone with them). Not flushed one by one: a crash
-    // may leave them as well just before; the next change that touches the
-    // file removes them then.
-    std::vector<std::string> links = s.links;
-    for (const auto& file : s.kept)
-        if (file.before == JournalRecord::Stamped && file.touched)
-            links.push_back(journalLinkName(file.image.name));
-    for (const auto& link : links) try {
+    // The old bytes kept under second names are not needed any more, and
+    // neither are those a crash left before: with no journal, every such
+    // name goes, found in one look at the directory. Not flushed one by one:
+    // a crash may leave them as well just before; the next commit removes
+    // them then.
+    for (const auto& link : journalLinksIn(s.files, s.prefix)) try {
             s.files.remove(s.prefix + link, false, true);
         } catch (const FileError&) {
         }

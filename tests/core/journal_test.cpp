@@ -144,6 +144,22 @@ TEST(DatabaseChange, LeftWithoutCommitItIsRolledBack) {
     EXPECT_EQ(databaseFiles(m.driveC), before);
 }
 
+TEST(DatabaseChange, OldBytesThatACrashLeftUnderSecondNamesGoWithTheNextCommit) {
+    test::TestMachine m;
+    prepare(m);
+    // As a kill just after a journal's removal leaves them: the old bytes of
+    // a rewritten file, and of a file this change does not touch.
+    m.write(m.driveC, journalLinkName("AAAD.DAT"), "old bytes");
+    m.write(m.driveC, journalLinkName("ZZZD.DAT"), "old bytes");
+    m.write(m.driveC, ".notes.txt", "a hidden file of the user");
+    ASSERT_TRUE(change(m.files));
+    const Snapshot after = check::snapshotOf(m.driveC);
+    EXPECT_EQ(after.count(journalLinkName("AAAD.DAT")), 0u);
+    EXPECT_EQ(after.count(journalLinkName("ZZZD.DAT")), 0u);
+    EXPECT_EQ(after.count(".notes.txt"), 1u);
+    EXPECT_EQ(after.count("STOCK.JNL"), 0u);
+}
+
 TEST(DatabaseChange, OneProgramAtATime) {
     test::TestMachine m;
     prepare(m);
