@@ -661,11 +661,10 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
         const std::string stored = seen.stored;
         const std::filesystem::path host = seen.host;
         const NameLookup lookup = seen.lookup;
-        const std::optional<std::string> bytes = seen.bytes;
         const std::string digest = seen.bytesDigest();
         const auto& memo = seen.planned;
         if (!memo || memo->entry != entry || memo->quotes != quotes) {
-            auto worked = planAppend(*bytes, entry, quotes);
+            auto worked = planAppend(seen.bytes, entry, quotes);
             if (!worked) return worked.error();
             seen.planned = std::make_shared<const SeenFile::Planned>(
                 SeenFile::Planned{entry, quotes, std::move(*worked)});
@@ -675,16 +674,29 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
         JournalRecord touch = replacedBy(stored, plan->bytes);
         if (!plan->rewrite)
             touch = {JournalRecord::Appended, stored, plan->keep,
-                     (plan->keep == bytes->size()
+                     (plan->keep == seen.bytes.size()
                           ? digest
-                          : digestOf(std::string_view(*bytes).substr(0, plan->keep))) +
+                          : digestOf(std::string_view(seen.bytes).substr(0, plan->keep))) +
                          plan->bytes};
         const auto appendedAfter =
             plan->rewrite ? std::nullopt : std::optional<std::uint64_t>(plan->keep);
         const std::string key = seenKey(s.prefix, entry, datablockLookup(s.directory, entry));
-        // The file's bytes as the touch leaves them.
-        std::string left = plan->rewrite ? plan->bytes : bytes->substr(0, plan->keep) + plan->bytes;
+        // A copy of the bytes with room for what an append adds, and the
+        // bytes the touch leaves made of such a copy.
+        auto withRoom = [&](const std::string& from) {
+            std::string copy;
+            copy.reserve(from.size() + plan->bytes.size());
+            copy.assign(from);
+            return copy;
+        };
+        auto leftOf = [&](std::string before) {
+            if (plan->rewrite) return plan->bytes;
+            before.resize(plan->keep);
+            before += plan->bytes;
+            return before;
+        };
         if (s.rehearsing) {
+            std::string left = plan->rewrite ? plan->bytes : leftOf(withRoom(seen.bytes));
             holdAtMostOneLarge(s.rehearsed, left.size());
             s.rehearsed[key] = SeenFile{stored, lookup, std::move(left), {}, {}, 0};
             s.rehearsedTouches.push_back(std::move(touch));
@@ -692,15 +704,16 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
             return Done{};
         }
         s.planEvery = true;
+        // Its own copy: keep() may read the file again in its place.
+        std::optional<std::string> bytes = withRoom(seen.bytes);
         if (auto kept = keep(stored, std::move(touch), &bytes, appendedAfter, digest); !kept)
             return kept;
         // A rename's directory is flushed once, at the commit.
         applyAppend(s.files, *name, *plan, lookup, DirectoryFlush::Later);
         if (plan->rewrite) s.directoryUnflushed = true;
-        // What the write left, known without reading it again.
         // What the write left, known without reading it again; another touch
         // of it reads it again.
-        SeenFile after{stored, lookup, std::move(left), std::nullopt, host, s.checks};
+        SeenFile after{stored, lookup, leftOf(std::move(*bytes)), std::nullopt, host, s.checks};
         // What the rehearsal worked out from the same bytes holds.
         if (auto r = s.rehearsed.find(key); r != s.rehearsed.end()) {
             after.takeUpWorked(r->second);
