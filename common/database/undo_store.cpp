@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "descriptors.h"
 #include "escaped_text.h"
 #include "journal.h"
 #include "sha256.h"
@@ -225,7 +226,10 @@ void UndoStore::keep(const KeptChange& change) {
     host::makeDirectories(folder);
     unsigned long next = 1;
     std::vector<std::string> kept;
-    for (const auto& name : host::fileNames(folder)) {
+    // The names alone: the folder holds the links of every change kept.
+    std::vector<std::string> names = entryNames(folder);
+    std::sort(names.begin(), names.end());
+    for (const auto& name : names) {
         if (!isKeptName(name)) continue;
         kept.push_back(name);
         next = std::max(next, std::strtoul(name.c_str(), nullptr, 10) + 1);
@@ -245,14 +249,19 @@ void UndoStore::keep(const KeptChange& change) {
     kept.push_back(name);
     // The names sort as their sequence numbers: the oldest first. A removal
     // that a crash loses only keeps an old change a while longer: not flushed.
-    for (size_t i = 0; i + kKept < kept.size(); ++i) removeKept(folder, kept[i], false);
+    // Letting go of the oldest is done as far as it can be: one that cannot be
+    // removed (something else under its name) stays.
+    for (size_t i = 0; i + kKept < kept.size(); ++i) try {
+            removeKept(folder, kept[i], false, names);
+        } catch (const FileError&) {
+        }
 }
 
-void UndoStore::removeKept(const std::filesystem::path& folder, const std::string& id,
-                           bool flush) const {
+void UndoStore::removeKept(const std::filesystem::path& folder, const std::string& id, bool flush,
+                           const std::vector<std::string>& names) const {
     host::removeFile(folder / id, flush);
     const std::string links = id + ".";
-    for (const auto& name : host::fileNames(folder))
+    for (const auto& name : names)
         if (name.compare(0, links.size(), links) == 0) host::removeFile(folder / name, false);
 }
 
@@ -311,7 +320,8 @@ std::optional<std::string> UndoStore::newestName(const std::string& directory) c
 
 void UndoStore::drop(const KeptChange& change) {
     if (change.id.empty()) return;
-    removeKept(folderOf(change.directory), change.id, true);
+    const auto folder = folderOf(change.directory);
+    removeKept(folder, change.id, true, entryNames(folder));
 }
 
 }  // namespace bvl

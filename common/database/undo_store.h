@@ -96,7 +96,9 @@ class UndoStore {
     std::filesystem::path folderOf(const std::string& directory) const;
 
   private:
-    void removeKept(const std::filesystem::path& folder, const std::string& id, bool flush) const;
+    // Removes the kept change and its links, found among the folder's names.
+    void removeKept(const std::filesystem::path& folder, const std::string& id, bool flush,
+                    const std::vector<std::string>& names) const;
     std::filesystem::path state_;
 };
 

@@ -1,5 +1,6 @@
 #include "descriptors.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -91,16 +92,27 @@ std::string temporaryTemplate(const std::string& name) {
     return "." + name + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-XXXXXX";
 }
 
+std::vector<std::string> entryNames(const fs::path& dir) {
+    std::vector<std::string> names;
+    DIR* entries = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (entries == nullptr) return names;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(entries);
+    return names;
+}
+
 void removeLeftTemporaries(const fs::path& dir) {
     std::error_code ec;
     std::vector<fs::path> left;
-    for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const auto writer = writerOfTemporary(it->path().filename().string());
+    for (const auto& name : entryNames(dir)) {
+        const auto writer = writerOfTemporary(name);
         if (!writer || *writer == ::getpid() || !processIsGone(*writer)) continue;
+        const fs::path path = (dir.empty() ? fs::path(".") : dir) / name;
         struct stat st {};
-        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            left.push_back(it->path());
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) left.push_back(path);
     }
     for (const auto& path : left) fs::remove(path, ec);
 }

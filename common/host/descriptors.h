@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bvl {
 
@@ -38,6 +39,10 @@ void writeAll(int fd, std::string_view bytes, const std::string& what, off_t off
 std::string readToEnd(int fd, const std::string& what, std::uint64_t limit);
 // Flushes a directory's entries to disk (after a rename or a new file).
 void syncDirectory(const std::filesystem::path& dir);
+
+// The names in a directory ("." and ".." left out), as it gives them and
+// without looking at the files; none when it cannot be read.
+std::vector<std::string> entryNames(const std::filesystem::path& dir);
 
 // A replace writes to ".NAME.bvl-tmp-PID-XXXXXX" beside NAME: the mark of
 // this system and of the process that writes it. The template for mkstemp.

@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -46,14 +47,24 @@ std::optional<std::string> eightCharacterForm(const std::string& name) {
 // The entry of `dir` named `name` without regard to case: the exact name
 // first, then a case-blind match.
 std::optional<fs::path> findInDirectory(const fs::path& dir, const std::string& name) {
-    std::error_code ec;
-    if (fs::exists(dir / name, ec)) return dir / name;
-    // Stepping with an error code: a directory that fails part-way through the
-    // walk is a name not found, never an exception of another kind.
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (sameName(it->path().filename().string(), name)) return it->path();
+    fs::path exact = dir / name;
+    struct stat st {};
+    if (::stat(exact.c_str(), &st) == 0) return exact;
+    // The names as the directory gives them, without a path made for each: a
+    // directory that fails part-way through the walk is a name not found.
+    DIR* entries = ::opendir(dir.c_str());
+    if (entries == nullptr) return std::nullopt;
+    std::optional<fs::path> found;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName == "." || entryName == "..") continue;
+        if (sameName(entryName, name)) {
+            found = dir / entryName;
+            break;
+        }
     }
-    return std::nullopt;
+    ::closedir(entries);
+    return found;
 }
 
 // Whether this process may write the file: its permission, and for the
