@@ -237,15 +237,18 @@ void UndoStore::keep(const KeptChange& change) {
     char name[32];
     std::snprintf(name, sizeof name, "%010lu%s", next, kSuffix.data());
     // The old bytes of a replaced file by a link to it, a copy where none can
-    // be made (another file system); the links reach the disk with the
-    // change's own file, in the same folder.
+    // be made (another file system).
     KeptChange keeping = change;
     for (auto& file : keeping.files)
         if (file.kind == KeptFile::Linked &&
             (file.source.empty() ||
              !host::linkFile(file.source, folder / (std::string(name) + "." + file.name))))
             file.kind = KeptFile::Copy;
-    host::replaceFile(folder / name, keptChangeBytes(keeping));
+    // Not flushed: the change itself is on the disk already, and a record
+    // that a power cut leaves cut short does not read whole, so `bvl undo`
+    // says so and puts nothing back; what is lost then is only the chance to
+    // undo that change.
+    host::replaceFile(folder / name, keptChangeBytes(keeping), false);
     kept.push_back(name);
     // The names sort as their sequence numbers: the oldest first. A removal
     // that a crash loses only keeps an old change a while longer: not flushed.

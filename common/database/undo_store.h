@@ -10,8 +10,10 @@
 // (or that it was removed). It is kept when the change is committed, while
 // the change still holds the database's lock, in
 // <state>/undo/<digest of the directory>/<sequence>.undo (its links beside
-// it as <sequence>.undo.NAME), written whole or not at all. The last kKept
-// changes of each database stay.
+// it as <sequence>.undo.NAME), written whole or not at all. It is not
+// flushed: a power cut soon after the change may leave it cut short (it then
+// reads as damaged) or without its links, never as a record of other bytes.
+// The last kKept changes of each database stay.
 #pragma once
 
 #include <filesystem>

@@ -79,7 +79,7 @@ std::optional<std::string> readFile(const fs::path& file) {
     return readToEnd(fd.get(), file.string(), kMaxFileBytes);
 }
 
-void replaceFile(const fs::path& file, std::string_view bytes) {
+void replaceFile(const fs::path& file, std::string_view bytes, bool flush) {
     struct stat st {};
     if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         throw FileError(FileFault::NotRegular, file.string() + ": not a file");
@@ -91,13 +91,13 @@ void replaceFile(const fs::path& file, std::string_view bytes) {
     Fd fd(raw);
     try {
         writeAll(fd.get(), bytes, file.string());
-        if (::fsync(fd.get()) != 0) fail(file);
+        if (flush && ::fsync(fd.get()) != 0) fail(file);
         if (::rename(temporary.c_str(), file.c_str()) != 0) fail(file);
     } catch (...) {
         ::unlink(temporary.c_str());
         throw;
     }
-    syncDirectory(dir);
+    if (flush) syncDirectory(dir);
 }
 
 fs::path rotatedFile(const fs::path& file, int n) {

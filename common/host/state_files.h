@@ -25,8 +25,11 @@ namespace bvl::host {
 // there but cannot be read, or is not a regular file.
 std::optional<std::string> readFile(const std::filesystem::path& file);
 
-// Replaces the file (or creates it) with these bytes, crash-safely.
-void replaceFile(const std::filesystem::path& file, std::string_view bytes);
+// Replaces the file (or creates it) with these bytes, crash-safely. Without
+// `flush`, the new bytes and name reach the disk when the system writes them
+// back: a crash leaves the old file or the new one, a power cut before then
+// may leave the new name with its bytes cut short.
+void replaceFile(const std::filesystem::path& file, std::string_view bytes, bool flush = true);
 
 // When a file of lines is moved aside: once it holds `atBytes` bytes (0:
 // never), it becomes FILE.1, FILE.1 becomes FILE.2 and so on up to FILE.kept,
