@@ -163,11 +163,48 @@ bool quoteItems(std::string_view line, std::string_view (&items)[5]) {
 }
 
 // Whether parseQuote reads the line, without keeping what it reads.
-bool quoteLineReads(std::string_view line) {
+bool quoteLineReadsWhole(std::string_view line) {
     std::string_view items[5];
     if (!quoteItems(line, items)) return false;
     for (size_t n = 1; n < 5; ++n)
         if (!readsAsSingle(items[n])) return false;
+    return true;
+}
+
+bool isBlank(char ch) {
+    return ch == ' ' || ch == '\t';
+}
+
+// The same in one pass over a line of plain decimals (blanks around, a minus
+// in front, at most one point, at most 38 digits before it), as an update
+// checks every old line of a datablock; a line of any other form is looked
+// at by quoteLineReadsWhole.
+bool quoteLineReads(std::string_view line) {
+    size_t at = line.find(',');  // past the date
+    if (at == std::string_view::npos) return false;
+    for (int n = 1; n <= 4; ++n) {
+        ++at;  // past the comma
+        while (at < line.size() && isBlank(line[at])) ++at;
+        if (at < line.size() && line[at] == '-') ++at;
+        size_t whole = 0;
+        bool digit = false, point = false;
+        for (; at < line.size(); ++at) {
+            const char ch = line[at];
+            if (ch >= '0' && ch <= '9') {
+                digit = true;
+                whole += point ? 0 : 1;
+            } else if (ch == '.' && !point) {
+                point = true;
+            } else {
+                break;
+            }
+        }
+        while (at < line.size() && isBlank(line[at])) ++at;
+        const bool itemEnds = at == line.size() || line[at] == ',';
+        if (!digit || !itemEnds || whole > 38) return quoteLineReadsWhole(line);
+        // Fewer than five items.
+        if (n < 4 && at == line.size()) return false;
+    }
     return true;
 }
 

@@ -72,6 +72,42 @@ TEST(ReadDatablock, ExactlyTheCountedQuotesAndWhateverFollowsIsIgnored) {
     EXPECT_FALSE(readDatablock(m.files, "C:", entryOf("XON", "XON", "D", 0, 0)));
 }
 
+// The newest quotes read as the whole datablock reads: an old line of any
+// form that the full read refuses makes them unreadable too.
+TEST(ReadDatablock, TheNewestQuotesReadOnlyWhenEveryCountedLineDoes) {
+    const char* oldLines[] = {
+        "870101,15000,101,99,100",
+        "870101, 15000 , 101 ,\t99\t, 100 ,extra,items",
+        "870101,-15000,-.5,99.,0",
+        "870101,15000,101,99",
+        "870101,15000,101,99,",
+        "870101,,101,99,100",
+        "870101,15000,1O1,99,100",
+        "870101,15000,1.0.1,99,100",
+        "870101,15000,- 101,99,100",
+        "870101,15000,1 01,99,100",
+        "870101,15000,1e3,99,100",
+        "870101,15000,$101,99,100",
+        "870101,15000,1234567890123456789012345678901234567890,99,100",
+        "870101,15000,123456789012345678901234567890123456789,99,100",
+        "870101,15000,12345678901234567890123456789012345678.9,99,100",
+        "870101,15000,101,99,100,",
+        "870101",
+        "",
+    };
+    for (const char* line : oldLines) {
+        const auto quotes = quotesOf(0, 7);
+        std::string bytes = headerLine(headerOf(265, 20)) + std::string(line) + "\r\n";
+        for (const auto& q : quotes) bytes += quoteLine(q);
+        const auto whole = parseDatablock(bytes, 8);
+        const auto newest = newestQuotesOf(bytes, 8, 6);
+        ASSERT_EQ(newest.has_value(), whole.has_value()) << line;
+        if (newest) {
+            EXPECT_EQ(*newest, std::vector<QuoteRecord>(quotes.begin() + 1, quotes.end())) << line;
+        }
+    }
+}
+
 std::string linesOf(const std::vector<QuoteRecord>& quotes) {
     std::string bytes;
     for (const auto& q : quotes) bytes += quoteLine(q);
