@@ -43,8 +43,8 @@ void Console::color(std::optional<int> fg, std::optional<int> bg, std::optional<
 
 void Console::scrollUp() {
     // Rows 1-24 move up by one; row 25 stays, as on the PC text screen.
-    for (int r = 1; r < kRows - 1; ++r)
-        for (int c = 1; c <= kCols; ++c) screen_.at(r, c) = screen_.at(r + 1, c);
+    // The rows lie one after the other: one move of rows 2-24 onto 1-23.
+    std::copy(&screen_.at(2, 1), &screen_.at(kRows - 1, 1) + kCols, &screen_.at(1, 1));
     const Cell blank = blankCell();
     for (int c = 1; c <= kCols; ++c) screen_.at(kRows - 1, c) = blank;
 }
