@@ -494,13 +494,18 @@ Result<AppendPlan, DatabaseFault> planAppend(std::string_view bytes, const Direc
         return plan;
     }
     const int kept = capacity - headroom;
-    std::vector<std::string> newLines;
-    for (int i = 1; i <= n; ++i) newLines.emplace_back(lines[static_cast<size_t>(i)].text);
+    // The new lines without their CR LF, then the newest `kept` of the old
+    // and the new lines, as they stand.
+    std::vector<std::string> added;
     for (const auto& quote : quotes) {
         std::string line = quoteLine(quote);
-        line.resize(line.size() - 2);  // without its CR LF
-        newLines.push_back(std::move(line));
+        line.resize(line.size() - 2);
+        added.push_back(std::move(line));
     }
+    std::vector<std::string_view> newLines;
+    newLines.reserve(static_cast<size_t>(n + m));
+    for (int i = 1; i <= n; ++i) newLines.push_back(lines[static_cast<size_t>(i)].text);
+    for (const auto& line : added) newLines.push_back(line);
     newLines.erase(newLines.begin(), newLines.end() - kept);
     ItemWriter head;
     head.integer(capacity).integer(headroom);
@@ -511,7 +516,13 @@ Result<AppendPlan, DatabaseFault> planAppend(std::string_view bytes, const Direc
     if (comma != std::string_view::npos) comma = rest.find(',', comma + 1);
     if (comma != std::string_view::npos) rewritten += rest.substr(comma);
     rewritten += "\r\n";
-    for (const auto& line : newLines) rewritten += line + "\r\n";
+    size_t size = rewritten.size();
+    for (const auto line : newLines) size += line.size() + 2;
+    rewritten.reserve(size);
+    for (const auto line : newLines) {
+        rewritten += line;
+        rewritten += "\r\n";
+    }
     plan.rewrite = true;
     plan.bytes = std::move(rewritten);
     entry.quoteCount = kept;
