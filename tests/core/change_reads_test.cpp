@@ -88,6 +88,38 @@ TEST(ChangeReads, ADatablockChangedByAnotherProgramSinceItWasReadIsReadAgain) {
     }
 }
 
+TEST(ChangeReads, AFileOnlyReadIsCheckedAgainWhenTheWorkBeginsAfterARehearsal) {
+    for (const auto& outside : kOutside) {
+        TestMachine m;
+        putDatabase(m, outside.count, outside.capacity);
+        const auto count = static_cast<size_t>(outside.count);  // every quote, the changed one too
+        auto change = DatabaseChange::begin(m.files, kPrefix, "TEST");
+        ASSERT_TRUE(change) << outside.what;
+        change->rehearse([&] { ASSERT_TRUE(change->newestQuotes(0, count)); });
+        outside.change(m);
+        const auto newest = change->newestQuotes(0, count);
+        const auto expected = newestQuotesOf(m.read(m.driveC, "AAD.DAT"), outside.count, count);
+        ASSERT_TRUE(newest && expected) << outside.what;
+        EXPECT_EQ(*newest, *expected) << outside.what;
+        EXPECT_NE(*newest, test::quotesOf(0, outside.count)) << outside.what;
+    }
+}
+
+TEST(ChangeReads, TheNewestQuotesAreAsManyAsAskedFor) {
+    TestMachine m;
+    putDatabase(m, 8, 265);
+    auto change = DatabaseChange::begin(m.files, kPrefix, "TEST");
+    ASSERT_TRUE(change);
+    const auto all = test::quotesOf(0, 8);
+    for (const size_t count : {6, 2, 8, 20, 1}) {
+        const auto newest = change->newestQuotes(0, count);
+        ASSERT_TRUE(newest) << count;
+        EXPECT_EQ(*newest,
+                  std::vector<QuoteRecord>(all.end() - std::min<size_t>(count, 8), all.end()))
+            << count;
+    }
+}
+
 // The database directory as a crash would leave it now, in a machine of its own.
 void copyDriveC(const TestMachine& from, TestMachine& into) {
     for (const auto& entry : fs::directory_iterator(from.driveC))
