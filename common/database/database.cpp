@@ -225,6 +225,9 @@ struct JournaledFile {
     FileImage image;             // its bytes before the change, once touched
     JournalRecord::Kind before;  // how the journal puts it back
     bool touched = false;        // the change has come to it
+    // Stamped: the size and digest the first records gave it.
+    std::uint64_t stampedSize = 0;
+    std::string stampedDigest = {};
 };
 
 // The size above which a file read (or rehearsed) is held only until the
@@ -560,7 +563,8 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
                 else
                     bytes += journalRecordBytes({JournalRecord::Absent, n, 0, ""});
                 kept.push_back({imageOf(n, std::nullopt),
-                                old ? JournalRecord::Stamped : JournalRecord::Absent, false});
+                                old ? JournalRecord::Stamped : JournalRecord::Absent, false,
+                                old ? old->bytes.size() : 0, old ? old->bytesDigest() : ""});
             }
         }
         JournaledFile* file = keptFile(name);
@@ -574,10 +578,16 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
             file->touched = true;
             if (file->before == JournalRecord::Stamped) {
                 file->image.before = now ? *now : bytesIfThere(s.files, s.prefix + name);
-                if (now && *now) file->image.beforeDigest = nowDigest;
                 const auto& old = file->image.before;
-                const bool inPlace = appendedAfter && old && *appendedAfter == old->size();
-                const bool linked = !inPlace && !appendedAfter && old &&
+                if (old)
+                    file->image.beforeDigest =
+                        now && !nowDigest.empty() ? std::string(nowDigest) : contentDigest(*old);
+                // Changed by another program since the first records stamped
+                // it: its bytes as they are now go in.
+                const bool asStamped = old && old->size() == file->stampedSize &&
+                                       file->image.beforeDigest == file->stampedDigest;
+                const bool inPlace = asStamped && appendedAfter && *appendedAfter == old->size();
+                const bool linked = asStamped && !inPlace && !appendedAfter &&
                                     s.files.link(s.prefix + name, s.prefix + journalLinkName(name));
                 if (linked) s.links.push_back(journalLinkName(name));
                 if (!inPlace && !linked) file->before = keepBytes(name, old);

@@ -127,6 +127,38 @@ void copyDriveC(const TestMachine& from, TestMachine& into) {
                  fs::copy_options::overwrite_existing);
 }
 
+// A datablock that another program changes after the change's first records
+// named it, before the change comes to it: cut short after its touch, the
+// change puts it back as it stood right before that touch.
+TEST(ChangeReads, ADatablockChangedAfterTheFirstRecordsIsPutBackAsItWasBeforeItsTouch) {
+    for (const auto& outside : kOutside) {
+        TestMachine m;
+        StockDirectory directory;
+        directory.entries.push_back(test::entryOf("ALPHA", "AA", kDaily, 0, outside.count));
+        directory.entries.push_back(test::entryOf("BETA", "BB", kDaily, 0, 3));
+        m.write(m.driveC, "STOCK.DIR", directoryText(directory));
+        m.write(m.driveC, "AAD.DAT",
+                test::datablockBytes(test::headerOf(outside.capacity, 2),
+                                     test::quotesOf(0, outside.count)));
+        m.write(m.driveC, "BBD.DAT",
+                test::datablockBytes(test::headerOf(10, 2), test::quotesOf(0, 3)));
+        auto change = DatabaseChange::begin(m.files, kPrefix, "TEST");
+        ASSERT_TRUE(change) << outside.what;
+        ASSERT_TRUE(change->appendQuotes(1, {test::quoteOf(60)})) << outside.what;  // BB first
+        outside.change(m);
+        const std::string before = m.read(m.driveC, "AAD.DAT");
+        ASSERT_TRUE(change->appendQuotes(0, {test::quoteOf(60)})) << outside.what;
+        ASSERT_NE(m.read(m.driveC, "AAD.DAT"), before) << outside.what;
+
+        TestMachine crashed;
+        copyDriveC(m, crashed);
+        ASSERT_NO_THROW(rollBackJournal(crashed.files, kPrefix)) << outside.what;
+        EXPECT_EQ(crashed.read(crashed.driveC, "AAD.DAT"), before) << outside.what;
+        EXPECT_FALSE(crashed.exists(crashed.driveC, kJournalFile)) << outside.what;
+        ASSERT_TRUE(change->commit()) << outside.what;
+    }
+}
+
 TEST(ChangeRehearsal, AChangeCutShortAfterItsTouchesRollsBackWhetherTheyCameAsRehearsedOrNot) {
     struct Case {
         const char* what;
