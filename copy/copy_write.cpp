@@ -37,9 +37,6 @@ CopyOutcome writeCopy(Files& files, std::string_view prefix, const CopyInHand& c
     if (nameTaken(target, entry)) return CopyOutcome::NameTaken;
     const StockDirectory before = target;
     if (!insertEntry(target, entry)) return CopyOutcome::DirectoryFull;
-    // A file that only DOS's short name finds, and that the new entry would
-    // hide, gets its full name first (it may even be the name the new file
-    // takes).
     // Rehearsed first, so that the journal holds every step from its first
     // flush on.
     change->rehearse([&] {
@@ -47,6 +44,9 @@ CopyOutcome writeCopy(Files& files, std::string_view prefix, const CopyInHand& c
             change->writeDatablock(entry, copy.datablock))
             static_cast<void>(change->saveDirectory());  // the commit's
     });
+    // A file that only DOS's short name finds, and that the new entry would
+    // hide, gets its full name first (it may even be the name the new file
+    // takes).
     if (!renameAmbiguousShortNames(*change, before)) return CopyOutcome::DiskError;
     if (!change->writeDatablock(entry, copy.datablock)) return CopyOutcome::DiskError;
     if (!change->commit()) return CopyOutcome::DiskError;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "database_files.h"
+#include "descriptors.h"
 
 namespace bvl {
 
@@ -695,7 +696,7 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
         // bytes the touch leaves made of such a copy.
         auto withRoom = [&](const std::string& from) {
             std::string copy;
-            copy.reserve(from.size() + plan->bytes.size());
+            copy.reserve(from.size() + (plan->rewrite ? 0 : plan->bytes.size()));
             copy.assign(from);
             return copy;
         };
@@ -879,19 +880,16 @@ namespace {
 // The names in the database directory that a change keeps old bytes under
 // (journalLinkName), from the names alone.
 std::vector<std::string> journalLinksIn(Files& files, const std::string& prefix) {
-    std::vector<std::string> links;
-    std::error_code ec;
+    std::vector<std::string> names;
     try {
-        for (std::filesystem::directory_iterator it(files.directoryOf(prefix), ec), end;
-             !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            if (name.size() > 9 && name.front() == '.' &&
-                journalLinkName(std::string_view(name).substr(1, name.size() - 9)) == name)
-                links.push_back(name);
-        }
+        names = entryNames(files.directoryOf(prefix));
     } catch (const FileError&) {
     }
-    return links;
+    std::erase_if(names, [](const std::string& name) {
+        return name.size() <= 9 || name.front() != '.' ||
+               journalLinkName(std::string_view(name).substr(1, name.size() - 9)) != name;
+    });
+    return names;
 }
 
 }  // namespace

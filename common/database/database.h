@@ -176,10 +176,11 @@ class DatabaseChange {
 
     // The datablock of the entry at `position` as it stands now: its header,
     // or its newest `count` quotes (all it holds when fewer) when its header
-    // and every quote line it counts read. A file is read once
-    // under the lock, and again only when it has changed since (the change's
-    // own writes are known to it). BadName for a position or name that is no
-    // file of the database, Damaged for a line that does not read.
+    // and every quote line it counts read. A file is read once under the
+    // lock; it is checked against the disk when the work begins (after a
+    // rehearsal) and before each touch, and read again only when it has
+    // changed since (the change's own writes are known to it). BadName for a position or name that
+    // is no file of the database, Damaged for a line that does not read.
     Result<DatablockHeader, DatabaseFault> datablockHeader(size_t position);
     Result<std::vector<QuoteRecord>, DatabaseFault> newestQuotes(size_t position, size_t count);
 

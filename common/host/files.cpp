@@ -1,6 +1,5 @@
 #include "files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -51,20 +50,10 @@ std::optional<fs::path> findInDirectory(const fs::path& dir, const std::string& 
     struct stat st {};
     if (::stat(exact.c_str(), &st) == 0) return exact;
     // The names as the directory gives them, without a path made for each: a
-    // directory that fails part-way through the walk is a name not found.
-    DIR* entries = ::opendir(dir.c_str());
-    if (entries == nullptr) return std::nullopt;
-    std::optional<fs::path> found;
-    while (const dirent* entry = ::readdir(entries)) {
-        const std::string_view entryName = entry->d_name;
-        if (entryName == "." || entryName == "..") continue;
-        if (sameName(entryName, name)) {
-            found = dir / entryName;
-            break;
-        }
-    }
-    ::closedir(entries);
-    return found;
+    // directory that cannot be read holds no such name.
+    for (const auto& entryName : entryNames(dir))
+        if (sameName(entryName, name)) return dir / entryName;
+    return std::nullopt;
 }
 
 // Whether this process may write the file: its permission, and for the
