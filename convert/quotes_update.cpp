@@ -318,6 +318,15 @@ UpdateOutcome runQuotesUpdate(Files& files, const UpdateRequest& request, Update
         }
         if (next == Next::WriteFailed) return stop(run, outcome);
     }
+    // The appends reach the disk together; one that does not is the failed
+    // write of its datablock, shown and logged as such.
+    if (const auto failed = change->flushAppends()) {
+        const std::string named = failed->ticker + ", " + failed->period;
+        view.datablockLine(DatablockLine::ErrorInAccessing, "ERROR IN ACCESSING " + named);
+        log.flushFailed(failed->ticker, failed->period);
+        outcome.datablockFaults = true;
+        return stop(run, outcome);
+    }
     // The directory is saved before the completion is shown, so that what
     // is shown is true however the program ends after it. A save that fails
     // puts every datablock back as it was before the run.

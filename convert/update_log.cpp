@@ -213,6 +213,10 @@ void UpdateLog::notSaved() {
     run_.write();
 }
 
+void UpdateLog::flushFailed(const std::string& ticker, std::string_view period) {
+    line("the flush of " + shown(ticker) + ", " + shown(period) + " failed");
+}
+
 void UpdateLog::stopped(bool putBack) {
     notShownLines();
     line(std::string("update stopped: a write failed; ") +

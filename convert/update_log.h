@@ -61,6 +61,8 @@ class UpdateLog {
     // every datablock put back.
     void completed();
     void notSaved();
+    // The flush of a datablock's append failed (after the run's last record).
+    void flushFailed(const std::string& ticker, std::string_view period);
     // A write failed and the run stopped there; `putBack`: every file it
     // touched is as before (otherwise the journal stays for the next program).
     void stopped(bool putBack);

@@ -308,6 +308,8 @@ struct DatabaseChange::State {
     bool planEvery = false;     // the plan names every datablock (an update)
     // A file was replaced and its directory not flushed since.
     bool directoryUnflushed = false;
+    // The datablocks appended to and not flushed yet, with their entries.
+    std::vector<std::pair<DirectoryEntry, Files::Unflushed>> unflushed = {};
     // The last datablock written and its bytes.
     std::optional<std::pair<Datablock, std::string>> formatted = {};
     // The datablock files read, by their DOS name (and how it is looked up).
@@ -719,9 +721,16 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
         std::optional<std::string> bytes = withRoom(seen.bytes);
         if (auto kept = keep(stored, std::move(touch), &bytes, appendedAfter, digest); !kept)
             return kept;
-        // A rename's directory is flushed once, at the commit.
-        applyAppend(s.files, *name, *plan, lookup, DirectoryFlush::Later);
-        if (plan->rewrite) s.directoryUnflushed = true;
+        if (plan->rewrite) {
+            // A rename's directory is flushed once, at the commit.
+            applyAppend(s.files, *name, *plan, lookup, DirectoryFlush::Later);
+            s.directoryUnflushed = true;
+        } else {
+            // Appends go to the disk together, before the directory that
+            // counts their quotes.
+            s.unflushed.emplace_back(
+                entry, s.files.truncateAndAppendUnflushed(*name, plan->keep, plan->bytes, lookup));
+        }
         // What the write left, known without reading it again; another touch
         // of it reads it again.
         SeenFile after{stored, lookup, leftOf(std::move(*bytes)), std::nullopt, host, s.checks};
@@ -894,9 +903,26 @@ std::vector<std::string> journalLinksIn(Files& files, const std::string& prefix)
 
 }  // namespace
 
+std::optional<DirectoryEntry> DatabaseChange::flushAppends() {
+    State& s = *state_;
+    // Those after a failure are closed unflushed: the change goes back.
+    auto appended = std::move(s.unflushed);
+    s.unflushed.clear();
+    for (auto& [entry, file] : appended) try {
+            s.files.flushWritten(file);
+        } catch (const FileError&) {
+            return entry;
+        }
+    return std::nullopt;
+}
+
 Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead) {
     State& s = *state_;
     if (s.rehearsing) return DatabaseFault::Unwritable;
+    if (!s.unflushed.empty() && flushAppends()) {
+        rollBack();
+        return DatabaseFault::DiskError;
+    }
     if (!s.directoryPut) {
         const bool unchanged =
             s.kept.empty() && s.directoryBytes && directoryText(s.directory) == *s.directoryBytes;
@@ -958,6 +984,7 @@ Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead
 void DatabaseChange::rollBack() {
     State& s = *state_;
     if (s.phase == Phase::Ended || s.rehearsing) return;
+    s.unflushed.clear();
     const bool journaled = s.journalMayBeOnDisk();
     s.phase = Phase::Ended;
     if (journaled) {

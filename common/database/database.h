@@ -192,6 +192,12 @@ class DatabaseChange {
                                              const std::vector<QuoteRecord>& quotes);
     Result<Done, DatabaseFault> writeDatablock(const DirectoryEntry& entry,
                                                const Datablock& datablock);
+    // Flushes the datablocks appended to since the last flush: an append is
+    // written at once and reaches the disk here, with the others, or at the
+    // commit at the latest. Nothing when all are on the disk; otherwise the
+    // entry (as before the append) of the first that failed: the change must
+    // then be put back.
+    std::optional<DirectoryEntry> flushAppends();
     // Writes STOCK.DIR from directory() now; the change goes on.
     Result<Done, DatabaseFault> saveDirectory();
     // Puts a file of the database (a name in its directory) to these bytes,
@@ -210,8 +216,8 @@ class DatabaseChange {
     // journaled as it comes.
     void rehearse(const std::function<void()>& work);
 
-    // Saves STOCK.DIR (unless putFile wrote it) and removes the journal: the
-    // change is done. On failure every file is put back, and the fault is
+    // Flushes the appends, saves STOCK.DIR (unless putFile wrote it) and
+    // removes the journal: the change is done. On failure every file is put back, and the fault is
     // the save's (Unwritable for a directory that would not read back). `instead`, when
     // given, is told of the committed change in place of the process's
     // observer (an undo is not kept as a change of its own), while the lock

@@ -54,6 +54,14 @@ Fd::~Fd() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+Fd& Fd::operator=(Fd&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.release();
+    }
+    return *this;
+}
+
 void writeAll(int fd, std::string_view bytes, const std::string& what, off_t offset) {
     size_t done = 0;
     while (done < bytes.size()) {

@@ -18,10 +18,12 @@ namespace bvl {
 // A descriptor, closed when it goes.
 class Fd {
   public:
-    explicit Fd(int fd) : fd_(fd) {}
+    explicit Fd(int fd = -1) : fd_(fd) {}
     ~Fd();
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept;
     int get() const { return fd_; }
     int release() {
         const int fd = fd_;

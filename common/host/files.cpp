@@ -408,10 +408,21 @@ void Files::removeLeftTemporaries(std::string_view prefix) {
     ::bvl::removeLeftTemporaries(directoryOf(prefix));
 }
 
-void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep, std::string_view bytes,
-                              NameLookup lookup, bool flush) {
-    const fs::path path = resolveExisting(dosName, lookup);
-    const std::string what(dosName);
+namespace {
+
+// Cuts a file back to its first `keep` bytes after an append that failed,
+// as far as it can.
+void cutBack(const fs::path& path, std::uint64_t keep) {
+    const int again = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (again < 0) return;
+    if (::ftruncate(again, static_cast<off_t>(keep)) == 0) ::fsync(again);
+    ::close(again);
+}
+
+}  // namespace
+
+Fd Files::cutAndAppend(const fs::path& path, std::uint64_t keep, std::string_view bytes,
+                       const std::string& what) {
     step(FileOp::Open, what);
     Fd fd(openForWriting(path, O_WRONLY, what));
     bool cut = false;
@@ -420,6 +431,21 @@ void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep, std:
         cut = true;
         if (::lseek(fd.get(), static_cast<off_t>(keep), SEEK_SET) < 0) fail(what);
         countedWrite(fd.get(), bytes, what);
+        return fd;
+    } catch (const FileError&) {
+        // The caller counts only the first `keep` bytes after a failure, so
+        // they are all the file keeps: no half line stays behind.
+        if (cut) cutBack(path, keep);
+        throw;
+    }
+}
+
+void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep, std::string_view bytes,
+                              NameLookup lookup, bool flush) {
+    const fs::path path = resolveExisting(dosName, lookup);
+    const std::string what(dosName);
+    Fd fd = cutAndAppend(path, keep, bytes, what);
+    try {
         if (flush) {
             step(FileOp::Flush, what);
             if (::fsync(fd.get()) != 0) fail(what);
@@ -427,17 +453,29 @@ void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep, std:
         step(FileOp::Close, what);
         if (::close(fd.release()) != 0) fail(what);
     } catch (const FileError&) {
-        // The caller counts only the first `keep` bytes after a failure, so
-        // they are all the file keeps: no half line stays behind.
-        if (cut) {
-            const int again = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (again >= 0) {
-                if (::ftruncate(again, static_cast<off_t>(keep)) == 0) ::fsync(again);
-                ::close(again);
-            }
-        }
+        cutBack(path, keep);
         throw;
     }
+}
+
+Files::Unflushed Files::truncateAndAppendUnflushed(std::string_view dosName, std::uint64_t keep,
+                                                   std::string_view bytes, NameLookup lookup) {
+    const fs::path path = resolveExisting(dosName, lookup);
+    Unflushed file{Fd(), std::string(dosName)};
+    file.fd = cutAndAppend(path, keep, bytes, file.what);
+#ifdef SYNC_FILE_RANGE_WRITE
+    // The bytes start on their way to the disk now, so that the flush that
+    // follows later finds them written (it still waits for them itself).
+    ::sync_file_range(file.fd.get(), static_cast<off_t>(keep), 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    return file;
+}
+
+void Files::flushWritten(Unflushed& file) {
+    step(FileOp::Flush, file.what);
+    if (::fsync(file.fd.get()) != 0) fail(file.what);
+    step(FileOp::Close, file.what);
+    if (::close(file.fd.release()) != 0) fail(file.what);
 }
 
 bool Files::link(std::string_view dosName, std::string_view linkName) {

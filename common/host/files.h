@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "descriptors.h"
 #include "errors.h"
 
 namespace bvl {
@@ -144,6 +145,20 @@ class Files {
     // and flushes (unless `flush` is false); a failure cuts it back to `keep`.
     void truncateAndAppend(std::string_view dosName, std::uint64_t keep, std::string_view bytes,
                            NameLookup lookup = NameLookup::Full, bool flush = true);
+    // A file written and not flushed yet, still open, its bytes on their way
+    // to the disk: flushWritten takes it there. One that goes unflushed is
+    // closed (a change put back needs no flush of it).
+    struct Unflushed {
+        Fd fd;
+        std::string what;
+    };
+    // The same cut and append, not flushed: several files written so flush
+    // together, each flush finding its bytes already written out.
+    Unflushed truncateAndAppendUnflushed(std::string_view dosName, std::uint64_t keep,
+                                         std::string_view bytes,
+                                         NameLookup lookup = NameLookup::Full);
+    // Flushes and closes a file written unflushed; throws FileError.
+    void flushWritten(Unflushed& file);
     // A second name in the same directory for an existing regular file (a
     // hard link), so that its bytes stay when the file is replaced; false
     // where the file system does not allow it.
@@ -204,6 +219,10 @@ class Files {
     // is negative, through the file operations.
     void countedWrite(int fd, std::string_view bytes, const std::string& what,
                       std::int64_t offset = -1);
+    // The cut and append of truncateAndAppend, the file left open; a failure
+    // cuts it back to `keep`.
+    Fd cutAndAppend(const std::filesystem::path& path, std::uint64_t keep, std::string_view bytes,
+                    const std::string& what);
 
     std::map<char, std::filesystem::path> drives_;
     bool cIsWorkingDirectory_ = false;  // C: was not mapped: the working directory

@@ -154,18 +154,21 @@ TEST(QtFileError, AWriteThatFailsStopsTheRunAndPutsEveryFileBack) {
     // BBB's file work fails at its write (an append), its flush or its
     // rename (a rewrite at capacity), found among the operations of a clean
     // run; or its file may not be written. AAA's quote, added before, goes
-    // back too, and CCC is not reached.
+    // back too, and CCC is not reached; the appends are flushed together
+    // after the last record, so a flush that fails shows once CCC's append
+    // is written, and CCC goes back as well.
     struct Case {
         const char* what;
         int capacity;
         FileOp op;  // the operation that fails; Open with read-only for none
         FileFault fault;
+        bool cccReached;
     };
     const Case cases[] = {
-        {"appending, the disk full at the write", 100, FileOp::Write, FileFault::DiskFull},
-        {"appending, an I/O error at the flush", 100, FileOp::Flush, FileFault::IoError},
-        {"rewriting at capacity, at the rename", 50, FileOp::Rename, FileFault::IoError},
-        {"a read-only datablock", 100, FileOp::Open, FileFault::ReadOnly},
+        {"appending, the disk full at the write", 100, FileOp::Write, FileFault::DiskFull, false},
+        {"appending, an I/O error at the flush", 100, FileOp::Flush, FileFault::IoError, true},
+        {"rewriting at capacity, at the rename", 50, FileOp::Rename, FileFault::IoError, false},
+        {"a read-only datablock", 100, FileOp::Open, FileFault::ReadOnly, false},
     };
     for (const auto& c : cases) {
         TestMachine counted;
@@ -183,11 +186,11 @@ TEST(QtFileError, AWriteThatFailsStopsTheRunAndPutsEveryFileBack) {
                                   c.fault);
         const auto run = m.run(bvlQtMain, {"1", " "});
         ASSERT_EQ(run.frames.size(), 2u) << c.what;
-        EXPECT_EQ(rows(run.frames[1].screen, 1, 12),
-                  (Rows{kHeading, "", "", "UPDATING AAA, D", "", "UPDATING BBB, D", "",
-                        "ERROR IN ACCESSING BBB, D", "", "",
-                        "DATABASE UNCHANGED - PRESS ANY KEY TO CONTINUE", ""}))
-            << c.what;
+        Rows shown{kHeading, "", "", "UPDATING AAA, D", "", "UPDATING BBB, D", ""};
+        if (c.cccReached) shown.insert(shown.end(), {"UPDATING CCC, D", ""});
+        shown.insert(shown.end(), {"ERROR IN ACCESSING BBB, D", "", "",
+                                   "DATABASE UNCHANGED - PRESS ANY KEY TO CONTINUE", ""});
+        EXPECT_EQ(rows(run.frames[1].screen, 1, static_cast<int>(shown.size())), shown) << c.what;
         EXPECT_EQ(run.end, RunEnd::Handover) << c.what;
         std::filesystem::permissions(m.driveC / "BBBD.DAT", std::filesystem::perms(0644));
         EXPECT_EQ(qt_test::snapshot(m.driveC), before) << c.what;
@@ -196,6 +199,35 @@ TEST(QtFileError, AWriteThatFailsStopsTheRunAndPutsEveryFileBack) {
         m.run(bvlQtMain, {"1", " "});
         EXPECT_EQ(qt_test::snapshot(m.driveC), clean) << c.what;
     }
+}
+
+// The appends of a run are written one by one as the screen says, and reach
+// the disk together: each is flushed before the STOCK.DIR that counts its
+// quote is renamed into place, and the journal goes only after that.
+TEST(QtRunFiles, EveryAppendIsOnTheDiskBeforeTheDirectoryThatCountsIt) {
+    TestMachine m;
+    prepareThree(m, 50, 100);
+    m.run(bvlQtMain, {"1", " "});
+    const auto& ops = m.files.operations();
+    auto at = [&](FileOp op, const std::string& name) {
+        for (size_t i = 0; i < ops.size(); ++i)
+            if (ops[i].op == op && ops[i].name == name) return static_cast<std::ptrdiff_t>(i);
+        return std::ptrdiff_t{-1};
+    };
+    const auto directorySaved = at(FileOp::Rename, "C:STOCK.DIR");
+    const auto journalGone = at(FileOp::Remove, "C:STOCK.JNL");
+    ASSERT_GE(directorySaved, 0);
+    ASSERT_GT(journalGone, directorySaved);
+    std::ptrdiff_t lastWrite = -1, firstFlush = static_cast<std::ptrdiff_t>(ops.size());
+    for (const char* file : {"C:AAAD.DAT", "C:BBBD.DAT", "C:CCCD.DAT"}) {
+        const auto written = at(FileOp::Write, file), flushed = at(FileOp::Flush, file);
+        ASSERT_GE(written, 0) << file;
+        EXPECT_GT(flushed, written) << file;
+        EXPECT_LT(flushed, directorySaved) << file;
+        lastWrite = std::max(lastWrite, written);
+        firstFlush = std::min(firstFlush, flushed);
+    }
+    EXPECT_LT(lastWrite, firstFlush) << "the appends are flushed together";
 }
 
 TEST(QtFileError, AFinalSaveThatFailsPutsTheWholeRunBack) {

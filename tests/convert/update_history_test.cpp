@@ -258,6 +258,35 @@ TEST(UpdateHistory, ARunStoppedByAWriteThatFailedSaysSo) {
               "(database unchanged)");
 }
 
+// The appends are flushed together after the last record: a flush that
+// fails names its datablock, and the run stops with every file put back.
+TEST(UpdateHistory, AFlushThatFailedAfterTheLastRecordNamesItsDatablock) {
+    auto prepare = [](TestMachine& machine) {
+        machine.writeConfig();
+        QtDatabase(machine)
+            .add("AA", "D", weekdaysEndingOn("870709", 10))
+            .add("BB", "D", weekdaysEndingOn("870709", 5))
+            .save();
+        machine.write(machine.driveC, "QUOTES.PRN",
+                      transferLine("AA", 12, 10, 11, 500) + transferLine("BB", 12, 10, 11, 500));
+    };
+    TestMachine counted;
+    prepare(counted);
+    counted.run(bvlQtMain, {"1", " "});
+    TestMachine m;
+    prepare(m);
+    StateHome state;
+    installChangeRecords();
+    m.files.failOperation(test::operationNumber(counted.files, FileOp::Flush, "C:BBD.DAT"));
+    m.run(bvlQtMain, {"1", " "});
+    const auto lines = texts(state.history());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], "the flush of BB, D failed");
+    EXPECT_EQ(lines[lines.size() - 2],
+              "update stopped: a write failed; every file the run touched put back as it was "
+              "(database unchanged)");
+}
+
 // Runs that end before their records, or at the warning: one block each,
 // saying that nothing was written.
 TEST(UpdateHistory, RunsThatWriteNothingSaySo) {
