@@ -33,9 +33,16 @@ struct Examined {
     std::vector<Standing> standings;
     std::optional<std::string> conflict;
     bool damaged = false;
+    // The journal names the whole change, and every file stands as its
+    // last touch left it, STOCK.DIR's save included: the change was done,
+    // only the journal's removal did not reach the disk.
+    bool completed = false;
 };
 
-std::optional<Examined> examineJournal(Files& files, std::string_view prefix) {
+// `doneKept`: a change found done is told as such (otherwise it is one to
+// put back like any other).
+std::optional<Examined> examineJournal(Files& files, std::string_view prefix,
+                                       bool doneKept = true) {
     const auto bytes = bytesNow(files, prefix, kJournalFile);
     if (!bytes) return std::nullopt;
     Examined examined;
@@ -47,8 +54,13 @@ std::optional<Examined> examineJournal(Files& files, std::string_view prefix) {
         return examined;
     }
     examined.files = std::move(*named);
+    bool completed = true, directorySaved = false;
     for (const auto& file : examined.files) {
-        Standing standing = standingOf(file, bytesNow(files, prefix, file.before.name));
+        const auto now = bytesNow(files, prefix, file.before.name);
+        const bool lastLeft = standsAsLastLeft(file, now);
+        completed = completed && lastLeft;
+        if (file.before.name == kDirectoryFile && !file.touches.empty()) directorySaved = lastLeft;
+        Standing standing = standingOf(file, now);
         // A file replaced keeps its old bytes under its second name: they
         // must still be the ones the journal stamped.
         if (file.before.kind == JournalRecord::Stamped && standing != Standing::AsBefore) {
@@ -66,6 +78,9 @@ std::optional<Examined> examineJournal(Files& files, std::string_view prefix) {
             (!examined.conflict || *examined.conflict == kDirectoryFile))
             examined.conflict = file.before.name;
     }
+    // Its second names may have gone before the journal: they are not needed.
+    examined.completed = doneKept && completed && directorySaved && endsWhole(read.records);
+    if (examined.completed) examined.conflict.reset();
     return examined;
 }
 
@@ -122,19 +137,20 @@ DatabaseFault databaseFaultOf(const FileError& error) {
     return databaseFaultOf(error.fault());
 }
 
-bool rollBackJournal(Files& files, std::string_view prefix) {
-    const auto examined = examineJournal(files, prefix);
+bool rollBackJournal(Files& files, std::string_view prefix, bool keepDone) {
+    const auto examined = examineJournal(files, prefix, keepDone);
     if (!examined) return false;
     // Every file is checked before any is put back: a conflict leaves the
     // journal and the files as they are.
     if (examined->conflict) throw JournalConflict(*examined->conflict);
-    for (size_t i = 0; i < examined->files.size(); ++i)
-        if (examined->standings[i] != Standing::AsBefore)
-            putBack(files, prefix, examined->files[i].before);
+    if (!examined->completed)
+        for (size_t i = 0; i < examined->files.size(); ++i)
+            if (examined->standings[i] != Standing::AsBefore)
+                putBack(files, prefix, examined->files[i].before);
     files.remove(std::string(prefix) + kJournalFile);
     removeKeptLinks(files, prefix, examined->files);
     removeLeftTemporariesOf(files, prefix);
-    return !examined->files.empty();
+    return !examined->completed && !examined->files.empty();
 }
 
 std::optional<LeftJournal> leftJournal(Files& files, std::string_view prefix) {
@@ -322,6 +338,9 @@ struct DatabaseChange::State {
     std::vector<JournalRecord> rehearsedTouches = {};
     bool rehearsalJournaled = false;
     size_t nextRehearsed = 0;
+    // The journal ends with a Whole record after the touches rehearsed: a
+    // change that does them all as rehearsed is done once they are.
+    bool journalEndsWhole = false;
 
     // Counts the times the files the change has seen must be checked again:
     // when its work begins after a rehearsal.
@@ -610,10 +629,18 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
         // each one in the journal already; once one comes otherwise, every
         // touch is journaled as it comes.
         if (keptBefore == 0 && !s.rehearsedTouches.empty()) {
+            const size_t rehearsed = s.rehearsedTouches.size();
             std::erase_if(s.rehearsedTouches,
                           [&](const JournalRecord& t) { return !keptFile(t.name); });
             for (const auto& t : s.rehearsedTouches) bytes += journalRecordBytes(t);
             s.rehearsalJournaled = true;
+            // Every touch rehearsed, the commit's save of STOCK.DIR last: the
+            // whole change.
+            if (s.rehearsedTouches.size() == rehearsed &&
+                s.rehearsedTouches.back().name == kDirectoryFile) {
+                bytes += journalRecordBytes({JournalRecord::Whole, kDirectoryFile, 0, ""});
+                s.journalEndsWhole = true;
+            }
         }
         const auto& rehearsed = s.rehearsedTouches;
         if (s.rehearsalJournaled && s.nextRehearsed < rehearsed.size() &&
@@ -630,6 +657,7 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
         const std::string journal = s.prefix + kJournalFile;
         if (s.phase == Phase::Open) s.phase = Phase::Journaled;
         try {
+            if (s.journalSize != 0) s.journalEndsWhole = false;
             if (s.journalSize == 0) {
                 // A journal that a failed removal left empty is started again.
                 // The journal goes under its own name: begin() rolled back
@@ -937,10 +965,13 @@ Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead
     }
     if (s.journalMayBeOnDisk()) {
         try {
-            // Every rename of the change is on the disk before the journal goes.
+            // Every rename of the change is on the disk before the journal
+            // goes. The removal of a journal that ends whole is not flushed:
+            // should it not reach the disk, the journal found again names a
+            // change wholly done, and is only removed then.
             if (s.directoryUnflushed) s.files.flushDirectory(s.prefix);
             s.directoryUnflushed = false;
-            s.files.remove(s.prefix + kJournalFile);
+            s.files.remove(s.prefix + kJournalFile, !s.journalEndsWhole, true);
         } catch (const FileError&) {
             // An empty journal rolls nothing back; when not even that can be
             // written, the change is undone now rather than by surprise later.
@@ -989,7 +1020,8 @@ void DatabaseChange::rollBack() {
     s.phase = Phase::Ended;
     if (journaled) {
         try {
-            rollBackJournal(s.files, s.prefix);
+            // Put back, even when every touch was done: the change is not.
+            rollBackJournal(s.files, s.prefix, false);
             // A second name made for a touch whose record could not be
             // written: the file was never touched.
             for (const auto& link : s.links)

@@ -6,12 +6,12 @@
 // work on a stale directory. Before it touches a file, the journal STOCK.JNL
 // in the database directory says how to put the file back and what the touch
 // makes of it, flushed to disk (journal.h); the journal is removed once
-// STOCK.DIR is saved. A journal that is still there when a database is next
-// opened is what a change cut short by a crash, a kill or a lasting disk
-// error left: it is rolled back, so the database is always the one before a
-// change or the one after it. A file that has changed since the change left
-// it (a program that knows no journal, or the user) is never put back: the
-// journal and every file then stay as they are, and the program says so.
+// STOCK.DIR is saved. A journal that is still
+// there when a database is next opened is what a change cut short by a crash, a kill or a lasting
+// disk error left: it is rolled back, so the database is always the one before a change or the one
+// after it. A file that has changed since the change left it (a program that knows no journal, or
+// the user) is never put back: the journal and every file then stay as they are, and the program
+// says so.
 //
 // The lock is on the directory itself and its descriptor is closed on exec:
 // it never outlives its process and never passes to the next program.
@@ -85,8 +85,11 @@ DatabaseFault databaseFaultOf(const FileError& error);
 // Rolls back the change that a journal in the database records, when there is
 // one. The caller holds the exclusive lock. True when something was rolled
 // back; throws JournalConflict when a file has changed since, FileError when
-// the journal cannot be applied (it then stays, and so do the files).
-bool rollBackJournal(Files& files, std::string_view prefix);
+// the journal cannot be applied (it then stays, and so do the files). With
+// `keepDone`, a journal that names its whole change, done (every file as its
+// last touch left it, STOCK.DIR saved: only the journal's removal was lost),
+// is removed and nothing put back.
+bool rollBackJournal(Files& files, std::string_view prefix, bool keepDone = true);
 
 // A journal left in the database, file by file, for the user to settle.
 struct LeftJournal {

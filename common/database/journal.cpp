@@ -33,7 +33,7 @@ std::uint64_t checksum(const JournalRecord& record) {
 }
 
 bool knownKind(char kind) {
-    return std::string_view("PANSRGX").find(kind) != std::string_view::npos && kind != '\0';
+    return std::string_view("PANSRGXC").find(kind) != std::string_view::npos && kind != '\0';
 }
 
 bool isBefore(JournalRecord::Kind kind) {
@@ -125,6 +125,7 @@ JournalRead readJournal(std::string_view bytes) {
 std::optional<std::vector<JournalFile>> journalFiles(const std::vector<JournalRecord>& records) {
     std::vector<JournalFile> files;
     for (const auto& record : records) {
+        if (record.kind == JournalRecord::Whole) continue;
         JournalFile* file = nullptr;
         for (auto& f : files)
             if (f.before.name == record.name) file = &f;
@@ -152,6 +153,8 @@ bool matches(const JournalRecord& record, const std::optional<std::string>& now)
         case JournalRecord::Absent:
         case JournalRecord::Removed:
             return !now;
+        case JournalRecord::Whole:
+            return false;
         case JournalRecord::Length:
         case JournalRecord::Stamped:
         case JournalRecord::Replaced:
@@ -172,6 +175,18 @@ bool matches(const JournalRecord& record, const std::optional<std::string>& now)
 }
 
 }  // namespace
+
+bool standsAsLastLeft(const JournalFile& file, const std::optional<std::string>& now) {
+    if (file.touches.empty()) return matches(file.before, now);
+    const JournalRecord& last = file.touches.back();
+    if (last.kind != JournalRecord::Appended) return matches(last, now);
+    return matches(last, now) && last.payload.size() >= kDigestSize &&
+           now->size() == last.size + (last.payload.size() - kDigestSize);
+}
+
+bool endsWhole(const std::vector<JournalRecord>& records) {
+    return !records.empty() && records.back().kind == JournalRecord::Whole;
+}
 
 Standing standingOf(const JournalFile& file, const std::optional<std::string>& now) {
     if (matches(file.before, now)) return Standing::AsBefore;

@@ -38,6 +38,9 @@ struct JournalRecord {
                          // payload's first kContentDigestSize), is cut to them and
                          // the rest of the payload added
         Removed = 'X',   // touch: the file is removed
+        Whole = 'C',     // the records before it are the whole change: once
+                         // every file stands as its last touch left it, the
+                         // change is done (`name` is STOCK.DIR, no payload)
     };
     Kind kind = Absent;
     std::string name;  // in the database directory
@@ -68,12 +71,20 @@ struct JournalFile {
     std::vector<JournalRecord> touches;
 };
 // The files in the order the journal first names them; nothing when a file's
-// first record is not a before record (a damaged journal).
+// first record is not a before record (a damaged journal). A Whole record
+// names no file of its own.
 std::optional<std::vector<JournalFile>> journalFiles(const std::vector<JournalRecord>& records);
 
 enum class Standing { AsBefore, AsTheChangeLeftIt, ChangedSince };
 // How the file stands now (its bytes, none when it is not there) to the change.
 Standing standingOf(const JournalFile& file, const std::optional<std::string>& now);
+
+// Whether the file stands whole as the change's last touch of it left it (as
+// before, for a file the change did not touch).
+bool standsAsLastLeft(const JournalFile& file, const std::optional<std::string>& now);
+// Whether the records end with a Whole record: nothing was journaled after
+// the change that it closes.
+bool endsWhole(const std::vector<JournalRecord>& records);
 
 // The second name under which a change keeps the old bytes of a file it
 // replaces, beside it in the database directory.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "bvlqt.h"
+#include "database.h"
 #include "database_check.h"
 #include "fault_support.h"
 #include "numbers.h"
@@ -197,8 +198,17 @@ TEST(QtKills, AKillAtEveryFileOperationOfAnUpdateLosesNothing) {
         const Snapshot now = withoutTemporaries(check::snapshotOf(m.driveC));
         EXPECT_TRUE(now == before || now == after)
             << at << ": " << testing::PrintToString(check::differences(now, before));
-        // A kill after the journal's removal leaves the update done.
-        if (now == after && !state.journalLeft) continue;
+        // A kill after the directory's save leaves the update done: a journal
+        // still there names the whole change, done, and goes with nothing put
+        // back.
+        if (now == after) {
+            if (state.journalLeft) {
+                EXPECT_FALSE(rollBackJournal(m.files, "C:")) << at;
+                EXPECT_FALSE(m.exists(m.driveC, "STOCK.JNL")) << at;
+                EXPECT_EQ(withoutTemporaries(check::snapshotOf(m.driveC)), after) << at;
+            }
+            continue;
+        }
         m.files.failOperation(0);
         EXPECT_EQ(m.run(bvlQtMain, kKeys).end, RunEnd::Handover) << at;
         EXPECT_EQ(check::differences(withoutTemporaries(check::snapshotOf(m.driveC)), after),

@@ -40,6 +40,18 @@ void longerClose(TestMachine& m) {
     m.write(m.driveC, "AAD.DAT", bytes);
 }
 
+// Another program changes the close of AA's newest quote (of 50), a line
+// that a rewrite at capacity keeps.
+void newestCloseChanged(TestMachine& m) {
+    std::string bytes = m.read(m.driveC, "AAD.DAT");
+    const std::string line = quoteLine(test::quoteOf(49));
+    const size_t at = bytes.find(line);
+    QuoteRecord changed = test::quoteOf(49);
+    changed.close += 0.5f;
+    bytes.replace(at, line.size(), quoteLine(changed));
+    m.write(m.driveC, "AAD.DAT", bytes);
+}
+
 void sameLengthEarlierTime(TestMachine& m) {
     const fs::path file = m.driveC / "AAD.DAT";
     const auto time = fs::last_write_time(file);
@@ -159,18 +171,22 @@ TEST(ChangeReads, ADatablockChangedAfterTheFirstRecordsIsPutBackAsItWasBeforeIts
     }
 }
 
-TEST(ChangeRehearsal, AChangeCutShortAfterItsTouchesRollsBackWhetherTheyCameAsRehearsedOrNot) {
+// Cut short once its touches and the directory's save are done: a change
+// that did them as rehearsed is done (its journal names the whole change);
+// one whose touches came otherwise is rolled back.
+TEST(ChangeRehearsal, AChangeCutShortAfterItsTouchesIsDoneAsRehearsedAndRolledBackOtherwise) {
     struct Case {
         const char* what;
         int count;
         int capacity;
         std::function<void(TestMachine&)> between;  // after the rehearsal
+        bool done;
     };
     const Case cases[] = {
-        {"appends as rehearsed", 3, 10, [](TestMachine&) {}},
-        {"a rewrite at capacity as rehearsed", 50, 50, [](TestMachine&) {}},
-        {"an append after another program's change", 3, 10, longerClose},
-        {"a rewrite after another program's change", 50, 50, longerClose},
+        {"appends as rehearsed", 3, 10, [](TestMachine&) {}, true},
+        {"a rewrite at capacity as rehearsed", 50, 50, [](TestMachine&) {}, true},
+        {"an append after another program's change", 3, 10, longerClose, false},
+        {"a rewrite after another program's change", 50, 50, newestCloseChanged, false},
     };
     for (const auto& c : cases) {
         TestMachine m;
@@ -189,16 +205,58 @@ TEST(ChangeRehearsal, AChangeCutShortAfterItsTouchesRollsBackWhetherTheyCameAsRe
         const std::string datablockBefore = m.read(m.driveC, "AAD.DAT");
         ASSERT_TRUE(change->appendQuotes(0, {test::quoteOf(60)})) << c.what;
         ASSERT_TRUE(change->saveDirectory()) << c.what;
-        ASSERT_NE(m.read(m.driveC, "AAD.DAT"), datablockBefore) << c.what;
+        const std::string datablockAfter = m.read(m.driveC, "AAD.DAT");
+        const std::string directoryAfter = m.read(m.driveC, "STOCK.DIR");
+        ASSERT_NE(datablockAfter, datablockBefore) << c.what;
 
         TestMachine crashed;
         copyDriveC(m, crashed);
         ASSERT_TRUE(crashed.exists(crashed.driveC, kJournalFile)) << c.what;
         ASSERT_NO_THROW(rollBackJournal(crashed.files, kPrefix)) << c.what;
-        EXPECT_EQ(crashed.read(crashed.driveC, "AAD.DAT"), datablockBefore) << c.what;
-        EXPECT_EQ(crashed.read(crashed.driveC, "STOCK.DIR"), directoryBefore) << c.what;
+        EXPECT_EQ(crashed.read(crashed.driveC, "AAD.DAT"),
+                  c.done ? datablockAfter : datablockBefore)
+            << c.what;
+        EXPECT_EQ(crashed.read(crashed.driveC, "STOCK.DIR"),
+                  c.done ? directoryAfter : directoryBefore)
+            << c.what;
         EXPECT_FALSE(crashed.exists(crashed.driveC, kJournalFile)) << c.what;
+        EXPECT_EQ(crashed.exists(crashed.driveC, journalLinkName("AAD.DAT")), false) << c.what;
+        if (c.done) {
+            // The second name of the old bytes gone before the journal (as a
+            // power cut may leave the commit's removals): done all the same.
+            TestMachine cut;
+            copyDriveC(m, cut);
+            fs::remove(cut.driveC / journalLinkName("AAD.DAT"));
+            ASSERT_NO_THROW(rollBackJournal(cut.files, kPrefix)) << c.what;
+            EXPECT_EQ(cut.read(cut.driveC, "AAD.DAT"), datablockAfter) << c.what;
+            EXPECT_EQ(cut.read(cut.driveC, "STOCK.DIR"), directoryAfter) << c.what;
+            EXPECT_FALSE(cut.exists(cut.driveC, kJournalFile)) << c.what;
+        }
         ASSERT_TRUE(change->commit()) << c.what;
+    }
+}
+
+// A change that its program puts back is put back, even once every touch it
+// rehearsed is done.
+TEST(ChangeRehearsal, AChangeItsProgramPutsBackGoesBackWithEveryTouchDone) {
+    for (const int capacity : {10, 50}) {  // an append; a rewrite at capacity
+        TestMachine m;
+        putDatabase(m, capacity == 50 ? 50 : 3, capacity);
+        const std::string directoryBefore = m.read(m.driveC, "STOCK.DIR");
+        const std::string datablockBefore = m.read(m.driveC, "AAD.DAT");
+        auto change = DatabaseChange::begin(m.files, kPrefix, "TEST");
+        ASSERT_TRUE(change);
+        auto work = [&] {
+            ASSERT_TRUE(change->appendQuotes(0, {test::quoteOf(60)}));
+            ASSERT_TRUE(change->saveDirectory());
+        };
+        change->rehearse(work);
+        work();
+        ASSERT_NE(m.read(m.driveC, "AAD.DAT"), datablockBefore);
+        change->rollBack();
+        EXPECT_EQ(m.read(m.driveC, "AAD.DAT"), datablockBefore) << "capacity " << capacity;
+        EXPECT_EQ(m.read(m.driveC, "STOCK.DIR"), directoryBefore) << "capacity " << capacity;
+        EXPECT_FALSE(m.exists(m.driveC, kJournalFile)) << "capacity " << capacity;
     }
 }
 
