@@ -326,6 +326,52 @@ struct DatabaseChange::State {
     bool directoryUnflushed = false;
     // The datablocks appended to and not flushed yet, with their entries.
     std::vector<std::pair<DirectoryEntry, Files::Unflushed>> unflushed = {};
+    // A replace as rehearsed: the name and lookup it is made by, its bytes.
+    struct Replace {
+        std::string dosName;
+        NameLookup lookup;
+        std::string bytes;
+    };
+    // The first replace rehearsed of each file, by its name in the directory.
+    std::map<std::string, Replace> rehearsedReplaces = {};
+    // Those replaces written ahead of the journal's first flush, so that
+    // their flushes find their bytes on the disk; or the fault of the write.
+    struct Ahead {
+        Replace made;
+        Files::PreparedReplace prepared;
+        std::optional<FileError> failed;
+    };
+    std::map<std::string, Ahead> ahead = {};
+
+    void prepareAhead() {
+        for (auto& [name, replace] : rehearsedReplaces) {
+            Ahead written{std::move(replace), {}, std::nullopt};
+            try {
+                written.prepared = files.prepareReplace(written.made.dosName, written.made.bytes,
+                                                        written.made.lookup);
+            } catch (const FileError& error) {
+                // The file's own write failed: told at its turn.
+                written.failed = error;
+            }
+            ahead.emplace(name, std::move(written));
+        }
+        rehearsedReplaces.clear();
+    }
+    // Replaces the file `stored` names, by its replace written ahead when
+    // that one holds these bytes for the same file (a write of them that
+    // failed fails here).
+    void replace(const std::string& stored, const std::string& dosName, std::string_view bytes,
+                 NameLookup lookup, DirectoryFlush flush) {
+        if (auto it = ahead.find(stored); it != ahead.end()) {
+            Ahead written = std::move(it->second);
+            ahead.erase(it);
+            const bool same = written.made.bytes == bytes && written.made.dosName == dosName &&
+                              written.made.lookup == lookup;
+            if (same && written.failed) throw *written.failed;
+            if (same && files.completeReplace(written.prepared, dosName, lookup, flush)) return;
+        }
+        files.replace(dosName, bytes, lookup, flush);
+    }
     // The last datablock written and its bytes.
     std::optional<std::pair<Datablock, std::string>> formatted = {};
     // The datablock files read, by their DOS name (and how it is looked up).
@@ -659,6 +705,9 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
         try {
             if (s.journalSize != 0) s.journalEndsWhole = false;
             if (s.journalSize == 0) {
+                // The replaces rehearsed are written first: the journal's
+                // flush takes them to the disk with it.
+                s.prepareAhead();
                 // A journal that a failed removal left empty is started again.
                 // The journal goes under its own name: begin() rolled back
                 // any other.
@@ -737,6 +786,8 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
             return before;
         };
         if (s.rehearsing) {
+            if (plan->rewrite)
+                s.rehearsedReplaces.try_emplace(stored, State::Replace{*name, lookup, plan->bytes});
             std::string left = plan->rewrite ? plan->bytes : leftOf(withRoom(seen.bytes));
             holdAtMostOneLarge(s.rehearsed, left.size());
             s.rehearsed[key] = SeenFile{stored, lookup, std::move(left), {}, {}, 0};
@@ -751,7 +802,7 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
             return kept;
         if (plan->rewrite) {
             // A rename's directory is flushed once, at the commit.
-            applyAppend(s.files, *name, *plan, lookup, DirectoryFlush::Later);
+            s.replace(stored, *name, plan->bytes, lookup, DirectoryFlush::Later);
             s.directoryUnflushed = true;
         } else {
             // Appends go to the disk together, before the directory that
@@ -831,32 +882,46 @@ Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry&
             s.rehearsed[seenKey(s.prefix, entry, datablockLookup(s.directory, entry))] =
                 SeenFile{stored, lookup, text, {}, {}, 0};
             s.rehearsedTouches.push_back(replacedBy(stored, text));
+            s.rehearsedReplaces.try_emplace(
+                stored,
+                State::Replace{datablockFileName(s.prefix, entry.ticker, entry.period).value(),
+                               lookup, text});
             return Done{};
         }
         if (auto kept = keep(stored, replacedBy(stored, text), nullptr, std::nullopt); !kept)
             return kept;
+        s.seen.clear();
+        s.directoryUnflushed = true;
+        s.replace(stored, datablockFileName(s.prefix, entry.ticker, entry.period).value(), text,
+                  lookup, DirectoryFlush::Later);
+        return Done{};
     } catch (const FileError& error) {
         return databaseFaultOf(error);
     }
-    s.seen.clear();
-    s.directoryUnflushed = true;
-    return writeDatablockBytes(s.files, s.prefix, entry.ticker, entry.period, text, lookup,
-                               DirectoryFlush::Later);
 }
 
 Result<Done, DatabaseFault> DatabaseChange::saveDirectory() {
     State& s = *state_;
     const std::string text = directoryText(s.directory);
+    const std::string dosName = s.prefix + kDirectoryFile;
     if (s.rehearsing) {
         s.rehearsedTouches.push_back(replacedBy(kDirectoryFile, text));
+        s.rehearsedReplaces.try_emplace(kDirectoryFile,
+                                        State::Replace{dosName, NameLookup::Full, text});
         return Done{};
     }
     if (auto kept = keep(kDirectoryFile, replacedBy(kDirectoryFile, text), nullptr, std::nullopt);
         !kept)
         return kept;
-    auto saved = ::bvl::saveDirectory(s.files, s.prefix, s.directory);
-    if (saved) s.directoryUnflushed = false;  // its replace flushed the directory
-    return saved;
+    const auto bytes = directoryFileBytes(s.directory);
+    if (!bytes) return bytes.error();
+    try {
+        s.replace(kDirectoryFile, dosName, *bytes, NameLookup::Full, DirectoryFlush::Now);
+    } catch (const FileError& error) {
+        return databaseFaultOf(error.fault());
+    }
+    s.directoryUnflushed = false;  // its replace flushed the directory
+    return Done{};
 }
 
 Result<Done, DatabaseFault> DatabaseChange::putFile(const std::string& name,
@@ -893,6 +958,7 @@ void DatabaseChange::rehearse(const std::function<void()>& work) {
     s.rehearsing = true;
     s.rehearsed.clear();
     s.rehearsedTouches.clear();
+    s.rehearsedReplaces.clear();
     s.nextRehearsed = 0;
     // What the rehearsal left of each file stays, for the work to take up
     // what was worked out from the same bytes.
@@ -907,6 +973,7 @@ void DatabaseChange::rehearse(const std::function<void()>& work) {
         end();
         s.rehearsed.clear();
         s.rehearsedTouches.clear();
+        s.rehearsedReplaces.clear();
         throw;
     }
     end();
@@ -1007,6 +1074,7 @@ Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead
             s.files.remove(s.prefix + link, false, true);
         } catch (const FileError&) {
         }
+    s.ahead.clear();
     s.phase = Phase::Ended;
     s.lock = DirectoryLock();
     return Done{};
@@ -1016,6 +1084,7 @@ void DatabaseChange::rollBack() {
     State& s = *state_;
     if (s.phase == Phase::Ended || s.rehearsing) return;
     s.unflushed.clear();
+    s.ahead.clear();
     const bool journaled = s.journalMayBeOnDisk();
     s.phase = Phase::Ended;
     if (journaled) {

@@ -30,6 +30,8 @@ Result<StockDirectory, DatabaseFault> loadDirectory(Files& files, std::string_vi
 // line end, a Ctrl-Z or a NUL (it would not read back).
 Result<Done, DatabaseFault> saveDirectory(Files& files, std::string_view prefix,
                                           const StockDirectory& directory);
+// The bytes saveDirectory writes for a directory; Unwritable as there.
+Result<std::string, DatabaseFault> directoryFileBytes(const StockDirectory& directory);
 
 // Replaces the whole file crash-safely: header line as held, quotes in order.
 // False, without writing, for more than 265 quotes or a text item that would

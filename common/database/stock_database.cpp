@@ -322,8 +322,7 @@ std::optional<std::vector<QuoteRecord>> newestQuotesOf(std::string_view bytes, i
     return quotes;
 }
 
-Result<Done, DatabaseFault> saveDirectory(Files& files, std::string_view prefix,
-                                          const StockDirectory& directory) {
+Result<std::string, DatabaseFault> directoryFileBytes(const StockDirectory& directory) {
     if (directory.entries.size() > static_cast<size_t>(kMaxEntries))
         return DatabaseFault::Unwritable;
     // A text that would split into two items would shift every item after
@@ -331,8 +330,15 @@ Result<Done, DatabaseFault> saveDirectory(Files& files, std::string_view prefix,
     if (!oneItem(directory.label)) return DatabaseFault::Unwritable;
     for (const auto& e : directory.entries)
         if (!itemsOf(e)) return DatabaseFault::Unwritable;
+    return directoryText(directory);
+}
+
+Result<Done, DatabaseFault> saveDirectory(Files& files, std::string_view prefix,
+                                          const StockDirectory& directory) {
+    const auto bytes = directoryFileBytes(directory);
+    if (!bytes) return bytes.error();
     try {
-        files.replace(std::string(prefix) + "STOCK.DIR", directoryText(directory));
+        files.replace(std::string(prefix) + "STOCK.DIR", *bytes);
         return Done{};
     } catch (const FileError& error) {
         return databaseFaultOf(error.fault());

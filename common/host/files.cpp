@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "descriptors.h"
@@ -352,50 +354,111 @@ std::string Files::readAllAt(const fs::path& path, std::string_view dosName, Fil
     return bytes;
 }
 
-void Files::replace(std::string_view dosName, std::string_view bytes, NameLookup lookup,
-                    DirectoryFlush flush) {
-    const fs::path target = pathForWriting(dosName, lookup);
-    const std::string what(dosName);
-    // The file replaced must be one that may be written: a link is never
-    // replaced by a file (nor written through), and a read-only file stays.
+namespace {
+
+// The target of a replace, as it stands: one that may be written (a link is
+// never replaced by a file, nor written through, and a read-only file
+// stays); its status when there is one.
+std::optional<struct stat> replaceable(const fs::path& target, const std::string& what) {
     struct stat old {};
-    const bool existed = ::lstat(target.c_str(), &old) == 0;
-    if (existed) {
-        if (S_ISDIR(old.st_mode)) throw FileError(FileFault::IoError, what + ": is a directory");
-        if (!S_ISREG(old.st_mode))
-            throw FileError(FileFault::NotRegular, what + ": not a regular file");
-        if (!writable(target, old)) throw FileError(FileFault::ReadOnly, what + ": read-only file");
+    if (::lstat(target.c_str(), &old) != 0) return std::nullopt;
+    if (S_ISDIR(old.st_mode)) throw FileError(FileFault::IoError, what + ": is a directory");
+    if (!S_ISREG(old.st_mode))
+        throw FileError(FileFault::NotRegular, what + ": not a regular file");
+    if (!writable(target, old)) throw FileError(FileFault::ReadOnly, what + ": read-only file");
+    return old;
+}
+
+}  // namespace
+
+Files::PreparedReplace::PreparedReplace(PreparedReplace&& other) noexcept
+    : fd_(std::move(other.fd_)),
+      tmp_(std::exchange(other.tmp_, {})),
+      target_(std::move(other.target_)),
+      what_(std::move(other.what_)) {}
+
+Files::PreparedReplace& Files::PreparedReplace::operator=(PreparedReplace&& other) noexcept {
+    if (this != &other) {
+        discard();
+        fd_ = std::move(other.fd_);
+        tmp_ = std::exchange(other.tmp_, {});
+        target_ = std::move(other.target_);
+        what_ = std::move(other.what_);
     }
+    return *this;
+}
+
+Files::PreparedReplace::~PreparedReplace() {
+    discard();
+}
+
+void Files::PreparedReplace::discard() {
+    fd_ = Fd();
+    if (!tmp_.empty()) ::unlink(tmp_.c_str());
+    tmp_.clear();
+}
+
+Files::PreparedReplace Files::prepareReplace(std::string_view dosName, std::string_view bytes,
+                                             NameLookup lookup) {
+    PreparedReplace prepared;
+    prepared.target_ = pathForWriting(dosName, lookup);
+    prepared.what_ = std::string(dosName);
+    const std::string& what = prepared.what_;
+    const auto old = replaceable(prepared.target_, what);
     std::string tmpl =
-        (target.parent_path() / temporaryTemplate(target.filename().string())).string();
+        (prepared.target_.parent_path() / temporaryTemplate(prepared.target_.filename().string()))
+            .string();
     step(FileOp::Open, what);
-    Fd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
-    if (fd.get() < 0) fail(what);
-    const fs::path tmp = tmpl;
+    prepared.fd_ = Fd(::mkostemp(tmpl.data(), O_CLOEXEC));
+    if (prepared.fd_.get() < 0) fail(what);
+    prepared.tmp_ = tmpl;
+    mode_t mode = 0644;
+    if (old) {
+        mode = old->st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(prepared.fd_.get(), mode) != 0) fail(what);
+    countedWrite(prepared.fd_.get(), bytes, what);
+#ifdef SYNC_FILE_RANGE_WRITE
+    // On its way to the disk now: the flush that completes the replace finds
+    // the bytes written.
+    ::sync_file_range(prepared.fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    return prepared;
+}
+
+bool Files::completeReplace(PreparedReplace& prepared, std::string_view dosName, NameLookup lookup,
+                            DirectoryFlush flush) {
+    if (prepared.tmp_.empty() || pathForWriting(dosName, lookup) != prepared.target_) return false;
+    const std::string& what = prepared.what_;
+    const fs::path& target = prepared.target_;
     try {
-        mode_t mode = 0644;
-        if (existed) {
-            mode = old.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        if (::fchmod(fd.get(), mode) != 0) fail(what);
-        countedWrite(fd.get(), bytes, what);
+        replaceable(target, what);
         step(FileOp::Flush, what);
-        if (::fsync(fd.get()) != 0) fail(what);
+        if (::fsync(prepared.fd_.get()) != 0) fail(what);
         step(FileOp::Close, what);
-        if (::close(fd.release()) != 0) fail(what);
+        if (::close(prepared.fd_.release()) != 0) fail(what);
         step(FileOp::Rename, what);
-        if (::rename(tmp.c_str(), target.c_str()) != 0) fail(what);
+        if (::rename(prepared.tmp_.c_str(), target.c_str()) != 0) fail(what);
     } catch (...) {
-        ::unlink(tmp.c_str());
+        prepared.discard();
         throw;
     }
-    if (flush == DirectoryFlush::Later) return;
-    syncDirectory(target.parent_path());
-    ::bvl::removeLeftTemporaries(target.parent_path());
+    prepared.tmp_.clear();
+    if (flush == DirectoryFlush::Now) {
+        syncDirectory(target.parent_path());
+        ::bvl::removeLeftTemporaries(target.parent_path());
+    }
+    return true;
+}
+
+void Files::replace(std::string_view dosName, std::string_view bytes, NameLookup lookup,
+                    DirectoryFlush flush) {
+    PreparedReplace prepared = prepareReplace(dosName, bytes, lookup);
+    completeReplace(prepared, dosName, lookup, flush);
 }
 
 void Files::flushDirectory(std::string_view prefix) {

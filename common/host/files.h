@@ -138,6 +138,33 @@ class Files {
     // existing file must be a regular file that may be written.
     void replace(std::string_view dosName, std::string_view bytes,
                  NameLookup lookup = NameLookup::Full, DirectoryFlush flush = DirectoryFlush::Now);
+    // A replace in two steps: its temporary file written (and on its way to
+    // the disk) by prepareReplace, then flushed and renamed into place by
+    // completeReplace. Several prepared before their flushes reach the disk
+    // together. One not completed is removed when it goes.
+    class PreparedReplace {
+      public:
+        PreparedReplace() = default;
+        PreparedReplace(PreparedReplace&& other) noexcept;
+        PreparedReplace& operator=(PreparedReplace&& other) noexcept;
+        ~PreparedReplace();
+
+      private:
+        friend class Files;
+        void discard();
+        Fd fd_;
+        std::filesystem::path tmp_;  // empty once renamed or removed
+        std::filesystem::path target_;
+        std::string what_;
+    };
+    PreparedReplace prepareReplace(std::string_view dosName, std::string_view bytes,
+                                   NameLookup lookup = NameLookup::Full);
+    // Puts a prepared replace in place of the file that `dosName` finds now;
+    // false (nothing done) when that is not the file it was prepared for.
+    // Throws FileError; the temporary file then goes.
+    bool completeReplace(PreparedReplace& prepared, std::string_view dosName,
+                         NameLookup lookup = NameLookup::Full,
+                         DirectoryFlush flush = DirectoryFlush::Now);
     // Flushes the directory a database prefix names (the renames made in it
     // reach the disk), and removes what replaces cut short left there.
     void flushDirectory(std::string_view prefix);

@@ -233,6 +233,10 @@ TEST(ChangeRehearsal, AChangeCutShortAfterItsTouchesIsDoneAsRehearsedAndRolledBa
             EXPECT_FALSE(cut.exists(cut.driveC, kJournalFile)) << c.what;
         }
         ASSERT_TRUE(change->commit()) << c.what;
+        // A replace written ahead for bytes the change did not write in the
+        // end leaves nothing behind.
+        for (const auto& name : test::fileNames(m.driveC))
+            EXPECT_EQ(name.find(".bvl-tmp"), std::string::npos) << c.what << ": " << name;
     }
 }
 

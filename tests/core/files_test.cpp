@@ -133,6 +133,39 @@ TEST(Files, TheCurrentDirectoryOfCHoldsNamesWithoutALeadingBackslash) {
     EXPECT_EQ(m.files.readAll("C:..\\CONFIG.DAT"), "in the root");
 }
 
+// A replace written ahead stands beside its file until it is completed; one
+// whose file is no longer the one the name finds, or that is let go of, goes
+// and leaves the file as it was.
+TEST(Files, AReplaceWrittenAheadGoesInPlaceOnlyOfTheFileItWasWrittenFor) {
+    TestMachine m;
+    m.write(m.driveC, "AAD.DAT", "old");
+    {
+        auto prepared = m.files.prepareReplace("C:AAD.DAT", "new");
+        EXPECT_EQ(m.read(m.driveC, "AAD.DAT"), "old");
+        EXPECT_EQ(fileNames(m.driveC).size(), 2u);  // and its temporary file
+        ASSERT_TRUE(m.files.completeReplace(prepared, "C:AAD.DAT"));
+        EXPECT_EQ(m.read(m.driveC, "AAD.DAT"), "new");
+        EXPECT_EQ(fileNames(m.driveC), (std::vector<std::string>{"AAD.DAT"}));
+    }
+    {
+        // Another name finds another file now: nothing is done.
+        m.write(m.driveC, "BBD.DAT", "other");
+        auto prepared = m.files.prepareReplace("C:AAD.DAT", "newer");
+        EXPECT_FALSE(m.files.completeReplace(prepared, "C:BBD.DAT"));
+        EXPECT_EQ(m.read(m.driveC, "BBD.DAT"), "other");
+    }
+    { auto letGo = m.files.prepareReplace("C:AAD.DAT", "never"); }
+    EXPECT_EQ(m.read(m.driveC, "AAD.DAT"), "new");
+    EXPECT_EQ(fileNames(m.driveC), (std::vector<std::string>{"AAD.DAT", "BBD.DAT"}));
+    // A file made read-only since is not replaced.
+    auto prepared = m.files.prepareReplace("C:AAD.DAT", "late");
+    std::filesystem::permissions(m.driveC / "AAD.DAT", std::filesystem::perms::owner_read);
+    EXPECT_EQ(faultOf([&] { m.files.completeReplace(prepared, "C:AAD.DAT"); }),
+              FileFault::ReadOnly);
+    EXPECT_EQ(m.read(m.driveC, "AAD.DAT"), "new");
+    EXPECT_EQ(fileNames(m.driveC), (std::vector<std::string>{"AAD.DAT", "BBD.DAT"}));
+}
+
 TEST(Files, RecordsAreReadAndWrittenInPlace) {
     TestMachine m;
     m.write(m.driveC, "R.DAT", std::string(128, 'a') + std::string(128, 'b'));
