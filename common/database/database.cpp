@@ -43,6 +43,8 @@ struct Examined {
 // put back like any other).
 std::optional<Examined> examineJournal(Files& files, std::string_view prefix,
                                        bool doneKept = true) {
+    // Mostly there is none: looked for without the cost of a failed read.
+    if (!files.exists(std::string(prefix) + kJournalFile)) return std::nullopt;
     const auto bytes = bytesNow(files, prefix, kJournalFile);
     if (!bytes) return std::nullopt;
     Examined examined;
