@@ -1,10 +1,11 @@
 // Preloaded into a program under test: holds it at chosen file operations
 // until the test lets it go, as a disk that is slow at that moment would.
-// BVL_GATE_FD names a socket inherited from the test; before each fsync (with
-// BVL_GATE_FSYNC set) and each open of a file named BVL_GATE_OPEN (matched
-// without regard to case), the program sends "fsync NAME" or "open NAME" and
-// a line end, then waits for one byte. When the test has gone, the program
-// goes on unheld.
+// BVL_GATE_FD names a socket inherited from the test; before each fsync and
+// each sync_file_range (the start of a write's way to the disk) with
+// BVL_GATE_FSYNC set, and each open of a file named BVL_GATE_OPEN (matched
+// without regard to case), the program sends "fsync NAME", "write NAME" or
+// "open NAME" and a line end, then waits for one byte. When the test has gone,
+// the program goes on unheld.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -42,6 +43,14 @@ void hold(const char* what, const std::string& name) {
         held = false;
 }
 
+// Holds at an operation on the file of a descriptor, named by its base name.
+void holdAt(const char* what, int fd) {
+    char link[4096];
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(proc.c_str(), link, sizeof link - 1);
+    hold(what, n > 0 ? baseName(std::string(link, static_cast<size_t>(n))) : "?");
+}
+
 bool gatedOpen(const char* path) {
     const char* name = std::getenv("BVL_GATE_OPEN");
     return name != nullptr && path != nullptr && ::strcasecmp(baseName(path).c_str(), name) == 0;
@@ -69,13 +78,15 @@ extern "C" {
 int fsync(int fd) {
     using Fsync = int (*)(int);
     static Fsync const fsyncReal = real<Fsync>("fsync");
-    if (std::getenv("BVL_GATE_FSYNC") != nullptr) {
-        char link[4096];
-        const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-        const ssize_t n = ::readlink(proc.c_str(), link, sizeof link - 1);
-        hold("fsync", n > 0 ? baseName(std::string(link, static_cast<size_t>(n))) : "?");
-    }
+    if (std::getenv("BVL_GATE_FSYNC") != nullptr) holdAt("fsync", fd);
     return fsyncReal(fd);
+}
+
+int sync_file_range(int fd, off64_t offset, off64_t count, unsigned int flags) {
+    using Range = int (*)(int, off64_t, off64_t, unsigned int);
+    static Range const rangeReal = real<Range>("sync_file_range");
+    if (std::getenv("BVL_GATE_FSYNC") != nullptr) holdAt("write", fd);
+    return rangeReal(fd, offset, count, flags);
 }
 
 int open(const char* path, int flags, ...) {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -143,16 +144,28 @@ TEST(WorkingE2e, AnUpdateShowsProcessingAndEachMessageWhileItsDatablockIsWritten
     auto completed = [&] { return s.text(24, 1, 16) == "UPDATE COMPLETED"; };
     int held = 0;
     size_t before = s.output().size();
+    std::set<std::string> shown;  // the datablocks' lines met at their work
     while (const auto stop = gate.next(s, completed)) {
-        const auto block = datablockOf(stop->substr(stop->find(' ') + 1));
-        if (block) {
+        const std::string name = stop->substr(stop->find(' ') + 1);
+        const auto block = datablockOf(name);
+        const bool ahead = stop->starts_with("write ") && name.starts_with(".");
+        if (block && !ahead) {
             const std::string message = "UPDATING " + block->first + ", " + block->second;
-            ASSERT_TRUE(s.waitUntil([&] { return lastMessage(s) == message; })) << *stop << "\n"
-                                                                                << s.dump();
-            // The new lines only, the rows above moved up by the terminal.
-            EXPECT_LT(s.output().size() - before, 300u) << *stop;
-            before = s.output().size();
-            ++held;
+            if (stop->starts_with("fsync ") && !name.starts_with(".")) {
+                // An append, flushed with the others after the last record:
+                // its line was shown while it was written.
+                EXPECT_EQ(shown.count(message), 1u) << *stop;
+            } else {
+                // An append written, or a rewrite's file flushed and put in
+                // place (its bytes were written ahead, with the journal).
+                ASSERT_TRUE(s.waitUntil([&] { return lastMessage(s) == message; })) << *stop << "\n"
+                                                                                    << s.dump();
+                // The new lines only, the rows above moved up by the terminal.
+                EXPECT_LT(s.output().size() - before, 300u) << *stop;
+                before = s.output().size();
+                shown.insert(message);
+                ++held;
+            }
         }
         gate.release();
     }
@@ -237,7 +250,8 @@ TEST(WorkingE2e, AnExportShowsCollectingAndCreatingWhileItReadsAndWrites) {
 
     const auto writing = gate.next(s, [] { return false; });
     ASSERT_TRUE(writing);
-    EXPECT_EQ(writing->rfind("fsync .QUOTES.DIF.", 0), 0u) << *writing;
+    // Its temporary file written, on its way to the disk.
+    EXPECT_EQ(writing->rfind("write .QUOTES.DIF.", 0), 0u) << *writing;
     EXPECT_TRUE(s.waitForText(10, 15, "CREATING FILE QUOTES.DIF ON DRIVE B: - PLEASE WAIT"));
     EXPECT_EQ(s.row(10).size(), 14u + 50u);
     gate.release();
