@@ -33,8 +33,8 @@ struct Examined {
     std::vector<Standing> standings;
     std::optional<std::string> conflict;
     bool damaged = false;
-    // The journal names the whole change, and every file stands as its
-    // last touch left it, STOCK.DIR's save included: the change was done,
+    // The journal names the whole change (its last touch STOCK.DIR's save),
+    // and every file stands as its last touch left it: the change was done,
     // only the journal's removal did not reach the disk.
     bool completed = false;
 };
@@ -56,12 +56,10 @@ std::optional<Examined> examineJournal(Files& files, std::string_view prefix,
         return examined;
     }
     examined.files = std::move(*named);
-    bool completed = true, directorySaved = false;
+    bool completed = true;
     for (const auto& file : examined.files) {
         const auto now = bytesNow(files, prefix, file.before.name);
-        const bool lastLeft = standsAsLastLeft(file, now);
-        completed = completed && lastLeft;
-        if (file.before.name == kDirectoryFile && !file.touches.empty()) directorySaved = lastLeft;
+        completed = completed && standsAsLastLeft(file, now);
         Standing standing = standingOf(file, now);
         // A file replaced keeps its old bytes under its second name: they
         // must still be the ones the journal stamped.
@@ -81,7 +79,7 @@ std::optional<Examined> examineJournal(Files& files, std::string_view prefix,
             examined.conflict = file.before.name;
     }
     // Its second names may have gone before the journal: they are not needed.
-    examined.completed = doneKept && completed && directorySaved && endsWhole(read.records);
+    examined.completed = doneKept && completed && endsWhole(read.records);
     if (examined.completed) examined.conflict.reset();
     return examined;
 }

@@ -130,6 +130,56 @@ TEST(DatabaseChange, AFailureAtAnyFileOperationPutsEveryFileBack) {
     }
 }
 
+// Appends are written unflushed and reach the disk together: the commit
+// flushes each before it saves the STOCK.DIR that counts its quotes.
+TEST(DatabaseChange, TheCommitFlushesEveryAppendBeforeTheDirectoryThatCountsIt) {
+    test::TestMachine m;
+    prepare(m);
+    m.files.failOperation(0);
+    ASSERT_TRUE(change(m.files));
+    const auto& ops = m.files.operations();
+    auto first = [&](FileOp op, const std::string& name) {
+        for (size_t i = 0; i < ops.size(); ++i)
+            if (ops[i].op == op && ops[i].name == name) return static_cast<std::ptrdiff_t>(i);
+        return std::ptrdiff_t{-1};
+    };
+    const auto written = first(FileOp::Write, "C:BBBD.DAT");
+    const auto flushed = first(FileOp::Flush, "C:BBBD.DAT");
+    ASSERT_GE(written, 0);
+    EXPECT_GT(flushed, written);
+    EXPECT_LT(flushed, first(FileOp::Rename, "C:STOCK.DIR"));
+}
+
+// Whether a file stands as the last touch of a change left it: whole, and
+// that touch's, not an earlier one's.
+TEST(Journal, AFileStandsAsItsLastTouchLeftItOnlyWhole) {
+    const std::string old = "old bytes\r\n";
+    const JournalRecord stamped{JournalRecord::Stamped, "AAD.DAT", old.size(), contentDigest(old)};
+    const JournalRecord appended{JournalRecord::Appended, "AAD.DAT", old.size(),
+                                 contentDigest(old) + "new line\r\n"};
+    const JournalRecord replaced{JournalRecord::Replaced, "AAD.DAT", 5, contentDigest("fresh")};
+    struct Case {
+        const char* what;
+        std::vector<JournalRecord> touches;
+        std::optional<std::string> now;
+        bool lastLeft;
+    };
+    const Case cases[] = {
+        {"untouched, as before", {}, old, true},
+        {"untouched, changed", {}, "other", false},
+        {"appended whole", {appended}, old + "new line\r\n", true},
+        {"appended, cut short", {appended}, old + "new li", false},
+        {"appended, not yet", {appended}, old, false},
+        {"appended, then gone", {appended}, std::nullopt, false},
+        {"replaced", {replaced}, "fresh", true},
+        {"replaced, then appended: as replaced", {replaced, appended}, "fresh", false},
+        {"appended, then replaced", {appended, replaced}, "fresh", true},
+        {"removed", {{JournalRecord::Removed, "AAD.DAT", 0, ""}}, std::nullopt, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(standsAsLastLeft({stamped, c.touches}, c.now), c.lastLeft) << c.what;
+}
+
 TEST(DatabaseChange, LeftWithoutCommitItIsRolledBack) {
     test::TestMachine m;
     prepare(m);
