@@ -6,12 +6,12 @@
 // work on a stale directory. Before it touches a file, the journal STOCK.JNL
 // in the database directory says how to put the file back and what the touch
 // makes of it, flushed to disk (journal.h); the journal is removed once
-// STOCK.DIR is saved. A journal that is still
-// there when a database is next opened is what a change cut short by a crash, a kill or a lasting
-// disk error left: it is rolled back, so the database is always the one before a change or the one
-// after it. A file that has changed since the change left it (a program that knows no journal, or
-// the user) is never put back: the journal and every file then stay as they are, and the program
-// says so.
+// STOCK.DIR is saved. A journal that is still there when a database is next
+// opened is what a change cut short by a crash, a kill or a lasting disk
+// error left: it is rolled back, so the database is always the one before a
+// change or the one after it. A file that has changed since the change left
+// it (a program that knows no journal, or the user) is never put back: the
+// journal and every file then stay as they are, and the program says so.
 //
 // The lock is on the directory itself and its descriptor is closed on exec:
 // it never outlives its process and never passes to the next program.
@@ -220,8 +220,9 @@ class DatabaseChange {
     void rehearse(const std::function<void()>& work);
 
     // Flushes the appends, saves STOCK.DIR (unless putFile wrote it) and
-    // removes the journal: the change is done. On failure every file is put back, and the fault is
-    // the save's (Unwritable for a directory that would not read back). `instead`, when
+    // removes the journal: the change is done. On failure every file is put
+    // back, and the fault is the save's (Unwritable for a directory that
+    // would not read back; DiskError for an append's flush). `instead`, when
     // given, is told of the committed change in place of the process's
     // observer (an undo is not kept as a change of its own), while the lock
     // is still held, so that nothing comes in between.
