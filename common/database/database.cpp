@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -247,6 +249,16 @@ struct JournaledFile {
     std::string stampedDigest = {};
 };
 
+// How many files a change may hold open for writes whose flushes come
+// later: well within what the process may open.
+size_t heldOpenLimit() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 4;
+    if (limit.rlim_cur == RLIM_INFINITY) return 256;
+    const auto half = static_cast<size_t>(limit.rlim_cur / 2);
+    return half > 20 ? std::min<size_t>(half - 16, 256) : 4;
+}
+
 // The size above which a file read (or rehearsed) is held only until the
 // next such one.
 constexpr size_t kHeldLargeBytes = 1 << 20;
@@ -326,6 +338,8 @@ struct DatabaseChange::State {
     bool directoryUnflushed = false;
     // The datablocks appended to and not flushed yet, with their entries.
     std::vector<std::pair<DirectoryEntry, Files::Unflushed>> unflushed = {};
+    // How many files written ahead or unflushed the change holds open at once.
+    size_t mostHeldOpen = heldOpenLimit();
     // A replace as rehearsed: the name and lookup it is made by, its bytes.
     struct Replace {
         std::string dosName;
@@ -343,8 +357,15 @@ struct DatabaseChange::State {
     };
     std::map<std::string, Ahead> ahead = {};
 
+    size_t heldOpen() const {
+        size_t open = unflushed.size();
+        for (const auto& [name, written] : ahead) open += written.prepared.held() ? 1 : 0;
+        return open;
+    }
     void prepareAhead() {
         for (auto& [name, replace] : rehearsedReplaces) {
+            // Those beyond what may be held open are written at their turn.
+            if (heldOpen() >= mostHeldOpen) break;
             Ahead written{std::move(replace), {}, std::nullopt};
             try {
                 written.prepared = files.prepareReplace(written.made.dosName, written.made.bytes,
@@ -806,7 +827,9 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
             s.directoryUnflushed = true;
         } else {
             // Appends go to the disk together, before the directory that
-            // counts their quotes.
+            // counts their quotes; those held so far go first when no more
+            // files may be held open.
+            if (s.heldOpen() >= s.mostHeldOpen && flushAppends()) return DatabaseFault::DiskError;
             s.unflushed.emplace_back(
                 entry, s.files.truncateAndAppendUnflushed(*name, plan->keep, plan->bytes, lookup));
         }

@@ -148,6 +148,8 @@ class Files {
         PreparedReplace(PreparedReplace&& other) noexcept;
         PreparedReplace& operator=(PreparedReplace&& other) noexcept;
         ~PreparedReplace();
+        // Its temporary file is open, written and not yet put in place.
+        bool held() const { return fd_.get() >= 0; }
 
       private:
         friend class Files;

@@ -2,6 +2,7 @@
 // --yes, the refusals, a database in use, a write that fails, and the change
 // kept in the history and the undo store.
 #include <sys/file.h>
+#include <sys/resource.h>
 
 #include "bvlqt.h"
 #include "command_line.h"
@@ -160,6 +161,34 @@ TEST(BvlUpdate, AWriteThatFailsLeavesTheDatabaseAsBefore) {
 
 // The change is kept as BVLQT's is: in the history under bvl update, and in
 // the undo store, so that bvl undo puts it back.
+// A process that may open few files at once: the update keeps fewer of its
+// writes open for their flushes, and gives the clean run's database.
+TEST(BvlUpdate, FewFilesOpenAtOnceGiveTheSameDatabase) {
+    StateHome state;
+    cli::UpdateOptions options{"870710", false, {}, "QUOTES.PRN", "the database"};
+    std::ostringstream ignored;
+    TestMachine clean;
+    putSample(clean);
+    const fs::path cleanStocks = clean.driveC / "STOCKS";
+    Files cleanFiles({{'C', cleanStocks}});
+    ASSERT_EQ(cli::runUpdate(cleanFiles, options, ignored, ignored), 0);
+
+    TestMachine m;
+    putSample(m);
+    const fs::path stocks = m.driveC / "STOCKS";
+    Files files({{'C', stocks}});
+    struct rlimit was {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+    struct rlimit few = was;
+    few.rlim_cur = 32;  // the sample's update writes 40 datablocks
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+    std::ostringstream out, err;
+    const int status = cli::runUpdate(files, options, out, err);
+    ::setrlimit(RLIMIT_NOFILE, &was);
+    EXPECT_EQ(status, 0) << out.str() << err.str();
+    EXPECT_EQ(test::differing(filesIn(stocks), filesIn(cleanStocks)), "");
+}
+
 TEST(BvlUpdate, TheChangeIsInTheHistoryAndCanBeUndone) {
     StateHome state;
     TestMachine m;
