@@ -180,7 +180,7 @@ TEST(BvlUpdate, FewFilesOpenAtOnceGiveTheSameDatabase) {
     struct rlimit was {};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
     struct rlimit few = was;
-    few.rlim_cur = 32;  // the sample's update writes 40 datablocks
+    few.rlim_cur = 20;  // the sample's update writes 40 datablocks
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
     std::ostringstream out, err;
     const int status = cli::runUpdate(files, options, out, err);
