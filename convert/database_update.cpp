@@ -8,6 +8,11 @@ void fileAccessError(UpdateView& view, std::string_view ticker, std::string_view
         std::string(ticker) + ", " + std::string(period) + " FILE ACCESS ERROR - CANNOT UPDATE");
 }
 
+void errorInAccessing(UpdateView& view, std::string_view ticker, std::string_view period) {
+    view.datablockLine(DatablockLine::ErrorInAccessing,
+                       "ERROR IN ACCESSING " + std::string(ticker) + ", " + std::string(period));
+}
+
 bool stopsTheRun(DatabaseFault fault) {
     switch (fault) {
         case DatabaseFault::NotFound:
@@ -36,7 +41,7 @@ DatablockUpdate updateDatablock(UpdateView& view, DatabaseChange& change, size_t
     const int held = entry.quoteCount;
     const auto adding = static_cast<int>(quotes.end() - later);
     if (const auto added = change.appendQuotes(position, {later, quotes.end()}); !added) {
-        view.datablockLine(DatablockLine::ErrorInAccessing, "ERROR IN ACCESSING " + named);
+        errorInAccessing(view, entry.ticker, entry.period);
         if (stopsTheRun(added.error())) return {DatablockOutcome::AccessError, true};
         if (!change.saveDirectory()) {
             view.directoryNotSaved(change.prefix());

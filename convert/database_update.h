@@ -13,6 +13,8 @@ namespace bvl {
 
 // Beep (on a screen) and "<ticker>, <period> FILE ACCESS ERROR - CANNOT UPDATE".
 void fileAccessError(UpdateView& view, std::string_view ticker, std::string_view period);
+// "ERROR IN ACCESSING <ticker>, <period>": a write of the datablock failed.
+void errorInAccessing(UpdateView& view, std::string_view ticker, std::string_view period);
 
 // What adding quotes to one datablock came to.
 enum class DatablockOutcome {

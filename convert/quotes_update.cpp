@@ -321,8 +321,7 @@ UpdateOutcome runQuotesUpdate(Files& files, const UpdateRequest& request, Update
     // The appends reach the disk together; one that does not is the failed
     // write of its datablock, shown and logged as such.
     if (const auto failed = change->flushAppends()) {
-        const std::string named = failed->ticker + ", " + failed->period;
-        view.datablockLine(DatablockLine::ErrorInAccessing, "ERROR IN ACCESSING " + named);
+        errorInAccessing(view, failed->ticker, failed->period);
         log.flushFailed(failed->ticker, failed->period);
         outcome.datablockFaults = true;
         return stop(run, outcome);

@@ -369,6 +369,17 @@ std::optional<struct stat> replaceable(const fs::path& target, const std::string
     return old;
 }
 
+// Starts the bytes from `from` on their way to the disk, so that a flush
+// made later finds them written (it still waits for them itself).
+void startWriteBack(int fd, std::uint64_t from) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(fd, static_cast<off_t>(from), 0, SYNC_FILE_RANGE_WRITE);
+#else
+    static_cast<void>(fd);
+    static_cast<void>(from);
+#endif
+}
+
 }  // namespace
 
 Files::PreparedReplace::PreparedReplace(PreparedReplace&& other) noexcept
@@ -422,21 +433,28 @@ Files::PreparedReplace Files::prepareReplace(std::string_view dosName, std::stri
     }
     if (::fchmod(prepared.fd_.get(), mode) != 0) fail(what);
     countedWrite(prepared.fd_.get(), bytes, what);
-#ifdef SYNC_FILE_RANGE_WRITE
-    // On its way to the disk now: the flush that completes the replace finds
-    // the bytes written.
-    ::sync_file_range(prepared.fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
+    startWriteBack(prepared.fd_.get(), 0);
     return prepared;
 }
 
 bool Files::completeReplace(PreparedReplace& prepared, std::string_view dosName, NameLookup lookup,
                             DirectoryFlush flush) {
     if (prepared.tmp_.empty() || pathForWriting(dosName, lookup) != prepared.target_) return false;
+    // The file may have changed since the replace was prepared.
+    try {
+        replaceable(prepared.target_, prepared.what_);
+    } catch (const FileError&) {
+        prepared.discard();
+        throw;
+    }
+    putInPlace(prepared, flush);
+    return true;
+}
+
+void Files::putInPlace(PreparedReplace& prepared, DirectoryFlush flush) {
     const std::string& what = prepared.what_;
     const fs::path& target = prepared.target_;
     try {
-        replaceable(target, what);
         step(FileOp::Flush, what);
         if (::fsync(prepared.fd_.get()) != 0) fail(what);
         step(FileOp::Close, what);
@@ -452,13 +470,13 @@ bool Files::completeReplace(PreparedReplace& prepared, std::string_view dosName,
         syncDirectory(target.parent_path());
         ::bvl::removeLeftTemporaries(target.parent_path());
     }
-    return true;
 }
 
 void Files::replace(std::string_view dosName, std::string_view bytes, NameLookup lookup,
                     DirectoryFlush flush) {
+    // Put in place at once: its file is the one just found and checked.
     PreparedReplace prepared = prepareReplace(dosName, bytes, lookup);
-    completeReplace(prepared, dosName, lookup, flush);
+    putInPlace(prepared, flush);
 }
 
 void Files::flushDirectory(std::string_view prefix) {
@@ -526,11 +544,7 @@ Files::Unflushed Files::truncateAndAppendUnflushed(std::string_view dosName, std
     const fs::path path = resolveExisting(dosName, lookup);
     Unflushed file{Fd(), std::string(dosName)};
     file.fd = cutAndAppend(path, keep, bytes, file.what);
-#ifdef SYNC_FILE_RANGE_WRITE
-    // The bytes start on their way to the disk now, so that the flush that
-    // follows later finds them written (it still waits for them itself).
-    ::sync_file_range(file.fd.get(), static_cast<off_t>(keep), 0, SYNC_FILE_RANGE_WRITE);
-#endif
+    startWriteBack(file.fd.get(), keep);
     return file;
 }
 

@@ -250,6 +250,9 @@ class Files {
                       std::int64_t offset = -1);
     // The cut and append of truncateAndAppend, the file left open; a failure
     // cuts it back to `keep`.
+    // Flushes a prepared replace and renames it over its file, the file's
+    // directory flushed unless `flush` is Later.
+    void putInPlace(PreparedReplace& prepared, DirectoryFlush flush);
     Fd cutAndAppend(const std::filesystem::path& path, std::uint64_t keep, std::string_view bytes,
                     const std::string& what);
 

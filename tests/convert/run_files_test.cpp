@@ -208,20 +208,18 @@ TEST(QtRunFiles, EveryAppendIsOnTheDiskBeforeTheDirectoryThatCountsIt) {
     TestMachine m;
     prepareThree(m, 50, 100);
     m.run(bvlQtMain, {"1", " "});
-    const auto& ops = m.files.operations();
+    // Each of these happens once in the run: its number (0 for none).
     auto at = [&](FileOp op, const std::string& name) {
-        for (size_t i = 0; i < ops.size(); ++i)
-            if (ops[i].op == op && ops[i].name == name) return static_cast<std::ptrdiff_t>(i);
-        return std::ptrdiff_t{-1};
+        return test::operationNumber(m.files, op, name);
     };
-    const auto directorySaved = at(FileOp::Rename, "C:STOCK.DIR");
-    const auto journalGone = at(FileOp::Remove, "C:STOCK.JNL");
-    ASSERT_GE(directorySaved, 0);
+    const int directorySaved = at(FileOp::Rename, "C:STOCK.DIR");
+    const int journalGone = at(FileOp::Remove, "C:STOCK.JNL");
+    ASSERT_GT(directorySaved, 0);
     ASSERT_GT(journalGone, directorySaved);
-    std::ptrdiff_t lastWrite = -1, firstFlush = static_cast<std::ptrdiff_t>(ops.size());
+    int lastWrite = 0, firstFlush = m.files.operationCount() + 1;
     for (const char* file : {"C:AAAD.DAT", "C:BBBD.DAT", "C:CCCD.DAT"}) {
-        const auto written = at(FileOp::Write, file), flushed = at(FileOp::Flush, file);
-        ASSERT_GE(written, 0) << file;
+        const int written = at(FileOp::Write, file), flushed = at(FileOp::Flush, file);
+        ASSERT_GT(written, 0) << file;
         EXPECT_GT(flushed, written) << file;
         EXPECT_LT(flushed, directorySaved) << file;
         lastWrite = std::max(lastWrite, written);

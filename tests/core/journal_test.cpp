@@ -137,17 +137,12 @@ TEST(DatabaseChange, TheCommitFlushesEveryAppendBeforeTheDirectoryThatCountsIt) 
     prepare(m);
     m.files.failOperation(0);
     ASSERT_TRUE(change(m.files));
-    const auto& ops = m.files.operations();
-    auto first = [&](FileOp op, const std::string& name) {
-        for (size_t i = 0; i < ops.size(); ++i)
-            if (ops[i].op == op && ops[i].name == name) return static_cast<std::ptrdiff_t>(i);
-        return std::ptrdiff_t{-1};
-    };
-    const auto written = first(FileOp::Write, "C:BBBD.DAT");
-    const auto flushed = first(FileOp::Flush, "C:BBBD.DAT");
-    ASSERT_GE(written, 0);
+    // Each happens once in the change.
+    const int written = test::operationNumber(m.files, FileOp::Write, "C:BBBD.DAT");
+    const int flushed = test::operationNumber(m.files, FileOp::Flush, "C:BBBD.DAT");
+    ASSERT_GT(written, 0);
     EXPECT_GT(flushed, written);
-    EXPECT_LT(flushed, first(FileOp::Rename, "C:STOCK.DIR"));
+    EXPECT_LT(flushed, test::operationNumber(m.files, FileOp::Rename, "C:STOCK.DIR"));
 }
 
 // Whether a file stands as the last touch of a change left it: whole, and
