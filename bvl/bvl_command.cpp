@@ -90,6 +90,7 @@ int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     } else {
         err << "bvl: '" << command << "' is not a bvl command\n" << kUsage << "Try 'bvl --help'.\n";
     }
+    flushHistory();
     if (const auto why = takeStateProblem())
         err << "bvl: the history of changes could not be kept: " << *why << "\n";
     setHistoryLog(previousLog);

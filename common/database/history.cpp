@@ -76,6 +76,20 @@ HistoryFile::HistoryFile(std::optional<std::filesystem::path> stateDirectory,
                          host::Rotation rotation)
     : state_(std::move(stateDirectory)), rotation_(rotation) {}
 
+HistoryFile::~HistoryFile() {
+    flush();
+}
+
+void HistoryFile::flush() {
+    if (appended_.get() < 0) return;
+    try {
+        host::flushAppended(appended_, *state_ / kHistoryFile);
+    } catch (const std::exception& error) {
+        noteStateProblem(error.what());
+    }
+    appended_ = Fd();
+}
+
 void HistoryFile::append(const std::vector<HistoryLine>& lines) {
     if (lines.empty()) return;
     if (!state_) {
@@ -97,7 +111,11 @@ void HistoryFile::append(const std::vector<HistoryLine>& lines) {
     }
     try {
         host::makeDirectories(*state_);
-        host::appendLines(*state_ / kHistoryFile, block, rotation_);
+        Fd appended = host::appendLinesUnflushed(*state_ / kHistoryFile, block, rotation_);
+        // One descriptor flushes every append to the same file; a file
+        // rotated since is flushed before the next one is held.
+        if (appended_.get() >= 0 && !host::sameFile(appended_, appended)) flush();
+        if (appended_.get() < 0) appended_ = std::move(appended);
     } catch (const std::exception& error) {
         noteStateProblem(error.what());
     }
@@ -130,6 +148,10 @@ void setHistoryLog(std::shared_ptr<HistoryLog> log) {
 
 std::shared_ptr<HistoryLog> historyLog() {
     return heldLog();
+}
+
+void flushHistory() {
+    if (const auto log = heldLog()) log->flush();
 }
 
 std::string historyDirectory(Files& files, std::string_view prefix) {

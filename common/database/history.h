@@ -11,7 +11,10 @@
 // directory (its DOS prefix when it has none). A field's control characters
 // and "%" are written as %XX (escaped_text.h). The lines of a run are added
 // in one write when the run ends, so they stand together; a crash leaves no
-// part of a line (see host::appendLines). Keeping the history never stops a
+// part of a line (see host::appendLines). They are flushed once for the
+// whole program, when it ends or hands over (flushHistory): the change they
+// tell of is on the disk already, and a power cut before then loses at
+// most the lines of the program's last runs. Keeping the history never stops a
 // program. Once history.log holds 1 MiB it is moved aside as history.log.1
 // (the one before as history.log.2; older ones go) and a new one is begun;
 // readHistory reads across them.
@@ -60,6 +63,8 @@ class HistoryLog {
     virtual ~HistoryLog() = default;
     // The lines in one block; a failure is noted (noteStateProblem), never thrown.
     virtual void append(const std::vector<HistoryLine>& lines) = 0;
+    // The lines appended so far reach the disk; a failure is noted, never thrown.
+    virtual void flush() {}
     virtual std::string now() = 0;
     // Tells the runs of this process apart.
     virtual std::string nextRun() = 0;
@@ -71,7 +76,12 @@ class HistoryFile : public HistoryLog {
   public:
     explicit HistoryFile(std::optional<std::filesystem::path> stateDirectory,
                          host::Rotation rotation = kHistoryRotation);
+    ~HistoryFile() override;
+    HistoryFile(const HistoryFile&) = delete;
+    HistoryFile& operator=(const HistoryFile&) = delete;
+    // Written at once, its write-back begun; flushed by flush().
     void append(const std::vector<HistoryLine>& lines) override;
+    void flush() override;
     std::string now() override;
     std::string nextRun() override;
 
@@ -79,6 +89,8 @@ class HistoryFile : public HistoryLog {
     std::optional<std::filesystem::path> state_;
     host::Rotation rotation_;
     int runs_ = 0;
+    // The file appended to and not yet flushed.
+    Fd appended_;
     // The time of the lines formatted once a second, not for every line.
     std::int64_t second_ = -1;
     std::string secondText_;
@@ -87,6 +99,8 @@ class HistoryFile : public HistoryLog {
 // The process's history; nothing is kept without one (the default).
 void setHistoryLog(std::shared_ptr<HistoryLog> log);
 std::shared_ptr<HistoryLog> historyLog();
+// The process's history reaches the disk: before the program ends or hands over.
+void flushHistory();
 
 // The host directory of a database prefix as the history names it: the
 // directory with its links resolved, or the prefix itself when it names

@@ -91,6 +91,15 @@ std::string readToEnd(int fd, const std::string& what, std::uint64_t limit) {
     }
 }
 
+void startWriteBack(int fd, std::uint64_t from) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(fd, static_cast<off_t>(from), 0, SYNC_FILE_RANGE_WRITE);
+#else
+    static_cast<void>(fd);
+    static_cast<void>(from);
+#endif
+}
+
 void syncDirectory(const fs::path& dir) {
     Fd fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0) ::fsync(fd.get());

@@ -41,6 +41,9 @@ void writeAll(int fd, std::string_view bytes, const std::string& what, off_t off
 std::string readToEnd(int fd, const std::string& what, std::uint64_t limit);
 // Flushes a directory's entries to disk (after a rename or a new file).
 void syncDirectory(const std::filesystem::path& dir);
+// Starts the bytes from `from` on their way to the disk, so that a flush
+// made later finds them written (it still waits for them itself).
+void startWriteBack(int fd, std::uint64_t from);
 
 // The names in a directory ("." and ".." left out), as it gives them and
 // without looking at the files; none when it cannot be read.

@@ -369,17 +369,6 @@ std::optional<struct stat> replaceable(const fs::path& target, const std::string
     return old;
 }
 
-// Starts the bytes from `from` on their way to the disk, so that a flush
-// made later finds them written (it still waits for them itself).
-void startWriteBack(int fd, std::uint64_t from) {
-#ifdef SYNC_FILE_RANGE_WRITE
-    ::sync_file_range(fd, static_cast<off_t>(from), 0, SYNC_FILE_RANGE_WRITE);
-#else
-    static_cast<void>(fd);
-    static_cast<void>(from);
-#endif
-}
-
 }  // namespace
 
 Files::PreparedReplace::PreparedReplace(PreparedReplace&& other) noexcept

@@ -131,7 +131,7 @@ void rotate(const fs::path& file, int kept) {
 
 }  // namespace
 
-void appendLines(const fs::path& file, std::string_view lines, const Rotation& rotation) {
+Fd appendLinesUnflushed(const fs::path& file, std::string_view lines, const Rotation& rotation) {
     // A few tries: each one that finds the file rotated under it opens the new one.
     for (int attempt = 0;; ++attempt) {
         Fd fd(::open(file.c_str(),
@@ -145,15 +145,33 @@ void appendLines(const fs::path& file, std::string_view lines, const Rotation& r
         if (::fstat(fd.get(), &st) != 0) fail(file);
         if (rotation.atBytes > 0 && rotation.kept > 0 && attempt < 8 &&
             static_cast<std::uint64_t>(st.st_size) >= rotation.atBytes) {
+            // Whole on the disk before it is moved aside.
+            if (::fdatasync(fd.get()) != 0) fail(file);
             rotate(file, rotation.kept);
             continue;
         }
         // One write: a process killed in it leaves at most a last line without
         // its line end, which the next append cuts off.
         writeAll(fd.get(), lines, file.string());
-        if (::fdatasync(fd.get()) != 0) fail(file);
-        return;
+        startWriteBack(fd.get(), static_cast<std::uint64_t>(st.st_size));
+        ::flock(fd.get(), LOCK_UN);
+        return fd;
     }
+}
+
+void flushAppended(const Fd& appended, const fs::path& file) {
+    if (::fdatasync(appended.get()) != 0) fail(file);
+}
+
+void appendLines(const fs::path& file, std::string_view lines, const Rotation& rotation) {
+    flushAppended(appendLinesUnflushed(file, lines, rotation), file);
+}
+
+bool sameFile(const Fd& a, const Fd& b) {
+    struct stat one {
+    }, other{};
+    return ::fstat(a.get(), &one) == 0 && ::fstat(b.get(), &other) == 0 &&
+           one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 void makeDirectories(const fs::path& dir) {

@@ -4,8 +4,8 @@
 // A replace goes to a temporary file beside the target (".NAME.bvl-tmp-PID-
 // XXXXXX", the mark of this system), flushed and renamed over it, so a crash
 // leaves the old file or the new one. An append of lines takes the file's
-// lock, first cuts off a last line that a crash left without its line end,
-// and flushes: the file only ever holds whole lines. Nothing is written
+// lock and first cuts off a last line that a crash left without its line
+// end: the file only ever holds whole lines. Nothing is written
 // through a symbolic link or into anything but a regular file. Failures
 // throw FileError.
 #pragma once
@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "descriptors.h"
 #include "errors.h"
 
 namespace bvl::host {
@@ -45,6 +46,14 @@ struct Rotation {
 // so that programs appending at once never rotate it twice.
 void appendLines(const std::filesystem::path& file, std::string_view lines,
                  const Rotation& rotation = {});
+// The same append, its bytes started on their way to the disk but not
+// flushed: the descriptor it gives, open on the file the lines went to (and
+// no longer locked), flushes them with flushAppended.
+Fd appendLinesUnflushed(const std::filesystem::path& file, std::string_view lines,
+                        const Rotation& rotation = {});
+void flushAppended(const Fd& appended, const std::filesystem::path& file);
+// Whether both descriptors are open on the same file.
+bool sameFile(const Fd& a, const Fd& b);
 
 // FILE.n, the n-th old file of a rotated file (FILE itself for 0).
 std::filesystem::path rotatedFile(const std::filesystem::path& file, int n);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "end_notes.h"
+#include "history.h"
 #include "program_arguments.h"
 #include "services.h"
 #include "state_home.h"
@@ -83,6 +84,7 @@ int hostMain(const ProgramInfo& info, int argc, char** argv, ProgramMain program
     }
     device->end(console.screen());
     for (const auto& note : takeEndNotes()) std::fprintf(stderr, "%s\n", note.c_str());
+    flushHistory();
     reportStateProblem();
     return status;
 }

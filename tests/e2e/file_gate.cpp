@@ -1,7 +1,7 @@
 // Preloaded into a program under test: holds it at chosen file operations
 // until the test lets it go, as a disk that is slow at that moment would.
-// BVL_GATE_FD names a socket inherited from the test; before each fsync and
-// each sync_file_range (the start of a write's way to the disk) with
+// BVL_GATE_FD names a socket inherited from the test; before each fsync (or
+// fdatasync) and each sync_file_range (the start of a write's way to the disk) with
 // BVL_GATE_FSYNC set, and each open of a file named BVL_GATE_OPEN (matched
 // without regard to case), the program sends "fsync NAME", "write NAME" or
 // "open NAME" and a line end, then waits for one byte. When the test has gone,
@@ -80,6 +80,14 @@ int fsync(int fd) {
     static Fsync const fsyncReal = real<Fsync>("fsync");
     if (std::getenv("BVL_GATE_FSYNC") != nullptr) holdAt("fsync", fd);
     return fsyncReal(fd);
+}
+
+// A flush of the data alone is a flush all the same.
+int fdatasync(int fd) {
+    using Fsync = int (*)(int);
+    static Fsync const fdatasyncReal = real<Fsync>("fdatasync");
+    if (std::getenv("BVL_GATE_FSYNC") != nullptr) holdAt("fsync", fd);
+    return fdatasyncReal(fd);
 }
 
 int sync_file_range(int fd, off64_t offset, off64_t count, unsigned int flags) {

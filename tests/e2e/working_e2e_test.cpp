@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
@@ -215,6 +216,60 @@ TEST(WorkingE2e, ACopyShowsCopyingDatablockWhileTheDatablockIsWritten) {
     gate.releaseUntil(s, [&] { return s.text(1, 32, 16) == "BVL COPY UTILITY"; });
     EXPECT_TRUE(s.waitForText(1, 32, "BVL COPY UTILITY"));
     EXPECT_TRUE(std::filesystem::exists(sample.root() / "b" / "GMD.DAT"));
+}
+
+// A copy's history line is written with the copy, and flushed once, when
+// the program hands over: not at every copy.
+TEST(WorkingE2e, ACopysHistoryLineIsFlushedWhenTheProgramHandsOver) {
+    BVL_REQUIRE_INSTALLED("BVLXFER");
+    BVL_REQUIRE_INSTALLED("BVLHOME");
+    BVL_REQUIRE_SAMPLE();
+    BVL_REQUIRE_GATE();
+    SampleCopy sample;
+    sample.dir().write("b/STOCK.DIR", "ALTERNATE DISK, 0 \r\n");
+    const auto history = sample.root() / "state" / "brandoval" / "history.log";
+    FileGate gate;
+    SessionOptions options = sample.session("BVLXFER");
+    options.env.push_back("BVL_DRIVE_B=" + (sample.root() / "b").string());
+    options.env.push_back("XDG_STATE_HOME=" + (sample.root() / "state").string());
+    gate.addTo(options.env, "");
+    PtySession s(options);
+    gate.started();
+    ASSERT_TRUE(s.waitForText(22, 10, "TYPE NUMBER OF SELECTION"));
+    std::vector<std::string> held;
+    auto releaseAll = [&](const std::function<bool()>& done) {
+        while (const auto stop = gate.next(s, done)) {
+            held.push_back(*stop);
+            gate.release();
+        }
+    };
+    for (const char* ticker : {"GM", "IBM"}) {
+        s.send("1");
+        ASSERT_TRUE(s.waitForText(10, 15, "ENTER TICKER SYMBOL OF STOCK TO BE COPIED"));
+        s.send(std::string(ticker) + "\r");
+        ASSERT_TRUE(s.waitForText(11, 15, "TYPE SAMPLING PERIOD"));
+        s.send("D");
+        ASSERT_TRUE(s.waitForText(10, 1, "TYPE LETTER OF ALTERNATE DATABASE DRIVE"));
+        s.send("B");
+        ASSERT_TRUE(s.waitForText(10, 1, "ENTER PATH NAME FOR ALTERNATE DATABASE"));
+        s.send("0\r");
+        releaseAll([&] {
+            return s.text(1, 32, 16) == "BVL COPY UTILITY" &&
+                   s.text(22, 10, 24) == "TYPE NUMBER OF SELECTION";
+        });
+    }
+    // Both lines are in the file, on their way to the disk, neither flushed.
+    const std::string lines = readBytes(history);
+    EXPECT_NE(lines.find("copy of GM, D"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("copy of IBM, D"), std::string::npos) << lines;
+    EXPECT_EQ(std::count(held.begin(), held.end(), "write history.log"), 2) << s.dump();
+    EXPECT_EQ(std::count(held.begin(), held.end(), "fsync history.log"), 0);
+    // Leaving for the main menu flushes them, once.
+    held.clear();
+    s.send("9");
+    releaseAll([&] { return mainMenuShown(s); });
+    EXPECT_TRUE(waitForMainMenu(s));
+    EXPECT_EQ(std::count(held.begin(), held.end(), "fsync history.log"), 1);
 }
 
 TEST(WorkingE2e, AnExportShowsCollectingAndCreatingWhileItReadsAndWrites) {
