@@ -925,19 +925,21 @@ Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry&
 
 Result<Done, DatabaseFault> DatabaseChange::saveDirectory() {
     State& s = *state_;
-    const std::string text = directoryText(s.directory);
     const std::string dosName = s.prefix + kDirectoryFile;
     if (s.rehearsing) {
+        const std::string text = directoryText(s.directory);
         s.rehearsedTouches.push_back(replacedBy(kDirectoryFile, text));
         s.rehearsedReplaces.try_emplace(kDirectoryFile,
                                         State::Replace{dosName, NameLookup::Full, text});
         return Done{};
     }
-    if (auto kept = keep(kDirectoryFile, replacedBy(kDirectoryFile, text), nullptr, std::nullopt);
-        !kept)
-        return kept;
+    // Formatted once, and checked before the journal names it: a directory
+    // that cannot be written is never touched.
     const auto bytes = directoryFileBytes(s.directory);
     if (!bytes) return bytes.error();
+    if (auto kept = keep(kDirectoryFile, replacedBy(kDirectoryFile, *bytes), nullptr, std::nullopt);
+        !kept)
+        return kept;
     try {
         s.replace(kDirectoryFile, dosName, *bytes, NameLookup::Full, DirectoryFlush::Now);
     } catch (const FileError& error) {

@@ -228,6 +228,8 @@ void UndoStore::keep(const KeptChange& change) {
     std::vector<std::string> kept;
     // The names alone: the folder holds the links of every change kept.
     std::vector<std::string> names = entryNames(folder);
+    // One look at the folder: the temporaries that a crash left go too.
+    removeLeftTemporaries(folder, names);
     std::sort(names.begin(), names.end());
     for (const auto& name : names) {
         if (!isKeptName(name)) continue;
@@ -248,7 +250,7 @@ void UndoStore::keep(const KeptChange& change) {
     // that a power cut leaves cut short does not read whole, so `bvl undo`
     // says so and puts nothing back; what is lost then is only the chance to
     // undo that change.
-    host::replaceFile(folder / name, keptChangeBytes(keeping), false);
+    host::replaceFileInSweptDirectory(folder / name, keptChangeBytes(keeping), false);
     kept.push_back(name);
     // The names sort as their sequence numbers: the oldest first. A removal
     // that a crash loses only keeps an old change a while longer: not flushed.

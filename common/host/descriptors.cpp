@@ -122,9 +122,13 @@ std::vector<std::string> entryNames(const fs::path& dir) {
 }
 
 void removeLeftTemporaries(const fs::path& dir) {
+    removeLeftTemporaries(dir, entryNames(dir));
+}
+
+void removeLeftTemporaries(const fs::path& dir, const std::vector<std::string>& names) {
     std::error_code ec;
     std::vector<fs::path> left;
-    for (const auto& name : entryNames(dir)) {
+    for (const auto& name : names) {
         const auto writer = writerOfTemporary(name);
         if (!writer || *writer == ::getpid() || !processIsGone(*writer)) continue;
         const fs::path path = (dir.empty() ? fs::path(".") : dir) / name;

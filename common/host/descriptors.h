@@ -55,6 +55,8 @@ std::string temporaryTemplate(const std::string& name);
 // Removes the temporary files of replaces that a crash cut short: only plain
 // files of this system's mark whose writing process is gone.
 void removeLeftTemporaries(const std::filesystem::path& dir);
+// The same, of the directory's names as entryNames gave them.
+void removeLeftTemporaries(const std::filesystem::path& dir, const std::vector<std::string>& names);
 
 // Takes flock's lock `how` (LOCK_SH or LOCK_EX), trying again a few times a
 // second, sleeping in between, until `wait` is over; FileFault::InUse then.

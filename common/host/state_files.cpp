@@ -80,11 +80,15 @@ std::optional<std::string> readFile(const fs::path& file) {
 }
 
 void replaceFile(const fs::path& file, std::string_view bytes, bool flush) {
+    removeLeftTemporaries(file.parent_path());
+    replaceFileInSweptDirectory(file, bytes, flush);
+}
+
+void replaceFileInSweptDirectory(const fs::path& file, std::string_view bytes, bool flush) {
     struct stat st {};
     if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         throw FileError(FileFault::NotRegular, file.string() + ": not a file");
     const fs::path dir = file.parent_path();
-    removeLeftTemporaries(dir);
     std::string temporary = (dir / temporaryTemplate(file.filename().string())).string();
     const int raw = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (raw < 0) fail(file);

@@ -31,6 +31,10 @@ std::optional<std::string> readFile(const std::filesystem::path& file);
 // back: a crash leaves the old file or the new one, a power cut before then
 // may leave the new name with its bytes cut short.
 void replaceFile(const std::filesystem::path& file, std::string_view bytes, bool flush = true);
+// The same replace, in a directory whose left temporaries the caller has
+// removed already (removeLeftTemporaries).
+void replaceFileInSweptDirectory(const std::filesystem::path& file, std::string_view bytes,
+                                 bool flush);
 
 // When a file of lines is moved aside: once it holds `atBytes` bytes (0:
 // never), it becomes FILE.1, FILE.1 becomes FILE.2 and so on up to FILE.kept,

@@ -3,6 +3,9 @@
 // against a kept change.
 #include "undo_store.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "sha256.h"
 #include "state_fixture.h"
 
@@ -94,6 +97,26 @@ TEST(UndoStore, TheLastTenOfEachDatabaseAreKeptOldestFirst) {
     const auto names = host::fileNames(folder);
     host::replaceFile(folder / names.back(), "BVL UNDO 2\ncut");
     EXPECT_EQ(store.changes("/db/one").back().time, "time 11");
+}
+
+// A kept change cut short by a crash leaves its temporary file: the next
+// one kept in that folder takes it away, and nothing else.
+TEST(UndoStore, ATemporaryFileACrashLeftGoesWithTheNextChangeKept) {
+    StateHome state;
+    UndoStore store(state.dir());
+    store.keep(sampleChange("/db/one", "first"));
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    const auto folder = store.folderOf("/db/one");
+    const std::string left = ".0000000002.undo.bvl-tmp-" + std::to_string(child) + "-a1B2c3";
+    host::replaceFile(folder / ".notes", "the user's");
+    host::replaceFile(folder / left, "BVL UNDO 2\ncut");
+    store.keep(sampleChange("/db/one", "second"));
+    EXPECT_FALSE(std::filesystem::exists(folder / left));
+    EXPECT_TRUE(std::filesystem::exists(folder / ".notes"));
+    ASSERT_EQ(store.changes("/db/one").size(), 2u);
+    EXPECT_EQ(store.changes("/db/one").back().time, "second");
 }
 
 TEST(UndoStore, TheFilesOfADatabaseAgainstAKeptChange) {
