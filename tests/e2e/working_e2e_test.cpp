@@ -176,6 +176,24 @@ TEST(WorkingE2e, AnUpdateShowsProcessingAndEachMessageWhileItsDatablockIsWritten
     EXPECT_TRUE(waitForMainMenu(s));
 }
 
+// BVLXFER's choice 1 typed through: the ticker's daily datablock to drive
+// B:, with no path; the copy then begins.
+::testing::AssertionResult copyDailyToB(PtySession& s, const std::string& ticker) {
+    auto step = [&](const std::string& keys, int row, int col, std::string_view prompt) {
+        s.send(keys);
+        return s.waitForText(row, col, prompt);
+    };
+    if (auto shown = step("1", 10, 15, "ENTER TICKER SYMBOL OF STOCK TO BE COPIED"); !shown)
+        return shown;
+    if (auto shown = step(ticker + "\r", 11, 15, "TYPE SAMPLING PERIOD"); !shown) return shown;
+    if (auto shown = step("D", 10, 1, "TYPE LETTER OF ALTERNATE DATABASE DRIVE"); !shown)
+        return shown;
+    if (auto shown = step("B", 10, 1, "ENTER PATH NAME FOR ALTERNATE DATABASE"); !shown)
+        return shown;
+    s.send("0\r");
+    return ::testing::AssertionSuccess();
+}
+
 TEST(WorkingE2e, ACopyShowsCopyingDatablockWhileTheDatablockIsWritten) {
     BVL_REQUIRE_INSTALLED("BVLXFER");
     BVL_REQUIRE_SAMPLE();
@@ -189,15 +207,7 @@ TEST(WorkingE2e, ACopyShowsCopyingDatablockWhileTheDatablockIsWritten) {
     PtySession s(options);
     gate.started();
     ASSERT_TRUE(s.waitForText(22, 10, "TYPE NUMBER OF SELECTION"));
-    s.send("1");
-    ASSERT_TRUE(s.waitForText(10, 15, "ENTER TICKER SYMBOL OF STOCK TO BE COPIED"));
-    s.send("GM\r");
-    ASSERT_TRUE(s.waitForText(11, 15, "TYPE SAMPLING PERIOD"));
-    s.send("D");
-    ASSERT_TRUE(s.waitForText(10, 1, "TYPE LETTER OF ALTERNATE DATABASE DRIVE"));
-    s.send("B");
-    ASSERT_TRUE(s.waitForText(10, 1, "ENTER PATH NAME FOR ALTERNATE DATABASE"));
-    s.send("0\r");
+    ASSERT_TRUE(copyDailyToB(s, "GM"));
 
     // The target's journal (and its folder) are flushed first, then the
     // datablock's temporary file: "COPYING DATABLOCK" stands through them all.
@@ -244,15 +254,7 @@ TEST(WorkingE2e, ACopysHistoryLineIsFlushedWhenTheProgramHandsOver) {
         }
     };
     for (const char* ticker : {"GM", "IBM"}) {
-        s.send("1");
-        ASSERT_TRUE(s.waitForText(10, 15, "ENTER TICKER SYMBOL OF STOCK TO BE COPIED"));
-        s.send(std::string(ticker) + "\r");
-        ASSERT_TRUE(s.waitForText(11, 15, "TYPE SAMPLING PERIOD"));
-        s.send("D");
-        ASSERT_TRUE(s.waitForText(10, 1, "TYPE LETTER OF ALTERNATE DATABASE DRIVE"));
-        s.send("B");
-        ASSERT_TRUE(s.waitForText(10, 1, "ENTER PATH NAME FOR ALTERNATE DATABASE"));
-        s.send("0\r");
+        ASSERT_TRUE(copyDailyToB(s, ticker));
         releaseAll([&] {
             return s.text(1, 32, 16) == "BVL COPY UTILITY" &&
                    s.text(22, 10, 24) == "TYPE NUMBER OF SELECTION";
