@@ -8,13 +8,17 @@
 //   line (written and flushed) or writes the file again through a flushed
 //   temporary file, a rename and a flush of the directory, then STOCK.DIR;
 // - a copy of a datablock into a database (its history line included),
-//   beside the bare replace of the datablock and of STOCK.DIR;
+//   beside the bare replace of the datablock and of STOCK.DIR, and beside
+//   that bare work with the least journal a change can keep, timed in turn
+//   within one benchmark (a copy is short: a few milliseconds of flushes);
 // - a transfer file of 100,000 unknown tickers, beside a bare parse of it.
 // Each is run several times, the runs of all of them in a random order, so
 // that a disk that is slower for a while weighs on both sides of a pair; the
 // ratios of the medians and their goals are printed at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -138,6 +142,12 @@ class FullDatabase {
     void reset() {
         for (const auto& [name, bytes] : files_) m.write(m.driveC, name, bytes);
     }
+    // Only these files, as they were.
+    void reset(const std::vector<std::string>& names) {
+        for (const auto& [name, bytes] : files_)
+            if (std::find(names.begin(), names.end(), name) != names.end())
+                m.write(m.driveC, name, bytes);
+    }
 
     test::TestMachine m;
 
@@ -249,37 +259,70 @@ CopyInHand copyInHand(Files& files) {
     return copy;
 }
 
-void BM_Copy(benchmark::State& state) {
+// The three ways of the same copy: as BVLXFER makes it (its history line
+// included), the bare replace of the datablock and of STOCK.DIR, and that
+// bare work with the least journal any all-or-nothing change of the two files
+// keeps: one small record created and flushed with its directory before the
+// first rename, the directory flushed once for both renames, the record
+// removed at the end. What the last costs beyond the bare work is what no
+// journaled copy goes below on this disk.
+enum CopyWay { kAsTheProgram, kBare, kLeastJournal, kCopyWays };
+
+bool copyBy(CopyWay way, Files& files, const CopyInHand& copy) {
+    if (way == kAsTheProgram) {
+        const CopyOutcome outcome = writeCopy(files, "C:", copy);
+        recordCopy(files, "B:", "C:", copy, outcome);
+        return outcome == CopyOutcome::Copied;
+    }
+    auto directory = loadDirectory(files, "C:").value();
+    insertEntry(directory, copy.entry);
+    if (way == kBare)
+        return writeDatablock(files, "C:", copy.entry.ticker, copy.entry.period, copy.datablock) &&
+               saveDirectory(files, "C:", directory);
+    files.append("C:STOCK.JNL", std::string(100, 'J'), true);
+    files.replace("C:" + datablockFileName("", copy.entry.ticker, copy.entry.period).value(),
+                  datablockFileBytes(copy.datablock).value(), NameLookup::Full,
+                  DirectoryFlush::Later);
+    const bool saved = bool(saveDirectory(files, "C:", directory));
+    files.remove("C:STOCK.JNL", false, true);
+    return saved;
+}
+
+double medianOf(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+}
+
+// The three ways in turn in every iteration, their order rotated, so that a
+// disk slower for a moment weighs on each alike; between two, the copy's two
+// files are written back as they were (as a user's database stands at rest,
+// with no other writes of the benchmark on their way to the disk). The time
+// reported is the program's; each way's median is a counter.
+void BM_CopySideBySide(benchmark::State& state) {
     StateDirectory records;
     FullDatabase db;
     const CopyInHand copy = copyInHand(db.m.files);
+    const std::vector<std::string> touched = {
+        "STOCK.DIR", datablockFileName("", copy.entry.ticker, copy.entry.period).value()};
+    std::vector<double> times[kCopyWays];
+    size_t turn = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        db.reset();
-        state.ResumeTiming();
-        const CopyOutcome outcome = writeCopy(db.m.files, "C:", copy);
-        recordCopy(db.m.files, "B:", "C:", copy, outcome);
-        if (outcome != CopyOutcome::Copied) state.SkipWithError("the copy failed");
+        for (size_t k = 0; k < kCopyWays; ++k) {
+            const auto way = static_cast<CopyWay>((turn + k) % kCopyWays);
+            db.reset(touched);
+            const auto start = std::chrono::steady_clock::now();
+            if (!copyBy(way, db.m.files, copy)) state.SkipWithError("a copy failed");
+            times[way].push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        ++turn;
+        state.SetIterationTime(times[kAsTheProgram].back());
     }
+    state.counters["program_ms"] = medianOf(times[kAsTheProgram]) * 1e3;
+    state.counters["bare_ms"] = medianOf(times[kBare]) * 1e3;
+    state.counters["least_journal_ms"] = medianOf(times[kLeastJournal]) * 1e3;
 }
-BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond);
-
-void BM_BareCopy(benchmark::State& state) {
-    FullDatabase db;
-    Files& files = db.m.files;
-    const CopyInHand copy = copyInHand(files);
-    for (auto _ : state) {
-        state.PauseTiming();
-        db.reset();
-        state.ResumeTiming();
-        auto directory = loadDirectory(files, "C:").value();
-        insertEntry(directory, copy.entry);
-        if (!writeDatablock(files, "C:", copy.entry.ticker, copy.entry.period, copy.datablock) ||
-            !saveDirectory(files, "C:", directory))
-            state.SkipWithError("the bare copy failed");
-    }
-}
-BENCHMARK(BM_BareCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopySideBySide)->UseManualTime()->MinTime(0.5)->Unit(benchmark::kMillisecond);
 
 // A transfer file of 100,000 records of tickers the database does not hold.
 std::string unknownTickers() {
@@ -318,11 +361,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (const auto& run : runs) {
             if (run.error_occurred) continue;
             const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                times_[name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1 &&
-                     run.iterations > 0)
-                times_[name] = run.GetAdjustedRealTime();
+            const bool taken =
+                (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") ||
+                (run.run_type == Run::RT_Iteration && run.repetitions <= 1 && run.iterations > 0);
+            if (!taken) continue;
+            times_[name] = run.GetAdjustedRealTime();
+            // The medians a benchmark timed side by side gives as counters,
+            // under its function's name.
+            for (const auto& [counter, value] : run.counters)
+                times_[run.run_name.function_name + ":" + counter] = value.value;
         }
     }
     void printRatios() const {
@@ -335,7 +382,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
             {"update, appends", "BM_Update/capacity:0", "BM_BareUpdate/capacity:0", 1.2},
             {"update, rewrites at capacity", "BM_Update/capacity:1", "BM_BareUpdate/capacity:1",
              1.2},
-            {"copy into a database", "BM_Copy", "BM_BareCopy", 1.2},
+            {"copy into a database", "BM_CopySideBySide:program_ms", "BM_CopySideBySide:bare_ms",
+             1.2},
+            {"  the least journal, bare", "BM_CopySideBySide:least_journal_ms",
+             "BM_CopySideBySide:bare_ms", 0},
+            {"  copy, to the least journal", "BM_CopySideBySide:program_ms",
+             "BM_CopySideBySide:least_journal_ms", 0},
             {"100,000 unknown tickers", "BM_UnknownTickers", "BM_BareParse", 1.5},
         };
         std::printf("\n%-30s %10s %10s %7s %6s\n", "ratio to the bare work (medians)", "ms",
@@ -344,6 +396,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const auto m = times_.find(p.measured), b = times_.find(p.bare);
             if (m == times_.end() || b == times_.end() || b->second <= 0) continue;
             const double ratio = m->second / b->second;
+            if (p.goal <= 0) {  // no goal of its own: what another ratio is made of
+                std::printf("%-30s %10.2f %10.2f %6.2fx %6s\n", p.what, m->second, b->second, ratio,
+                            "-");
+                continue;
+            }
             std::printf("%-30s %10.2f %10.2f %6.2fx %5.1fx%s\n", p.what, m->second, b->second,
                         ratio, p.goal, ratio <= p.goal ? "" : "  over the goal");
         }
