@@ -940,12 +940,13 @@ Result<Done, DatabaseFault> DatabaseChange::saveDirectory() {
     if (auto kept = keep(kDirectoryFile, replacedBy(kDirectoryFile, *bytes), nullptr, std::nullopt);
         !kept)
         return kept;
+    // The commit flushes the directory, before the journal goes.
     try {
-        s.replace(kDirectoryFile, dosName, *bytes, NameLookup::Full, DirectoryFlush::Now);
+        s.replace(kDirectoryFile, dosName, *bytes, NameLookup::Full, DirectoryFlush::Later);
     } catch (const FileError& error) {
         return databaseFaultOf(error.fault());
     }
-    s.directoryUnflushed = false;  // its replace flushed the directory
+    s.directoryUnflushed = true;
     return Done{};
 }
 
@@ -1006,14 +1007,9 @@ void DatabaseChange::rehearse(const std::function<void()>& work) {
 
 namespace {
 
-// The names in the database directory that a change keeps old bytes under
-// (journalLinkName), from the names alone.
-std::vector<std::string> journalLinksIn(Files& files, const std::string& prefix) {
-    std::vector<std::string> names;
-    try {
-        names = entryNames(files.directoryOf(prefix));
-    } catch (const FileError&) {
-    }
+// Those of a database directory's names that a change keeps old bytes
+// under (journalLinkName), from the names alone.
+std::vector<std::string> journalLinksAmong(std::vector<std::string> names) {
     std::erase_if(names, [](const std::string& name) {
         return name.size() <= 9 || name.front() != '.' ||
                journalLinkName(std::string_view(name).substr(1, name.size() - 9)) != name;
@@ -1055,13 +1051,16 @@ Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead
             }
         }
     }
+    // The directory's names as its flush found them, for the second names
+    // to go below.
+    std::optional<std::vector<std::string>> listed;
     if (s.journalMayBeOnDisk()) {
         try {
             // Every rename of the change is on the disk before the journal
             // goes. The removal of a journal that ends whole is not flushed:
             // should it not reach the disk, the journal found again names a
             // change wholly done, and is only removed then.
-            if (s.directoryUnflushed) s.files.flushDirectory(s.prefix);
+            if (s.directoryUnflushed) listed = s.files.flushDirectory(s.prefix);
             s.directoryUnflushed = false;
             s.files.remove(s.prefix + kJournalFile, !s.journalEndsWhole, true);
         } catch (const FileError&) {
@@ -1092,10 +1091,15 @@ Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead
     }
     // The old bytes kept under second names are not needed any more, and
     // neither are those a crash left before: with no journal, every such
-    // name goes, found in one look at the directory. Not flushed one by one:
-    // a crash may leave them as well just before; the next commit removes
-    // them then.
-    for (const auto& link : journalLinksIn(s.files, s.prefix)) try {
+    // name goes, found in one look at the directory (the flush's, which the
+    // change's lock kept as it was). Not flushed one by one: a crash may
+    // leave them as well just before; the next commit removes them then.
+    if (!listed) try {
+            listed = entryNames(s.files.directoryOf(s.prefix));
+        } catch (const FileError&) {
+            listed.emplace();
+        }
+    for (const auto& link : journalLinksAmong(std::move(*listed))) try {
             s.files.remove(s.prefix + link, false, true);
         } catch (const FileError&) {
         }

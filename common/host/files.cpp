@@ -468,10 +468,12 @@ void Files::replace(std::string_view dosName, std::string_view bytes, NameLookup
     putInPlace(prepared, flush);
 }
 
-void Files::flushDirectory(std::string_view prefix) {
+std::vector<std::string> Files::flushDirectory(std::string_view prefix) {
     const fs::path directory = directoryOf(prefix);
     syncDirectory(directory);
-    ::bvl::removeLeftTemporaries(directory);
+    std::vector<std::string> names = entryNames(directory);
+    ::bvl::removeLeftTemporaries(directory, names);
+    return names;
 }
 
 void Files::removeLeftTemporaries(std::string_view prefix) {

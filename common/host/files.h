@@ -168,8 +168,9 @@ class Files {
                          NameLookup lookup = NameLookup::Full,
                          DirectoryFlush flush = DirectoryFlush::Now);
     // Flushes the directory a database prefix names (the renames made in it
-    // reach the disk), and removes what replaces cut short left there.
-    void flushDirectory(std::string_view prefix);
+    // reach the disk), and removes what replaces cut short left there; gives
+    // the names the directory held then, from the one look it took at it.
+    std::vector<std::string> flushDirectory(std::string_view prefix);
     // Cuts the existing file to its first `keep` bytes, then appends `bytes`
     // and flushes (unless `flush` is false); a failure cuts it back to `keep`.
     void truncateAndAppend(std::string_view dosName, std::uint64_t keep, std::string_view bytes,
