@@ -97,5 +97,27 @@ TEST(LeftTemporaries, TheRollbackOfAKilledChangeRemovesItsTemporaryFile) {
     EXPECT_GT(left, 0);
 }
 
+// A change that replaces its files and flushes their directory once, at
+// its commit, takes away there what an earlier crash left, and nothing else.
+TEST(LeftTemporaries, AChangesCommitRemovesThoseAnEarlierCrashLeft) {
+    test::TestMachine m;
+    m.write(m.driveC, "STOCK.DIR", "LABEL, 0 \r\n");
+    const std::string gone = std::to_string(goneProcess());
+    const std::string left = ".NEWD.DAT.bvl-tmp-" + gone + "-a1B2c3";
+    const std::string alive = ".NEWD.DAT.bvl-tmp-" + std::to_string(getppid()) + "-a1B2c3";
+    m.write(m.driveC, left, "half a file");
+    m.write(m.driveC, alive, "being written");
+    const DirectoryEntry added{"NEW CORP", "NEW", "D", 1, "870710", "870710", 0, ""};
+    auto c = DatabaseChange::begin(m.files, "C:", "TEST");
+    ASSERT_TRUE(c);
+    insertEntry(c->directory(), added);
+    ASSERT_TRUE(c->writeDatablock(added, {{}, {{"870710", 100, 11, 9, 10}}}));
+    EXPECT_TRUE(m.exists(m.driveC, left));
+    ASSERT_TRUE(c->commit());
+    EXPECT_FALSE(m.exists(m.driveC, left));
+    EXPECT_TRUE(m.exists(m.driveC, alive));
+    EXPECT_TRUE(m.exists(m.driveC, "NEWD.DAT"));
+}
+
 }  // namespace
 }  // namespace bvl
