@@ -71,7 +71,10 @@ int journalCommand(const std::vector<std::string>& args, std::ostream& out, std:
             conflict = conflict || file.standing == Standing::ChangedSince;
         }
         if (!rollBack && !keep) {
-            if (!conflict)
+            if (left->done)
+                out << "The change was done, only the journal was left: the next program that "
+                       "opens the database keeps it and lets the journal go.\n";
+            else if (!conflict)
                 out << "The next program that opens the database rolls the change back.\n";
             else
                 out << "Nothing is rolled back while a file has changed since: 'bvl journal "

@@ -160,6 +160,7 @@ std::optional<LeftJournal> leftJournal(Files& files, std::string_view prefix) {
     if (!examined) return std::nullopt;
     LeftJournal left;
     left.damaged = examined->damaged;
+    left.done = examined->completed;
     for (size_t i = 0; i < examined->files.size(); ++i)
         left.files.push_back({examined->files[i].before.name, examined->standings[i]});
     return left;

@@ -99,6 +99,9 @@ struct LeftJournal {
     };
     std::vector<File> files;
     bool damaged = false;  // the journal does not read: nothing can be put back
+    // The change was wholly done, only the journal's removal was cut short:
+    // the next program to open the database keeps it and lets the journal go.
+    bool done = false;
 };
 // Nothing when there is no journal. The caller holds the exclusive lock.
 std::optional<LeftJournal> leftJournal(Files& files, std::string_view prefix);

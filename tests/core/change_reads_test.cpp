@@ -212,6 +212,10 @@ TEST(ChangeRehearsal, AChangeCutShortAfterItsTouchesIsDoneAsRehearsedAndRolledBa
         TestMachine crashed;
         copyDriveC(m, crashed);
         ASSERT_TRUE(crashed.exists(crashed.driveC, kJournalFile)) << c.what;
+        // What bvl journal tells of it beforehand.
+        const auto left = leftJournal(crashed.files, kPrefix);
+        ASSERT_TRUE(left) << c.what;
+        EXPECT_EQ(left->done, c.done) << c.what;
         ASSERT_NO_THROW(rollBackJournal(crashed.files, kPrefix)) << c.what;
         EXPECT_EQ(crashed.read(crashed.driveC, "AAD.DAT"),
                   c.done ? datablockAfter : datablockBefore)
