@@ -276,16 +276,14 @@ bool copyBy(CopyWay way, Files& files, const CopyInHand& copy) {
     }
     auto directory = loadDirectory(files, "C:").value();
     insertEntry(directory, copy.entry);
-    if (way == kBare)
-        return writeDatablock(files, "C:", copy.entry.ticker, copy.entry.period, copy.datablock) &&
-               saveDirectory(files, "C:", directory);
-    files.append("C:STOCK.JNL", std::string(100, 'J'), true);
-    files.replace("C:" + datablockFileName("", copy.entry.ticker, copy.entry.period).value(),
-                  datablockFileBytes(copy.datablock).value(), NameLookup::Full,
-                  DirectoryFlush::Later);
-    const bool saved = bool(saveDirectory(files, "C:", directory));
-    files.remove("C:STOCK.JNL", false, true);
-    return saved;
+    const bool journaled = way == kLeastJournal;
+    if (journaled) files.append("C:STOCK.JNL", std::string(100, 'J'), true);
+    const bool written =
+        writeDatablock(files, "C:", copy.entry.ticker, copy.entry.period, copy.datablock,
+                       NameLookup::Full, journaled ? DirectoryFlush::Later : DirectoryFlush::Now) &&
+        saveDirectory(files, "C:", directory);
+    if (journaled) files.remove("C:STOCK.JNL", false, true);
+    return written;
 }
 
 double medianOf(std::vector<double> times) {

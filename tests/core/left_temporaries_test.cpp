@@ -13,6 +13,10 @@
 namespace bvl {
 namespace {
 
+// The entry and datablock the changes below add.
+const DirectoryEntry kAdded{"NEW CORP", "NEW", "D", 1, "870710", "870710", 0, ""};
+const Datablock kAddedDatablock{{}, {{"870710", 100, 11, 9, 10}}};
+
 // The number of a process that has ended.
 pid_t goneProcess() {
     const pid_t child = fork();
@@ -55,13 +59,11 @@ TEST(LeftTemporaries, OnlyMarkedFilesOfEndedProcessesAreRemoved) {
 // opens the database rolls it back, and with it goes the temporary file the
 // change was writing, before any other write in that folder.
 TEST(LeftTemporaries, TheRollbackOfAKilledChangeRemovesItsTemporaryFile) {
-    const DirectoryEntry added{"NEW CORP", "NEW", "D", 1, "870710", "870710", 0, ""};
-    const Datablock datablock{{}, {{"870710", 100, 11, 9, 10}}};
     auto change = [&](Files& files) {
         auto c = DatabaseChange::begin(files, "C:", "TEST");
         if (!c) return false;
-        insertEntry(c->directory(), added);
-        return c->writeDatablock(added, datablock) && c->commit();
+        insertEntry(c->directory(), kAdded);
+        return c->writeDatablock(kAdded, kAddedDatablock) && c->commit();
     };
     auto temporaries = [](const std::filesystem::path& dir) {
         int n = 0;
@@ -107,11 +109,10 @@ TEST(LeftTemporaries, AChangesCommitRemovesThoseAnEarlierCrashLeft) {
     const std::string alive = ".NEWD.DAT.bvl-tmp-" + std::to_string(getppid()) + "-a1B2c3";
     m.write(m.driveC, left, "half a file");
     m.write(m.driveC, alive, "being written");
-    const DirectoryEntry added{"NEW CORP", "NEW", "D", 1, "870710", "870710", 0, ""};
     auto c = DatabaseChange::begin(m.files, "C:", "TEST");
     ASSERT_TRUE(c);
-    insertEntry(c->directory(), added);
-    ASSERT_TRUE(c->writeDatablock(added, {{}, {{"870710", 100, 11, 9, 10}}}));
+    insertEntry(c->directory(), kAdded);
+    ASSERT_TRUE(c->writeDatablock(kAdded, kAddedDatablock));
     EXPECT_TRUE(m.exists(m.driveC, left));
     ASSERT_TRUE(c->commit());
     EXPECT_FALSE(m.exists(m.driveC, left));
