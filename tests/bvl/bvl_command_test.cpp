@@ -46,6 +46,8 @@ TEST(BvlCommand, BadArgumentsGiveStatusTwoAndAClearLine) {
         {{"csv", "/no/such/dir", "out"}, "bvl csv: /no/such/dir: no such directory"},
         {{"csv", plain, "out"}, "holds no STOCK.DIR"},
         {{"csv", dir, dir}, "bvl csv: OUT-DIR is the database directory"},
+        {{"csv", dir, "-"}, "bvl csv: OUT-DIR must be a directory, not '-'"},
+        {{"csv", "-"}, "bvl csv: OUT-DIR must be a directory, not '-'"},
     };
     for (const auto& c : cases) {
         const auto got = bvlRun(c.args);
@@ -53,6 +55,7 @@ TEST(BvlCommand, BadArgumentsGiveStatusTwoAndAClearLine) {
         EXPECT_NE(got.err.find(c.says), std::string::npos) << got.err;
         EXPECT_EQ(got.out, "");
     }
+    EXPECT_FALSE(std::filesystem::exists("-")) << "bvl csv made a directory named -";
 }
 
 TEST(BvlCommand, HelpForTheCommandAndEachSubcommand) {
