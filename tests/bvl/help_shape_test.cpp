@@ -1,9 +1,9 @@
 // bvl's help in the one shape the programs' help has and that bvl's bash
 // completion reads: "Usage:" first, the commands below "Commands:" as
 // "  NAME  text", each command's options as "  -o, --output FILE  text" or
-// "      --dry-run  text", lines within 79 columns. Every option a command's
-// help names is one its parser takes, with a value exactly when the help
-// gives it one.
+// "      --dry-run  text", lines within 79 columns, the manual named last.
+// Every option a command's help names is one its parser takes, with a value
+// exactly when the help gives it one.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -124,6 +124,9 @@ TEST(BvlHelpShape, EachCommandsOptionsAreTheOnesItsParserTakes) {
             }
         }
         EXPECT_TRUE(helpListed) << "no '-h, --help' line:\n" << help.out;
+        EXPECT_EQ(help.out.substr(help.out.size() - std::min<size_t>(help.out.size(), 18)),
+                  "\n\nManual: man bvl\n")
+            << help.out;
         // A refusal shows the same usage as the help.
         const Command refused = bvlRun({command, "--no-such-option"});
         EXPECT_EQ(refused.err.find("Usage: bvl " + command), refused.err.find('\n') + 1)
