@@ -2,48 +2,56 @@
 
 #include <memory>
 
+#include "bvl_version.h"
 #include "history.h"
 #include "state_home.h"
-
-#ifndef BVL_VERSION
-#define BVL_VERSION ""
-#endif
 
 namespace bvl::cli {
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bvl log [DATABASE-DIR]\n"
+    "Usage: bvl log [DATABASE-DIR]\n"
     "       bvl log --all\n"
     "       bvl undo [--dry-run] [DATABASE-DIR]\n"
     "       bvl csv [DATABASE-DIR] OUT-DIR\n"
     "       bvl prn --date DATE [-o FILE] CSV-FILE...\n"
     "       bvl update [--date DATE] [--file FILE] [--yes] [DATABASE-DIR]\n"
-    "       bvl journal [--roll-back | --keep] [DATABASE-DIR]\n";
+    "       bvl journal [--roll-back | --keep] [DATABASE-DIR]\n"
+    "       bvl (-h | --help | --version)\n";
 
+// The lines below "Commands:" ("  NAME  text", up to the first empty line)
+// and the option lines ("  -h, --help  text") are read by bvl's bash
+// completion: keep their shape.
 constexpr const char* kHelp =
-    "bvl: the history of changes of the Brandoval utilities, undo, CSV out,\n"
-    "and quotes in from CSV.\n"
+    "The history of changes of the Brandoval utilities, undo, CSV out, and\n"
+    "quotes in from CSV.\n"
     "\n"
-    "  log    the history of a database: every update, copy, defaults save and\n"
-    "         DIF export, newest last\n"
-    "  undo   puts a database back as it was before the last change that a\n"
-    "         program of the suite made to it (repeat to go further back)\n"
-    "  csv    writes every datablock as TICKER_P.csv and the directory as\n"
-    "         directory.csv\n"
+    "Commands:\n"
+    "  log      the history of a database: every update, copy, defaults save\n"
+    "           and DIF export, newest last\n"
+    "  undo     puts a database back as it was before the last change that a\n"
+    "           program of the suite made to it (repeat to go further back)\n"
+    "  csv      writes every datablock as TICKER_P.csv and the directory as\n"
+    "           directory.csv\n"
     "  journal  shows a change cut short that was not rolled back because a\n"
-    "         file has changed since, and settles it\n"
-    "  prn    writes a Market Link file (QUOTES.PRN) for one date from CSV\n"
-    "         files of quotes\n"
-    "  update adds a Market Link file's quotes to a database, as BVLQT's\n"
-    "         update does, without a screen\n"
+    "           file has changed since, and settles it\n"
+    "  prn      writes a Market Link file (QUOTES.PRN) for one date from CSV\n"
+    "           files of quotes\n"
+    "  update   adds a Market Link file's quotes to a database, as BVLQT's\n"
+    "           update does, without a screen\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     shows this help ('bvl COMMAND --help': the command's)\n"
+    "      --version  shows the suite's version\n"
     "\n"
     "DATABASE-DIR is a host directory holding STOCK.DIR; without it, the one\n"
-    "that CONFIG.DAT in the working directory names. 'bvl COMMAND --help' tells\n"
-    "more. Options go before the operands; '--' ends them. Status: 0 done,\n"
-    "1 the work failed, 2 bad arguments (a DATABASE-DIR that is not a stock\n"
-    "database among them).\n";
+    "that CONFIG.DAT in the working directory names. A command's options may\n"
+    "stand anywhere before '--', which ends them. Status: 0 done, 1 the work\n"
+    "failed, 2 bad arguments (a DATABASE-DIR that is not a stock database\n"
+    "among them).\n"
+    "\n"
+    "Manual: man bvl\n";
 
 }  // namespace
 
@@ -62,9 +70,9 @@ int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             return kBadArguments;
         }
         if (help)
-            out << kHelp << "\n" << kUsage;
+            out << kUsage << "\n" << kHelp;
         else
-            out << "bvl (Brandoval utilities)" << (*BVL_VERSION ? " " : "") << BVL_VERSION << "\n";
+            out << "bvl (Brandoval utilities) " BVL_VERSION "\n";
         return kDone;
     }
     if (command.size() > 1 && command[0] == '-') {

@@ -59,7 +59,7 @@ Parsed parseArguments(const std::vector<std::string>& args, const CommandSyntax&
     }
     // --help wins over everything else, as in GNU tools.
     if (split.has("--help")) {
-        out << syntax.usage << "\n" << syntax.help;
+        out << syntax.usage << "\n" << syntax.help << "\nManual: man bvl\n";
         return {std::nullopt, kDone};
     }
     if (unknown)

@@ -16,7 +16,7 @@ namespace {
 
 const CommandSyntax kCsv{
     "csv",
-    "usage: bvl csv [DATABASE-DIR] OUT-DIR\n",
+    "Usage: bvl csv [DATABASE-DIR] OUT-DIR\n",
     "Writes every datablock of the database in DATABASE-DIR (by default the one\n"
     "CONFIG.DAT in the working directory names) into OUT-DIR as TICKER_P.csv\n"
     "(P the period: D, W or M), with the header\n"
@@ -25,7 +25,11 @@ const CommandSyntax kCsv{
     "entry: file,name,ticker,period,count,first_date,last_date (file: its\n"
     "TICKER_P.csv; the dates empty for a datablock without quotes). RFC 4180 CSV,\n"
     "UTF-8. OUT-DIR is made when it is not there; files of the same names in it\n"
-    "are replaced.\n",
+    "are replaced. OUT-DIR must name a directory: '-' is refused (./- is a\n"
+    "directory of that name).\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help  shows this help\n",
     {},
     1,
     2,
@@ -46,6 +50,12 @@ std::optional<CsvRequest> parseCsv(const std::vector<std::string>& args, std::os
     status = parsed.status;
     if (!parsed.arguments) return std::nullopt;
     const auto& operands = parsed.arguments->operands;
+    // The CSV files are many: there is no standard output to write them to.
+    if (operands.back() == "-") {
+        status = refuseArguments(
+            kCsv, "OUT-DIR must be a directory, not '-' (./- names a directory called -)", err);
+        return std::nullopt;
+    }
     const auto named =
         operands.size() == 2 ? std::optional<std::string>(operands[0]) : std::nullopt;
     const auto directory = databaseDirectory(named, "csv", err, status);

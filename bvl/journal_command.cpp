@@ -14,16 +14,19 @@ namespace {
 
 const CommandSyntax kJournal{
     "journal",
-    "usage: bvl journal [--roll-back | --keep] [DATABASE-DIR]\n",
+    "Usage: bvl journal [--roll-back | --keep] [DATABASE-DIR]\n",
     "A change that was cut short (a kill, a crash, a full disk) leaves its\n"
     "journal STOCK.JNL in DATABASE-DIR, and the next program rolls it back.\n"
     "When a file it touched has changed since, nothing is rolled back and the\n"
     "programs say so. Without an option this shows each file of the journal:\n"
-    "as before the change, as the change left it, or changed since.\n"
-    "  --roll-back  puts back every file that stands as the change left it and\n"
-    "               keeps the files changed since as they are\n"
-    "  --keep       keeps every file as it stands\n"
-    "Either lets go of the journal. Status 0 when done, 1 when it fails.\n",
+    "as before the change, as the change left it, or changed since. Either\n"
+    "option lets go of the journal. Status 0 when done, 1 when it fails.\n"
+    "\n"
+    "Options:\n"
+    "      --roll-back  puts back every file that stands as the change left it\n"
+    "                   and keeps the files changed since as they are\n"
+    "      --keep       keeps every file as it stands\n"
+    "  -h, --help       shows this help\n",
     {"--roll-back", "--keep"},
     0,
     1,

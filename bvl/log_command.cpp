@@ -13,14 +13,17 @@ namespace {
 
 const CommandSyntax kLog{
     "log",
-    "usage: bvl log [DATABASE-DIR]\n"
+    "Usage: bvl log [DATABASE-DIR]\n"
     "       bvl log --all\n",
     "The history of changes of the database in DATABASE-DIR (by default the one\n"
     "CONFIG.DAT in the working directory names), newest last: every run of\n"
     "BVLQT with each record's outcome, every BVLXFER copy, every save of the\n"
-    "defaults editor, every DIF export and every undo. --all shows the history\n"
-    "of every database. The history is kept in $XDG_STATE_HOME/brandoval/\n"
-    "(~/.local/state/brandoval/ by default).\n",
+    "defaults editor, every DIF export and every undo. The history is kept in\n"
+    "$XDG_STATE_HOME/brandoval/ (~/.local/state/brandoval/ by default).\n"
+    "\n"
+    "Options:\n"
+    "      --all   the history of every database\n"
+    "  -h, --help  shows this help\n",
     {"--all"},
     0,
     1,

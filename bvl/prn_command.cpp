@@ -16,7 +16,7 @@ constexpr size_t kMostRecords = 120;  // the records the update holds
 
 const CommandSyntax kPrn{
     "prn",
-    "usage: bvl prn --date DATE [-o FILE] CSV-FILE...\n",
+    "Usage: bvl prn --date DATE [-o FILE] CSV-FILE...\n",
     "Writes a Market Link file for DATE (1987-07-10, 19870710 or 870710; the\n"
     "years 1985-1999) from CSV files of quotes: one record per security with a\n"
     "row for that date, in the order met, into FILE (replaced whole), or to\n"
@@ -35,7 +35,12 @@ const CommandSyntax kPrn{
     "standard error, as is every row that cannot be read (file:line).\n"
     "Status: 0 every security written, 1 some left out or refused (or more\n"
     "than 120, which a Market Link file cannot hold: nothing written),\n"
-    "2 bad arguments.\n",
+    "2 bad arguments.\n"
+    "\n"
+    "Options:\n"
+    "      --date DATE    the date of the quotes to write\n"
+    "  -o, --output FILE  the file to write (-: standard output, as without it)\n"
+    "  -h, --help         shows this help\n",
     {},
     1,
     1000000,

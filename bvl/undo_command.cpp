@@ -24,14 +24,18 @@ namespace {
 
 const CommandSyntax kUndo{
     "undo",
-    "usage: bvl undo [--dry-run] [DATABASE-DIR]\n",
+    "Usage: bvl undo [--dry-run] [DATABASE-DIR]\n",
     "Puts the database in DATABASE-DIR (by default the one CONFIG.DAT in the\n"
     "working directory names) back as it was before the last change that a\n"
     "program of the suite made to it: a BVLQT update, or a BVLXFER copy into\n"
     "it. Only when every file of that change still stands exactly as the\n"
     "change left it; otherwise nothing is put back and the first file that\n"
     "differs is named. Run it again to go further back; the last 10 changes\n"
-    "of each database are kept. --dry-run says what would be put back.\n",
+    "of each database are kept.\n"
+    "\n"
+    "Options:\n"
+    "      --dry-run  says what would be put back, and puts nothing back\n"
+    "  -h, --help     shows this help\n",
     {"--dry-run"},
     0,
     1,

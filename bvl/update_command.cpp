@@ -17,7 +17,7 @@ namespace {
 
 const CommandSyntax kUpdate{
     "update",
-    "usage: bvl update [--date DATE] [--file FILE] [--yes] [DATABASE-DIR]\n",
+    "Usage: bvl update [--date DATE] [--file FILE] [--yes] [DATABASE-DIR]\n",
     "Adds the quotes of a Market Link file to the database in DATABASE-DIR (by\n"
     "default the one CONFIG.DAT in the working directory names), as BVLQT's\n"
     "choice 1 does: a daily quote for every security whose daily datablock is\n"
@@ -35,7 +35,13 @@ const CommandSyntax kUpdate{
     "Status: 0 completed, 1 nothing written (the warning without --yes, a\n"
     "weekend date, the file unreadable, the database in use or failing) or\n"
     "some datablock could not be updated, 2 bad arguments (a directory\n"
-    "without STOCK.DIR among them).\n",
+    "without STOCK.DIR among them).\n"
+    "\n"
+    "Options:\n"
+    "      --date DATE  the quotes date (by default today's)\n"
+    "      --file FILE  the Market Link file (by default the database's QUOTES.PRN)\n"
+    "  -y, --yes        answers the warning of a database more than a day behind\n"
+    "  -h, --help       shows this help\n",
     {"--yes", "-y"},
     0,
     1,

@@ -108,9 +108,15 @@ fi
 status=0
 (cd "$start_dir" && echo "$BASHPID" > "$work/suite.pid" && exec "$prefix/bin/$first") || status=$?
 [ $ran = 1 ] || exit $status
+# Where everything is, one thing a line, the paths below the directory make
+# was started in shown from there, so that the lines fit 80 columns.
+shown() { case $1 in "$PWD"/*) echo "${1#"$PWD"/}" ;; *) echo "$1" ;; esac; }
+from_here() { case $1 in "$PWD"/*) echo "\"\$PWD/${1#"$PWD"/}\"" ;; *) echo "$1" ;; esac; }
 rel="${start_dir#"$work/c"}"
 rel="${rel#/}"
-echo "The suite ran in C:\\${rel//\//\\} ($start_dir)."
-echo "Drive C: $BVL_DRIVE_C   drive B: $BVL_DRIVE_B   printer: $BVL_PRINTER"
-echo "History and undo store: $XDG_STATE_HOME/brandoval (bvl needs XDG_STATE_HOME=$XDG_STATE_HOME)"
+echo "The suite ran in C:\\${rel//\//\\} ($(shown "$start_dir"))."
+echo "Drive C: $(shown "$BVL_DRIVE_C")   drive B: $(shown "$BVL_DRIVE_B")"
+echo "Printer: $(shown "$BVL_PRINTER")"
+echo "History and undo store: $(shown "$XDG_STATE_HOME/brandoval")"
+echo "For bvl: XDG_STATE_HOME=$(from_here "$XDG_STATE_HOME") bvl log"
 exit $status

@@ -18,15 +18,17 @@ namespace bvl {
 namespace {
 
 // The manual page installed beside the program (PREFIX/share/man/man1 for
-// PREFIX/bin), when it is there.
+// PREFIX/bin, gzipped as the install puts it, or plain), when it is there.
 std::string installedManual(const char* name) {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
-    const auto page =
-        self.parent_path().parent_path() / "share" / "man" / "man1" / (std::string(name) + ".1");
-    return std::filesystem::is_regular_file(page, ec) ? page.lexically_normal().string()
-                                                      : std::string();
+    const auto dir = self.parent_path().parent_path() / "share" / "man" / "man1";
+    for (const char* suffix : {".1.gz", ".1"}) {
+        const auto page = dir / (std::string(name) + suffix);
+        if (std::filesystem::is_regular_file(page, ec)) return page.lexically_normal().string();
+    }
+    return {};
 }
 
 // The text on standard output; a write that fails (a full disk, a closed

@@ -26,12 +26,12 @@ TEST(BvlCommand, BadArgumentsGiveStatusTwoAndAClearLine) {
         std::vector<std::string> args;
         const char* says;
     } cases[] = {
-        {{}, "usage: bvl log"},
+        {{}, "Usage: bvl log"},
         {{"frobnicate"}, "bvl: 'frobnicate' is not a bvl command"},
         {{"--frob"}, "bvl: unknown option '--frob'"},
         {{"--version", "extra"}, "bvl: --version takes nothing after it ('extra')"},
         {{"--help", "log"}, "bvl: --help takes nothing after it ('log')"},
-        {{"log", "--frob"}, "bvl log: unknown option '--frob'\nusage: bvl log [DATABASE-DIR]"},
+        {{"log", "--frob"}, "bvl log: unknown option '--frob'\nUsage: bvl log [DATABASE-DIR]"},
         {{"log", dir, dir}, "bvl log: extra operand '"},
         {{"log", "--all", dir}, "bvl log: --all shows every database: give it no DATABASE-DIR"},
         {{"log", "/no/such/dir"}, "bvl log: /no/such/dir: no such directory (/no/such/dir)"},
@@ -41,11 +41,13 @@ TEST(BvlCommand, BadArgumentsGiveStatusTwoAndAClearLine) {
         {{"undo", "/no/such/dir"}, "bvl undo: /no/such/dir: no such directory"},
         {{"undo", plain}, "holds no STOCK.DIR"},
         {{"csv"},
-         "bvl csv: no OUT-DIR given\nusage: bvl csv [DATABASE-DIR] OUT-DIR\nTry 'bvl csv --help'."},
+         "bvl csv: no OUT-DIR given\nUsage: bvl csv [DATABASE-DIR] OUT-DIR\nTry 'bvl csv --help'."},
         {{"csv", dir, "out", "more"}, "bvl csv: extra operand 'more'"},
         {{"csv", "/no/such/dir", "out"}, "bvl csv: /no/such/dir: no such directory"},
         {{"csv", plain, "out"}, "holds no STOCK.DIR"},
         {{"csv", dir, dir}, "bvl csv: OUT-DIR is the database directory"},
+        {{"csv", dir, "-"}, "bvl csv: OUT-DIR must be a directory, not '-'"},
+        {{"csv", "-"}, "bvl csv: OUT-DIR must be a directory, not '-'"},
     };
     for (const auto& c : cases) {
         const auto got = bvlRun(c.args);
@@ -53,6 +55,7 @@ TEST(BvlCommand, BadArgumentsGiveStatusTwoAndAClearLine) {
         EXPECT_NE(got.err.find(c.says), std::string::npos) << got.err;
         EXPECT_EQ(got.out, "");
     }
+    EXPECT_FALSE(std::filesystem::exists("-")) << "bvl csv made a directory named -";
 }
 
 TEST(BvlCommand, HelpForTheCommandAndEachSubcommand) {
@@ -68,7 +71,7 @@ TEST(BvlCommand, HelpForTheCommandAndEachSubcommand) {
         const auto got = bvlRun(args);
         EXPECT_EQ(got.status, 0);
         EXPECT_EQ(got.err, "");
-        const std::string usage = args[0] == "--help" ? "usage: bvl log" : "usage: bvl " + args[0];
+        const std::string usage = args[0] == "--help" ? "Usage: bvl log" : "Usage: bvl " + args[0];
         EXPECT_NE(got.out.find(usage), std::string::npos) << got.out;
     }
 }

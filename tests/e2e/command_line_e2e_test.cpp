@@ -48,7 +48,7 @@ TEST_F(CommandLineE2e, HelpAndVersionAreWrittenWithoutAScreen) {
             EXPECT_NE(help.out.find(part), std::string::npos) << part;
         // The page installed beside the programs.
         const std::string page =
-            (installDir().parent_path() / "share/man/man1" / (name + ".1")).lexically_normal();
+            (installDir().parent_path() / "share/man/man1" / (name + ".1.gz")).lexically_normal();
         EXPECT_NE(help.out.find("Manual: man " + name + " (" + page + ")\n"), std::string::npos)
             << help.out;
         EXPECT_EQ(help.err, "");

@@ -126,12 +126,13 @@ TEST(MakeRunE2e, TheReadmesRoadFromTheUpdateToThePrinterFile) {
     // The shell's screen: the message, and where everything is.
     EXPECT_FALSE(s.altScreen());
     EXPECT_EQ(s.row(1), "BVL TERMINATED") << s.dump();
-    const std::string said = "The suite ran in C:\\STOCKS (" + (work / "c/STOCKS").string() +
-                             ").\r\nDrive C: " + (work / "c").string() +
-                             "   drive B: " + (work / "b").string() +
-                             "   printer: " + (work / "printer.txt").string() +
-                             "\r\nHistory and undo store: " + (work / "state/brandoval").string() +
-                             " (bvl needs XDG_STATE_HOME=" + (work / "state").string() + ")\r\n";
+    // The paths from the directory the run was started in: lines within 80 columns.
+    const std::string said =
+        "The suite ran in C:\\STOCKS (run/c/STOCKS).\r\n"
+        "Drive C: run/c   drive B: run/b\r\n"
+        "Printer: run/printer.txt\r\n"
+        "History and undo store: run/state/brandoval\r\n"
+        "For bvl: XDG_STATE_HOME=\"$PWD/run/state\" bvl log\r\n";
     const std::string& output = s.output();
     EXPECT_EQ(output.substr(output.size() - std::min(output.size(), said.size())), said);
 

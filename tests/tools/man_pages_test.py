@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """The manual pages as built: the version and the build's date in every
-footer, EXAMPLES in every page, the environment of bvl, and in the five
-programs' pages the history, XDG_STATE_HOME and bvl(1).
+footer, the gzipped copy that is installed the same page, EXAMPLES in every
+page, the environment of bvl, and in the five programs' pages the history,
+XDG_STATE_HOME and bvl(1). The pages of the source tree read as they stand
+(man -l): no placeholder left in them.
 
-    man_pages_test.py BUILT_MAN_DIR VERSION
+    man_pages_test.py BUILT_MAN_DIR VERSION SOURCE_MAN_DIR
 """
+import gzip
 import os
 import re
 import sys
@@ -19,11 +22,24 @@ def sections(text):
 
 
 def main():
-    man_dir, version = sys.argv[1], sys.argv[2]
+    man_dir, version, source_dir = sys.argv[1], sys.argv[2], sys.argv[3]
     failures = []
     for name in PROGRAMS + ["bvl"]:
         with open(os.path.join(man_dir, name + ".1"), encoding="utf-8") as f:
             text = f.read()
+        with gzip.open(os.path.join(man_dir, name + ".1.gz"), "rt", encoding="utf-8") as f:
+            if f.read() != text:
+                failures.append("%s: the gzipped page is not the page" % name)
+        with open(os.path.join(source_dir, name + ".1"), encoding="utf-8") as f:
+            source = f.read()
+        if "@" in source:
+            failures.append("%s: the source page holds a placeholder (@)" % name)
+        if source.splitlines()[0] != '.TH %s 1 "" "Brandoval utilities" "User commands"' % name.upper():
+            failures.append("%s: the source page's first line: %s" % (name, source.splitlines()[0]))
+        if source.split("\n", 1)[1] != text.split("\n", 1)[1]:
+            failures.append("%s: the built page differs from the source below its first line" % name)
+        if len(re.findall(r"^\.SH ", text, re.M)) != len(sections(text)):
+            failures.append("%s: a section stands twice" % name)
         th = re.search(r'^\.TH (\S+) 1 "(\d{4}-\d{2}-\d{2})" "Brandoval utilities (\S+)"', text, re.M)
         if not th or th.group(3) != version:
             failures.append("%s: the footer lacks the date or version %s: %s"
