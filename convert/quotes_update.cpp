@@ -1,5 +1,6 @@
 #include "quotes_update.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -249,25 +250,30 @@ void rehearse(const Run& run, const std::vector<RecordMet>& records) {
 }
 
 // The date the transfer file's quotes already stand under, when it was
-// added before: every record that names a daily datablock (one at least)
-// carries the high, low, close and volume of that datablock's newest quote,
-// and that quote is dated before the quotes date. The numbers are compared
-// as the datablock writes them. A datablock that cannot be read tells
-// nothing either way.
+// added before: of the records that name a daily datablock, those whose
+// datablock was last updated on the newest date any of them holds (which
+// must lie before the quotes date) carry exactly the high, low, close and
+// volume of that datablock's newest quote. The datablocks behind that date
+// (not in step at that update, never updated) and those that cannot be read
+// tell nothing either way. The numbers are compared as the datablock writes
+// them.
 std::optional<std::string> addedBefore(DatabaseChange& change, const std::vector<RecordMet>& met,
                                        const std::string& quotesDate) {
-    std::optional<std::string> standsUnder;
+    std::vector<std::pair<const RecordMet*, QuoteRecord>> newest;
+    std::string standsUnder;
     for (const auto& record : met) {
         if (!record.daily) continue;
-        const auto newest = change.newestQuotes(*record.daily, 1);
-        if (!newest) continue;
-        if (newest->empty()) return std::nullopt;
-        const QuoteRecord& last = newest->back();
-        if (last.date >= quotesDate) return std::nullopt;
-        const QuoteRecord carried{last.date, record.record.volume, record.record.high,
-                                  record.record.low, record.record.close};
+        const auto quotes = change.newestQuotes(*record.daily, 1);
+        if (!quotes || quotes->empty()) continue;
+        newest.emplace_back(&record, quotes->back());
+        standsUnder = std::max(standsUnder, quotes->back().date);
+    }
+    if (newest.empty() || standsUnder >= quotesDate) return std::nullopt;
+    for (const auto& [record, last] : newest) {
+        if (last.date != standsUnder) continue;
+        const QuoteRecord carried{last.date, record->record.volume, record->record.high,
+                                  record->record.low, record->record.close};
         if (quoteLine(carried) != quoteLine(last)) return std::nullopt;
-        if (!standsUnder) standsUnder = last.date;
     }
     return standsUnder;
 }

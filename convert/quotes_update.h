@@ -11,9 +11,10 @@
 // (missing, damaged) is passed over with its message, and the run goes on.
 //
 // A transfer file already added is recognised before anything is written:
-// every record that names a daily datablock carries exactly the high, low,
-// close and volume of that datablock's newest quote, dated before the quotes
-// date. The user is asked (UpdateView::addAgain) before it goes in again.
+// every record whose daily datablock was updated last on the database's
+// newest date (before the quotes date) carries exactly the high, low, close
+// and volume of that datablock's newest quote. The user is asked
+// (UpdateView::addAgain) before it goes in again.
 #pragma once
 
 #include <functional>

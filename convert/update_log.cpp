@@ -141,8 +141,8 @@ void UpdateLog::warning(long weekdays, bool goOn) {
 }
 
 void UpdateLog::addedBefore(const std::string& lastDate, bool goOn) {
-    line("warning shown: every record that names a daily datablock carries its newest quote, of " +
-         dateNamed(lastDate) + ": QUOTES.PRN was already added; answer " +
+    line("warning shown: QUOTES.PRN was already added, its records carry the newest quotes of " +
+         dateNamed(lastDate) + "; answer " +
          (goOn ? "Y, the run goes on" : "N, the run stops: nothing written"));
 }
 

@@ -36,9 +36,9 @@ class UpdateView {
     virtual void databaseNotOpened(DatabaseFault fault, const std::string& prefix) = 0;
     // The transfer file holds no record.
     virtual void noQuotes() = 0;
-    // Every record that names a daily datablock carries that datablock's
-    // newest quote, of `lastDate` (YYMMDD), before the quotes date: the
-    // transfer file was already added. True goes on, false ends the run with
+    // The transfer file was already added: its records carry the newest
+    // quotes of their datablocks, of `lastDate` (YYMMDD), before the quotes
+    // date. True goes on, false ends the run with
     // nothing written.
     virtual bool addAgain(const std::string& lastDate) = 0;
     // The pass over the records begins.
