@@ -122,7 +122,7 @@ std::optional<CalendarDate> cellDate(std::string_view text, SlashOrder order) {
 CellNumber cellNumber(std::string_view text, bool decimalComma) {
     std::string item = trimmed(text);
     if (item.empty() || item == "-" || lower(item) == "null") return {CellNumber::Kind::Empty};
-    if (decimalComma && item.find(',') != std::string::npos) {
+    if (decimalComma) {
         std::string plain;
         for (char ch : item)
             if (ch != '.') plain += ch == ',' ? '.' : ch;

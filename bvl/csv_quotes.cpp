@@ -24,10 +24,11 @@ bool endsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-// The file's name without ".csv" (any case).
+// The file's name without ".csv", ".txt" or ".tsv" (any case).
 std::string stemOf(std::string_view fileName) {
-    if (endsWith(lower(std::string(fileName)), ".csv"))
-        return std::string(fileName.substr(0, fileName.size() - 4));
+    const std::string name = lower(std::string(fileName));
+    for (const char* extension : {".csv", ".txt", ".tsv"})
+        if (endsWith(name, extension)) return std::string(fileName.substr(0, fileName.size() - 4));
     return std::string(fileName);
 }
 
@@ -184,7 +185,6 @@ void DayQuotes::read(const std::string& name, const std::string& fileName, std::
         return;
     }
     FileForm form;
-    form.decimalComma = separator != ',';
     std::map<std::string, size_t>& columns = form.columns;
     for (size_t i = 0; i < records[0].fields.size(); ++i)
         columns.emplace(columnName(records[0].fields[i]), i);
@@ -196,6 +196,17 @@ void DayQuotes::read(const std::string& name, const std::string& fileName, std::
                                  headerAsRead(records[0], separator));
             return;
         }
+    }
+    // Where the separator is not a comma, a comma in any number of the file
+    // makes it the decimal point, and points then group digits (9.180).
+    if (separator != ',') {
+        for (size_t r = 1; r < records.size() && !form.decimalComma; ++r)
+            for (const char* column : {"high", "low", "close", "volume"}) {
+                const size_t at = columns[column];
+                if (at < records[r].fields.size() &&
+                    records[r].fields[at].find(',') != std::string::npos)
+                    form.decimalComma = true;
+            }
     }
     // Dates with slashes: the order the option gives, or the one the file
     // shows (a first number above 12 is a day, a second one above 12 too).
