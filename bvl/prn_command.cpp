@@ -1,6 +1,7 @@
 // bvl prn: a Market Link file (QUOTES.PRN) for one date from CSV files of
 // quotes, ready for the update (BVLQT's choice 1, or bvl update).
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,8 +90,13 @@ std::optional<std::string> notWritable(const std::string& file) {
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
     if ((st.st_mode & 0222) == 0)
         return std::string("the file may not be written (mode ") + mode + ")";
-    if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0)
-        return std::string("the file may not be written by this user (mode ") + mode + ")";
+    if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
+        const struct passwd* user = ::getpwuid(::geteuid());
+        const std::string name =
+            user ? std::string(user->pw_name) : "of id " + std::to_string(::geteuid());
+        return "permission denied: the file may not be written by user " + name + " (mode " + mode +
+               ")";
+    }
     return std::nullopt;
 }
 
