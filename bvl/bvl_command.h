@@ -37,6 +37,8 @@ struct UpdateOptions {
     std::optional<std::filesystem::path> transferFile;  // unset: QUOTES.PRN of the database
     std::string transferName;                           // as the messages name it
     std::string directoryName;                          // the database directory, for messages
+    bool addAgain = false;  // answers the warning that the file was already added
+    bool dryRun = false;    // shows the run and writes nothing
 };
 // The update of the database that `files` has as the root of C:.
 int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std::ostream& err);

@@ -1,8 +1,7 @@
 #include "csv_quotes.h"
 
+#include <cctype>
 #include <cmath>
-
-#include "numbers.h"
 
 namespace bvl::cli {
 
@@ -10,8 +9,9 @@ namespace {
 
 std::string trimmed(std::string_view text) {
     size_t from = 0, to = text.size();
-    while (from < to && (text[from] == ' ' || text[from] == '\t')) ++from;
-    while (to > from && (text[to - 1] == ' ' || text[to - 1] == '\t')) --to;
+    auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r'; };
+    while (from < to && blank(text[from])) ++from;
+    while (to > from && blank(text[to - 1])) --to;
     return std::string(text.substr(from, to - from));
 }
 
@@ -25,10 +25,11 @@ bool endsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-// The file's name without ".csv" (any case).
+// The file's name without ".csv", ".txt" or ".tsv" (any case).
 std::string stemOf(std::string_view fileName) {
-    if (endsWith(lower(std::string(fileName)), ".csv"))
-        return std::string(fileName.substr(0, fileName.size() - 4));
+    const std::string name = lower(std::string(fileName));
+    for (const char* extension : {".csv", ".txt", ".tsv"})
+        if (endsWith(name, extension)) return std::string(fileName.substr(0, fileName.size() - 4));
     return std::string(fileName);
 }
 
@@ -41,20 +42,11 @@ bool writableTicker(std::string_view ticker) {
     return true;
 }
 
-// A quote's number: a finite single-precision value.
-std::optional<float> quoteNumber(std::string_view text) {
-    const std::string item = trimmed(text);
-    if (item.empty()) return std::nullopt;
-    const auto value = parseSingle(item);
-    if (!value || !std::isfinite(*value)) return std::nullopt;
-    return value;
-}
-
 constexpr const char* kNeeded[] = {"date", "high", "low", "close", "volume"};
 
 }  // namespace
 
-std::vector<CsvRecord> csvRecords(std::string_view bytes) {
+std::vector<CsvRecord> csvRecords(std::string_view bytes, char separator) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     std::vector<CsvRecord> records;
     CsvRecord current;
@@ -89,7 +81,7 @@ std::vector<CsvRecord> csvRecords(std::string_view bytes) {
         if (ch == '"' && !fieldStarted) {
             quoted = true;
             fieldStarted = true;
-        } else if (ch == ',') {
+        } else if (ch == separator) {
             current.fields.push_back(std::move(field));
             field.clear();
             fieldStarted = false;
@@ -100,7 +92,7 @@ std::vector<CsvRecord> csvRecords(std::string_view bytes) {
             endRecord();
         } else {
             field += ch;
-            if (ch != ' ' && ch != '\t') fieldStarted = true;
+            if (ch != ' ' && (ch != '\t' || separator == '\t')) fieldStarted = true;
         }
     }
     if (!field.empty() || !current.fields.empty()) endRecord();
@@ -132,39 +124,137 @@ void DayQuotes::unreadable(const std::string& name, const std::string& why) {
     problems_.push_back(name + ": " + why);
 }
 
+std::string DayQuotes::ticker(std::string_view text) const {
+    if (reading_.ticker) return tickerOf(*reading_.ticker);
+    std::string ticker = tickerOf(text);
+    const std::string suffix = tickerOf(reading_.suffix);
+    if (!suffix.empty() && ticker.size() > suffix.size() && endsWith(ticker, suffix))
+        ticker.resize(ticker.size() - suffix.size());
+    return ticker;
+}
+
+namespace {
+
+// A header cell shown in a message: at most 40 characters.
+std::string shownCell(const std::string& text) {
+    return text.size() <= 40 ? text : text.substr(0, 40) + "...";
+}
+
+// The header as read, for a refusal: "read one column 'Date:Open:High'
+// (separator ','): is the separator ':'?", or "read 3 columns 'a', 'b',
+// 'c' (separator ';')".
+std::string headerAsRead(const CsvRecord& header, char separator) {
+    const auto& cells = header.fields;
+    std::string text;
+    if (cells.size() == 1) {
+        text = "read one column '" + shownCell(cells[0]) + "' (separator " +
+               separatorName(separator) + ")";
+        // The punctuation the one cell holds most often may be the separator.
+        std::map<char, int> counts;
+        for (char ch : cells[0])
+            if (ch > ' ' && ch < 127 && !std::isalnum(static_cast<unsigned char>(ch)) &&
+                ch != '_' && ch != '<' && ch != '>' && ch != '"' && ch != '.')
+                ++counts[ch];
+        char likely = 0;
+        int most = 0;
+        for (const auto& [ch, n] : counts)
+            if (n > most) likely = ch, most = n;
+        if (likely)
+            text +=
+                std::string(": is the separator '") + likely + "'? (--separator '" + likely + "')";
+        return text;
+    }
+    text = "read " + std::to_string(cells.size()) + " columns ";
+    for (size_t i = 0; i < cells.size() && i < 8; ++i)
+        text += (i ? ", '" : "'") + shownCell(trimmed(cells[i])) + "'";
+    if (cells.size() > 8) text += ", ...";
+    return text + " (separator " + separatorName(separator) + ")";
+}
+
+bool dailyPeriod(const std::string& period) {
+    const std::string p = lower(period);
+    return p.empty() || p == "d" || p == "1d" || p == "daily";
+}
+
+}  // namespace
+
 void DayQuotes::read(const std::string& name, const std::string& fileName, std::string_view bytes) {
-    const auto records = csvRecords(bytes);
+    const char separator = reading_.separator ? reading_.separator : separatorOf(bytes);
+    const auto records = csvRecords(bytes, separator);
     if (records.empty()) {
         unreadable(name, "empty: no header row");
         return;
     }
-    std::map<std::string, size_t> columns;
+    FileForm form;
+    std::map<std::string, size_t>& columns = form.columns;
     for (size_t i = 0; i < records[0].fields.size(); ++i)
-        columns.emplace(lower(trimmed(records[0].fields[i])), i);
+        columns.emplace(columnName(records[0].fields[i]), i);
     for (const char* needed : kNeeded) {
         if (!columns.count(needed)) {
             unreadable(name, std::string("no '") + needed +
                                  "' column in the header (date, high, low, close and volume "
-                                 "are needed)");
+                                 "are needed): " +
+                                 headerAsRead(records[0], separator));
+            return;
+        }
+    }
+    // Where the separator is not a comma, a comma in any number of the file
+    // makes it the decimal point, and points then group digits (9.180).
+    if (separator != ',') {
+        for (size_t r = 1; r < records.size() && !form.decimalComma; ++r)
+            for (const char* column : {"high", "low", "close", "volume"}) {
+                const size_t at = columns[column];
+                if (at < records[r].fields.size() &&
+                    records[r].fields[at].find(',') != std::string::npos)
+                    form.decimalComma = true;
+            }
+    }
+    // Dates with slashes: the order the option gives, or the one the file
+    // shows (a first number above 12 is a day, a second one above 12 too).
+    form.slashOrder = reading_.slashOrder;
+    if (form.slashOrder == SlashOrder::Unknown) {
+        bool dayFirst = false, monthFirst = false;
+        std::string example;
+        const size_t at = columns["date"];
+        for (size_t r = 1; r < records.size(); ++r) {
+            if (at >= records[r].fields.size()) continue;
+            const std::string cell = trimmed(records[r].fields[at]);
+            const auto pair = slashNumbers(cell);
+            if (!pair) continue;
+            if (example.empty()) example = cell;
+            if (pair->first > 12) dayFirst = true;
+            if (pair->second > 12) monthFirst = true;
+        }
+        if (dayFirst && monthFirst) {
+            unreadable(name, "its dates with slashes have days both first and second ('" + example +
+                                 "' ...): give --date-format M/D/YYYY or D/M/YYYY");
+            return;
+        }
+        if (dayFirst) form.slashOrder = SlashOrder::DayFirst;
+        if (monthFirst) form.slashOrder = SlashOrder::MonthFirst;
+        if (!example.empty() && form.slashOrder == SlashOrder::Unknown) {
+            unreadable(name, "its dates such as '" + example +
+                                 "' read as M/D/YYYY or as D/M/YYYY, and no day above 12 "
+                                 "tells which: give --date-format M/D/YYYY or D/M/YYYY");
             return;
         }
     }
     std::string fileTicker;
-    const bool tickerColumn = columns.count("ticker") || columns.count("symbol");
+    const bool tickerColumn = columns.count("ticker") > 0 && !reading_.ticker;
     if (!tickerColumn) {
         std::string stem = stemOf(fileName);
         // bvl csv names the daily datablock of IBM IBM_D.csv.
         if (endsWith(lower(stem), "_d")) stem.resize(stem.size() - 2);
-        fileTicker = tickerOf(stem);
+        fileTicker = ticker(stem);
         if (!writableTicker(fileTicker)) {
-            unreadable(name, "the file's name gives the ticker '" + fileTicker +
+            unreadable(name, std::string(reading_.ticker ? "--ticker" : "the file's name") +
+                                 " gives the ticker '" + fileTicker +
                                  "', which cannot stand in a Market Link file");
             return;
         }
         // The file's security is met even when no row follows.
         security(fileTicker);
     }
-    if (tickerColumn && !columns.count("ticker")) columns["ticker"] = columns["symbol"];
     // bvl csv's own files name the ticker and the period in every row; one
     // without rows (a datablock without quotes) still names its security.
     const bool periodColumn = columns.count("period") > 0;
@@ -172,39 +262,44 @@ void DayQuotes::read(const std::string& name, const std::string& fileName, std::
         std::string stem = stemOf(fileName);
         if (endsWith(lower(stem), "_d")) {
             stem.resize(stem.size() - 2);
-            if (writableTicker(tickerOf(stem))) security(tickerOf(stem));
+            if (writableTicker(ticker(stem))) security(ticker(stem));
         }
     }
     for (size_t r = 1; r < records.size(); ++r) {
-        std::string ticker = fileTicker;
+        std::string rowTicker = fileTicker;
         if (periodColumn) {
             const auto& fields = records[r].fields;
             const size_t at = columns["period"];
-            const std::string period = at < fields.size() ? trimmed(fields[at]) : "";
-            if (!period.empty() && period != "D" && period != "d") continue;
+            if (!dailyPeriod(at < fields.size() ? trimmed(fields[at]) : "")) continue;
         }
         if (tickerColumn) {
             const auto& fields = records[r].fields;
             const size_t at = columns["ticker"];
-            ticker = at < fields.size() ? tickerOf(trimmed(fields[at])) : "";
-            if (!writableTicker(ticker)) {
+            rowTicker = at < fields.size() ? ticker(trimmed(fields[at])) : "";
+            if (!writableTicker(rowTicker)) {
                 problems_.push_back(name + ":" + std::to_string(records[r].line) +
-                                    ": the ticker '" + ticker +
+                                    ": the ticker '" + rowTicker +
                                     "' cannot stand in a Market Link file");
                 continue;
             }
         }
-        row(name, records[r], ticker, columns);
+        row(name, records[r], rowTicker, form);
     }
+    if (form.withoutNumbers > 0)
+        notes_.push_back(name + ": " + std::to_string(form.withoutNumbers) +
+                         (form.withoutNumbers == 1 ? " row" : " rows") +
+                         " without numbers (null, empty or -) passed over, the first at line " +
+                         std::to_string(form.firstWithoutNumbers));
 }
 
 void DayQuotes::row(const std::string& name, const CsvRecord& record, const std::string& ticker,
-                    const std::map<std::string, size_t>& columns) {
+                    FileForm& form) {
     const std::string where = name + ":" + std::to_string(record.line);
     Security& security = this->security(ticker);
     auto cell = [&](const char* column) -> std::optional<std::string> {
-        const auto found = columns.find(column);
-        if (found == columns.end() || found->second >= record.fields.size()) return std::nullopt;
+        const auto found = form.columns.find(column);
+        if (found == form.columns.end() || found->second >= record.fields.size())
+            return std::nullopt;
         return trimmed(record.fields[found->second]);
     };
     const auto dateCell = cell("date");
@@ -212,10 +307,25 @@ void DayQuotes::row(const std::string& name, const CsvRecord& record, const std:
         problems_.push_back(where + ": the row has fewer fields than the header");
         return;
     }
-    const auto date = parseDateText(*dateCell);
+    const auto date = cellDate(*dateCell, form.slashOrder);
     if (!date) {
         problems_.push_back(where + ": the date '" + *dateCell + "' is not a date");
         return;
+    }
+    // A row without numbers (a day without trading, as some sources give
+    // it) is passed over, whatever its date.
+    struct {
+        const char* column;
+        CellNumber number;
+    } numbers[] = {{"high", {}}, {"low", {}}, {"close", {}}, {"volume", {}}};
+    for (auto& n : numbers) {
+        const auto text = cell(n.column);
+        n.number =
+            text ? cellNumber(*text, form.decimalComma) : CellNumber{CellNumber::Kind::NotANumber};
+        if (text && n.number.kind == CellNumber::Kind::Empty) {
+            if (form.withoutNumbers++ == 0) form.firstWithoutNumbers = record.line;
+            return;
+        }
     }
     if (!(*date == date_)) return;
     if (security.quote || security.refused) {
@@ -227,26 +337,36 @@ void DayQuotes::row(const std::string& name, const CsvRecord& record, const std:
         return;
     }
     security.where = where;
-    Quote quote{ticker};
-    struct {
-        const char* column;
-        float* value;
-    } numbers[] = {{"high", &quote.high},
-                   {"low", &quote.low},
-                   {"close", &quote.close},
-                   {"volume", &quote.volume}};
+    auto refuse = [&](const std::string& why) {
+        problems_.push_back(where + ": " + why);
+        security.refused = true;
+    };
     for (const auto& n : numbers) {
-        const auto text = cell(n.column);
-        const auto value = text ? quoteNumber(*text) : std::nullopt;
-        if (!value) {
-            problems_.push_back(where + ": the " + n.column + " '" + text.value_or("") +
-                                "' is not a number");
-            security.refused = true;
-            return;
+        const std::string text = cell(n.column).value_or("");
+        switch (n.number.kind) {
+            case CellNumber::Kind::Number:
+                continue;
+            case CellNumber::Kind::TooLarge:
+                return refuse(std::string("the ") + n.column + " '" + text +
+                              "' is too large (a datablock holds up to 3.402823E+38)");
+            case CellNumber::Kind::Negative:
+                return refuse(std::string("the ") + n.column + " '" + text + "' is negative");
+            default:
+                return refuse(std::string("the ") + n.column + " '" + text + "' is not a number");
         }
-        *n.value = *value;
     }
-    if (const auto open = cell("open")) quote.open = quoteNumber(*open).value_or(0);
+    Quote quote{ticker};
+    quote.high = numbers[0].number.value;
+    quote.low = numbers[1].number.value;
+    quote.close = numbers[2].number.value;
+    quote.volume = numbers[3].number.value;
+    if (quote.high < quote.low)
+        return refuse("the high '" + cell("high").value_or("") + "' is below the low '" +
+                      cell("low").value_or("") + "'");
+    if (const auto open = cell("open")) {
+        const CellNumber number = cellNumber(*open, form.decimalComma);
+        if (number.kind == CellNumber::Kind::Number) quote.open = number.value;
+    }
     security.quote = quote;
 }
 

@@ -1,12 +1,15 @@
 // One day's quotes out of CSV files, for a Market Link file (QUOTES.PRN).
 //
-// A file's first row names its columns, case-blind: date, high, low, close
-// and volume are needed; open is taken for the record's first unused number
-// where it reads; adj close and any other column are not used; ticker or
-// symbol, where present, gives each row's security, else the file's name
-// does (IBM.csv, and bvl csv's own IBM_D.csv). Dates as 1987-07-10, 19870710
-// or 870710. Fields after RFC 4180 (double quotes, doubled inside), lines
-// ended by CR LF or LF, a UTF-8 byte order mark at the start passed over.
+// A file's first row names its columns (csv_dialect.h: any case, angle
+// brackets or not): date, high, low, close and volume are needed; open is
+// taken for the record's first unused number where it reads; a period
+// column passes over rows of another period than daily; any other column is
+// not used; ticker or symbol, where present, gives each row's security,
+// else the file's name does (IBM.csv, and bvl csv's own IBM_D.csv). The
+// separator is the one the header line shows; fields after RFC 4180 (double
+// quotes, doubled inside), lines ended by CR LF or LF, a UTF-8 byte order
+// mark at the start passed over. A row without numbers (null, empty, -) is
+// passed over and counted.
 #pragma once
 
 #include <map>
@@ -15,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "csv_dialect.h"
 #include "date_argument.h"
 
 namespace bvl::cli {
@@ -24,7 +28,7 @@ struct CsvRecord {
     std::vector<std::string> fields;
     int line = 0;
 };
-std::vector<CsvRecord> csvRecords(std::string_view bytes);
+std::vector<CsvRecord> csvRecords(std::string_view bytes, char separator = ',');
 
 // The ticker as the transfer file's reader takes it: upper-cased, its blanks
 // removed.
@@ -35,9 +39,19 @@ std::string tickerOf(std::string_view text);
 // directory.csv.
 bool notDailyQuotes(std::string_view fileName);
 
+// How the securities' names and the dates are taken where a file does not
+// tell.
+struct CsvReading {
+    std::optional<std::string> ticker;            // every row's ticker (one file)
+    std::string suffix;                           // removed from the tickers' ends: ".US"
+    SlashOrder slashOrder = SlashOrder::Unknown;  // of 7/10/1987; Unknown: the file's
+    char separator = 0;                           // 0: the one the header line shows
+};
+
 class DayQuotes {
   public:
-    explicit DayQuotes(CalendarDate date) : date_(date) {}
+    explicit DayQuotes(CalendarDate date, CsvReading reading = {})
+        : date_(date), reading_(std::move(reading)) {}
 
     // Reads one file: `name` as the messages name it, `fileName` its last
     // path part (the security's ticker when the file has no ticker column).
@@ -59,6 +73,9 @@ class DayQuotes {
     std::vector<std::string> leftOut() const;
     // Rows and files that could not be read, each a line for stderr.
     const std::vector<std::string>& problems() const { return problems_; }
+    // What was passed over without refusing anything (rows without
+    // numbers), each a line for stderr.
+    const std::vector<std::string>& notes() const { return notes_; }
 
   private:
     struct Security {
@@ -67,10 +84,20 @@ class DayQuotes {
         bool refused = false;
     };
     Security& security(const std::string& ticker);
+    struct FileForm {
+        std::map<std::string, size_t> columns;
+        bool decimalComma = false;
+        SlashOrder slashOrder = SlashOrder::Unknown;
+        long withoutNumbers = 0;
+        int firstWithoutNumbers = 0;
+    };
+    std::string ticker(std::string_view text) const;
     void row(const std::string& name, const CsvRecord& record, const std::string& ticker,
-             const std::map<std::string, size_t>& columns);
+             FileForm& form);
 
     CalendarDate date_;
+    CsvReading reading_;
+    std::vector<std::string> notes_;
     std::vector<std::string> order_;
     std::map<std::string, Security> securities_;
     std::vector<std::string> problems_;

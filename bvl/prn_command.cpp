@@ -1,5 +1,11 @@
 // bvl prn: a Market Link file (QUOTES.PRN) for one date from CSV files of
 // quotes, ready for the update (BVLQT's choice 1, or bvl update).
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include "bvl_command.h"
@@ -16,36 +22,86 @@ constexpr size_t kMostRecords = 120;  // the records the update holds
 
 const CommandSyntax kPrn{
     "prn",
-    "Usage: bvl prn --date DATE [-o FILE] CSV-FILE...\n",
+    "Usage: bvl prn --date DATE [-o FILE] [--ticker NAME] [--suffix TEXT]\n"
+    "               [--date-format M/D/YYYY|D/M/YYYY] [--separator CHAR] CSV-FILE...\n",
     "Writes a Market Link file for DATE (1987-07-10, 19870710 or 870710; the\n"
     "years 1985-1999) from CSV files of quotes: one record per security with a\n"
-    "row for that date, in the order met, into FILE (replaced whole), or to\n"
-    "standard output (without -o, or -o -). The update then adds it with\n"
-    "that date as quotes date: bvl update --date DATE, or BVLQT after choice\n"
-    "2 has set it.\n"
+    "row for that date, in the order met, into FILE (replaced whole, keeping\n"
+    "its mode; a new one gets 0666 less the umask), or to standard output\n"
+    "(without -o, or -o -). The update then adds it with that date as quotes\n"
+    "date: bvl update --date DATE, or BVLQT after choice 2 has set it.\n"
     "\n"
-    "A file's first row names its columns, in any case: date, high, low,\n"
-    "close and volume are needed; open, adj close and others are not used.\n"
-    "A ticker or symbol column gives each row's security; without one the\n"
-    "file's name does (IBM.csv, or IBM_D.csv as bvl csv writes it). Tickers\n"
-    "are upper-cased and their blanks removed. bvl csv's weekly and monthly\n"
-    "files (TICKER_W.csv, TICKER_M.csv) and its directory.csv are passed over.\n"
+    "A file's first row names its columns, in any case, with or without angle\n"
+    "brackets (<DATE>): date, high, low, close and volume (or vol) are needed;\n"
+    "open, adj close and others are not used; a period (or per) column passes\n"
+    "over the rows of another period than daily. A ticker or symbol column\n"
+    "gives each row's security; without one the file's name does (IBM.csv, or\n"
+    "IBM_D.csv as bvl csv writes it). Tickers are upper-cased and their blanks\n"
+    "removed. bvl csv's weekly and monthly files (TICKER_W.csv, TICKER_M.csv)\n"
+    "and its directory.csv are passed over.\n"
+    "\n"
+    "The separator is the one of , ; tab | that the header line holds most;\n"
+    "where it is not a comma, a decimal comma is read (47,875). Quoted fields,\n"
+    "a byte order mark and CR LF are read. Dates as 1987-07-10 (a time and a\n"
+    "zone behind it passed over), 19870710, 870710, 10.07.1987, or 7/10/1987\n"
+    "where a day above 12 in the file tells the order. Rows without numbers\n"
+    "(null, empty, -) are passed over and counted.\n"
     "\n"
     "A security with no readable row for DATE is left out and named on\n"
-    "standard error, as is every row that cannot be read (file:line).\n"
+    "standard error, as is every row that cannot be read (file:line, the\n"
+    "column and its text): a number that is none, too large for a datablock\n"
+    "or negative, a high below the low.\n"
     "Status: 0 every security written, 1 some left out or refused (or more\n"
-    "than 120, which a Market Link file cannot hold: nothing written),\n"
-    "2 bad arguments.\n"
+    "than 120, which a Market Link file cannot hold: nothing written; or FILE\n"
+    "may not be written), 2 bad arguments (FILE one of the CSV files among\n"
+    "them).\n"
     "\n"
     "Options:\n"
     "      --date DATE    the date of the quotes to write\n"
-    "  -o, --output FILE  the file to write (-: standard output, as without it)\n"
+    "  -o, --output FILE  the Market Link file (-: standard output, as without\n"
+    "                     it; never one of the CSV files)\n"
+    "      --ticker NAME  NAME is the ticker of every row (one CSV-FILE only)\n"
+    "      --suffix TEXT  TEXT is removed from the end of every ticker, in any\n"
+    "                     case: --suffix .US makes AA.US AA, --suffix _US makes\n"
+    "                     aa_us_d.csv AA\n"
+    "      --date-format M/D/YYYY|D/M/YYYY  the order of dates with slashes,\n"
+    "                     where no day above 12 in the file tells it\n"
+    "      --separator CHAR  the separator of every CSV-FILE (one character,\n"
+    "                     or tab), where the header line does not show it\n"
     "  -h, --help         shows this help\n",
     {},
     1,
     1000000,
     "no CSV-FILE given",
-    {"--date", "-o", "--output"}};
+    {"--date", "-o", "--output", "--ticker", "--suffix", "--date-format", "--separator"}};
+
+// Whether two paths name the same file (device and inode).
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Why an existing file may not be replaced by this user: none when it may.
+// Root may write any file, but a file that no one may write (0444) was made
+// so on purpose, and is kept.
+std::optional<std::string> notWritable(const std::string& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    if ((st.st_mode & 0222) == 0)
+        return std::string("the file may not be written (mode ") + mode + ")";
+    if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
+        const struct passwd* user = ::getpwuid(::geteuid());
+        const std::string name =
+            user ? std::string(user->pw_name) : "of id " + std::to_string(::geteuid());
+        return "permission denied: the file may not be written by user " + name + " (mode " + mode +
+               ")";
+    }
+    return std::nullopt;
+}
 
 std::string transferText(const std::vector<DayQuotes::Quote>& quotes) {
     ItemWriter out;
@@ -84,7 +140,40 @@ int prnCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         return kBadArguments;
     }
 
-    DayQuotes day(*parseDateText(*date));
+    CsvReading reading;
+    if (const auto ticker = value("--ticker")) {
+        if (ticker->empty()) return refuseArguments(kPrn, "--ticker: an empty name", err);
+        if (split->operands.size() > 1)
+            return refuseArguments(kPrn, "--ticker names the security of one CSV-FILE only", err);
+        reading.ticker = *ticker;
+    }
+    if (const auto suffix = value("--suffix")) reading.suffix = *suffix;
+    if (const auto format = value("--date-format")) {
+        const auto order = slashOrderNamed(*format);
+        if (!order)
+            return refuseArguments(
+                kPrn, "--date-format: '" + *format + "' is neither M/D/YYYY nor D/M/YYYY", err);
+        reading.slashOrder = *order;
+    }
+    if (const auto separator = value("--separator")) {
+        if (*separator == "tab" || *separator == "\\t")
+            reading.separator = '\t';
+        else if (separator->size() == 1 && (*separator)[0] != '"' && (*separator)[0] != '\n')
+            reading.separator = (*separator)[0];
+        else
+            return refuseArguments(
+                kPrn, "--separator: '" + *separator + "' is not one character (or tab)", err);
+    }
+    if (output && *output != "-") {
+        for (const auto& operand : split->operands)
+            if (sameFile(*output, operand)) {
+                err << "bvl prn: -o " << *output << " is the CSV file " << operand
+                    << ": a Market Link file never replaces its own input; nothing written\n";
+                return kBadArguments;
+            }
+    }
+
+    DayQuotes day(*parseDateText(*date), reading);
     for (const auto& operand : split->operands) {
         const std::filesystem::path path = operand;
         const std::string fileName = path.filename().string();
@@ -101,6 +190,7 @@ int prnCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
 
     int status = kDone;
+    for (const auto& note : day.notes()) err << "bvl prn: " << note << "\n";
     for (const auto& problem : day.problems()) {
         err << "bvl prn: " << problem << "\n";
         status = kFailed;
@@ -124,6 +214,10 @@ int prnCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!output || *output == "-") {
         out << bytes;
         return status;
+    }
+    if (const auto why = notWritable(*output)) {
+        err << "bvl prn: " << *output << ": " << *why << "; nothing written\n";
+        return kFailed;
     }
     try {
         host::replaceFile(host::absolutePath(*output), bytes);

@@ -2,6 +2,8 @@
 // through the same run as BVLQT's choice 1 (quotes_update.h): the lines
 // BVLQT would show go to standard output, what stops the run to standard
 // error.
+#include <cstdio>
+
 #include "bvl_command.h"
 #include "change_records.h"
 #include "command_line.h"
@@ -17,7 +19,8 @@ namespace {
 
 const CommandSyntax kUpdate{
     "update",
-    "Usage: bvl update [--date DATE] [--file FILE] [--yes] [DATABASE-DIR]\n",
+    "Usage: bvl update [--date DATE] [--file FILE] [--yes] [--add-again] [--dry-run]\n"
+    "                  [DATABASE-DIR]\n",
     "Adds the quotes of a Market Link file to the database in DATABASE-DIR (by\n"
     "default the one CONFIG.DAT in the working directory names), as BVLQT's\n"
     "choice 1 does: a daily quote for every security whose daily datablock is\n"
@@ -27,26 +30,47 @@ const CommandSyntax kUpdate{
     "by default. It must be a weekday of 1985-1999.\n"
     "\n"
     "Each datablock's line (UPDATING AA, D, ...) goes to standard output, then\n"
-    "UPDATE COMPLETED. When the first datablock behind is more than one trading\n"
-    "day behind, the warning is printed and nothing is written, unless --yes\n"
-    "answers it. A write that fails stops the run and puts every file back:\n"
-    "the database is as before.\n"
+    "UPDATE COMPLETED and a summary: the daily and weekly quotes added, the\n"
+    "datablocks they went into, and the records passed over by reason with\n"
+    "their first tickers (passed over 1 record: no such ticker AA_US).\n"
     "\n"
-    "Status: 0 completed, 1 nothing written (the warning without --yes, a\n"
-    "weekend date, the file unreadable, the database in use or failing) or\n"
-    "some datablock could not be updated, 2 bad arguments (a directory\n"
-    "without STOCK.DIR among them).\n"
+    "Before anything is written, two warnings may stop the run:\n"
+    "  the gap: the first datablock behind is more than one trading day\n"
+    "      behind; --yes goes on;\n"
+    "  the file already added: its records carry exactly the newest quotes\n"
+    "      of the datablocks last updated, dated before DATE (a QUOTES.PRN\n"
+    "      not fetched anew); --add-again adds it again under DATE.\n"
+    "Without its option the run stops there: nothing is written, standard\n"
+    "error says why and the history what was refused. A write that fails\n"
+    "stops the run and puts every file back: the database is as before.\n"
+    "\n"
+    "Status: 0 completed with quotes added, 1 no quote added or nothing\n"
+    "written (a warning without its option, a weekend date, the file\n"
+    "unreadable, the database in use or failing) or some datablock could not\n"
+    "be updated, 2 bad arguments (a directory without STOCK.DIR among them).\n"
     "\n"
     "Options:\n"
     "      --date DATE  the quotes date (by default today's)\n"
     "      --file FILE  the Market Link file (by default the database's QUOTES.PRN)\n"
-    "  -y, --yes        answers the warning of a database more than a day behind\n"
+    "  -y, --yes        answers the gap warning: goes on when the database is\n"
+    "                   more than a day behind\n"
+    "      --add-again  answers the warning that the file was already added:\n"
+    "                   adds it again under DATE\n"
+    "      --dry-run    prints what the run would print, with the quotes each\n"
+    "                   datablock would get, and writes nothing at all (no file,\n"
+    "                   no journal, no history line); the status is the run's\n"
     "  -h, --help       shows this help\n",
-    {"--yes", "-y"},
+    {"--yes", "-y", "--add-again", "--dry-run"},
     0,
     1,
     "",
     {"--date", "--file"}};
+
+std::string numberText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
 
 // The run's lines, as BVLQT would show them.
 class UpdateLines : public UpdateView {
@@ -82,6 +106,25 @@ class UpdateLines : public UpdateView {
              << "; nothing written\n";
     }
     void noQuotes() override { out_ << "NO QUOTES IN MARKET LINK FILE\n"; }
+    bool addAgain(const std::string& lastDate) override {
+        const std::string warning =
+            "WARNING - QUOTES IN MARKET LINK FILE ALREADY IN DATABASE AS OF " + lastDate;
+        if (options_.addAgain) {
+            out_ << warning << "\n";
+            return true;
+        }
+        err_ << "bvl update: " << warning << ": nothing written (--add-again adds them again as of "
+             << isoText(*parseDateText(options_.quotesDate)) << ")\n";
+        return false;
+    }
+    void quotesAdded(std::string_view, std::string_view period,
+                     const std::vector<QuoteRecord>& quotes) override {
+        if (!options_.dryRun) return;
+        for (const auto& q : quotes)
+            out_ << "  " << (period == kWeekly ? "weekly" : "daily") << " quote " << q.date
+                 << ": high " << numberText(q.high) << ", low " << numberText(q.low) << ", close "
+                 << numberText(q.close) << ", volume " << numberText(q.volume) << "\n";
+    }
     void updating() override {}
     bool goOnAfterGap(long weekdays) override {
         out_ << "WARNING - " << weekdays << " weekdays since last database update\n";
@@ -121,14 +164,17 @@ int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std
             if (!bytes) throw FileError(FileFault::NotFound, options.transferName);
             return *bytes;
         };
+    request.dryRun = options.dryRun;
     const UpdateOutcome outcome = runQuotesUpdate(files, request, lines);
-    switch (outcome.end) {
-        case UpdateEnd::Completed:
-        case UpdateEnd::NoQuotes:
-            return outcome.datablockFaults ? kFailed : kDone;
-        default:
-            return kFailed;
+    if (outcome.end != UpdateEnd::Completed && outcome.end != UpdateEnd::NoQuotes) return kFailed;
+    out << outcome.summary.line(options.dryRun) << "\n";
+    if (options.dryRun) out << "dry run: nothing written\n";
+    if (outcome.summary.quotes() == 0) {
+        err << "bvl update: no quote " << (options.dryRun ? "would be" : "was") << " added to "
+            << options.directoryName << "\n";
+        return kFailed;
     }
+    return outcome.datablockFaults ? kFailed : kDone;
 }
 
 int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -137,6 +183,8 @@ int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::
     const Arguments* split = &*parsed.arguments;
     UpdateOptions options;
     options.yes = split->options.count("--yes") || split->options.count("-y");
+    options.addAgain = split->has("--add-again");
+    options.dryRun = split->has("--dry-run");
     std::string why;
     if (const auto date = split->values.find("--date"); date != split->values.end()) {
         const auto text = quotesDateArgument(date->second, why);
@@ -174,6 +222,22 @@ int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (!options.transferFile) options.transferName = (*directory / kTransferFile).string();
 
     Files files({{'C', *directory}});
+    if (options.dryRun) {
+        // The next change rolls back a change cut short first: a write that
+        // a dry run must not make, and a database it cannot foresee.
+        bool left = false;
+        try {
+            left = files.exists(std::string(kDatabasePrefix) + kJournalFile);
+        } catch (const FileError&) {
+        }
+        if (left) {
+            err << "bvl update: " << options.directoryName << ": " << kJournalFile
+                << " is left by a change cut short, which the next program rolls back "
+                   "first; a dry run writes nothing (see 'bvl journal')\n";
+            return kFailed;
+        }
+        return runUpdate(files, options, out, err);
+    }
     // The change goes into the history and the undo store, as BVLQT's does.
     installChangeRecords();
     status = runUpdate(files, options, out, err);

@@ -1,5 +1,6 @@
 #include "quotes_update.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -92,8 +93,15 @@ void accessFault(Run& run, std::string_view ticker, std::string_view period) {
 // The quotes of one datablock, logged; whether the run goes on.
 Next update(Run& run, std::string_view period, size_t position,
             const std::vector<QuoteRecord>& quotes) {
+    const DirectoryEntry before = run.change.directory().entries[position];
     const DatablockUpdate done = updateDatablock(run.view, run.change, position, quotes);
     run.log.datablock(period, quotes.back().date, done.outcome);
+    if (done.outcome == DatablockOutcome::Appended || done.outcome == DatablockOutcome::Rewritten) {
+        std::vector<QuoteRecord> later;
+        for (const auto& quote : quotes)
+            if (quote.date > before.lastDate) later.push_back(quote);
+        run.view.quotesAdded(before.ticker, before.period, later);
+    }
     if (done.outcome == DatablockOutcome::AccessError) run.datablockFaults = true;
     return done.writeFailed ? Next::WriteFailed : Next::Record;
 }
@@ -216,6 +224,7 @@ class RehearsalView : public UpdateView {
     void noQuotes() override {}
     void updating() override {}
     bool goOnAfterGap(long) override { return true; }
+    bool addAgain(const std::string&) override { return true; }
     void datablockLine(DatablockLine, const std::string&) override {}
     void directoryNotSaved(const std::string&) override {}
     void stopped(bool) override {}
@@ -240,6 +249,59 @@ void rehearse(const Run& run, const std::vector<RecordMet>& records) {
     });
 }
 
+// The date the transfer file's quotes already stand under, when it was
+// added before: of the records that name a daily datablock, those whose
+// datablock was last updated on the newest date any of them holds (which
+// must lie before the quotes date) carry exactly the high, low, close and
+// volume of that datablock's newest quote. The datablocks behind that date
+// (not in step at that update, never updated) and those that cannot be read
+// tell nothing either way. The numbers are compared as the datablock writes
+// them.
+std::optional<std::string> addedBefore(DatabaseChange& change, const std::vector<RecordMet>& met,
+                                       const std::string& quotesDate) {
+    std::vector<std::pair<const RecordMet*, QuoteRecord>> newest;
+    std::string standsUnder;
+    for (const auto& record : met) {
+        if (!record.daily) continue;
+        const auto quotes = change.newestQuotes(*record.daily, 1);
+        if (!quotes || quotes->empty()) continue;
+        newest.emplace_back(&record, quotes->back());
+        standsUnder = std::max(standsUnder, quotes->back().date);
+    }
+    if (newest.empty() || standsUnder >= quotesDate) return std::nullopt;
+    for (const auto& [record, last] : newest) {
+        if (last.date != standsUnder) continue;
+        const QuoteRecord carried{last.date, record->record.volume, record->record.high,
+                                  record->record.low, record->record.close};
+        if (quoteLine(carried) != quoteLine(last)) return std::nullopt;
+    }
+    return standsUnder;
+}
+
+// A dry run: the pass over the records rehearsed with the run's own view
+// and log, then let go of with nothing written.
+UpdateOutcome dryRun(Run& run, const std::vector<RecordMet>& met, UpdateOutcome outcome) {
+    Next next = Next::Record;
+    run.change.rehearse([&] {
+        for (const auto& record : met) {
+            next = recordSteps(run, record);
+            if (next != Next::Record) return;
+        }
+    });
+    outcome.datablockFaults = run.datablockFaults;
+    if (next == Next::GapRefused) {
+        outcome.end = UpdateEnd::GapRefused;
+    } else if (next == Next::WriteFailed) {
+        outcome.end = UpdateEnd::Stopped;
+        run.view.stopped(true);
+    } else {
+        run.log.completed();
+        run.view.completed();
+    }
+    run.change.rollBack();
+    return outcome;
+}
+
 // The run stops at a write that failed: every file it touched goes back.
 UpdateOutcome stop(Run& run, UpdateOutcome outcome) {
     Files& files = run.change.files();
@@ -256,13 +318,11 @@ UpdateOutcome stop(Run& run, UpdateOutcome outcome) {
     return outcome;
 }
 
-}  // namespace
-
-UpdateOutcome runQuotesUpdate(Files& files, const UpdateRequest& request, UpdateView& view) {
+UpdateOutcome updateRun(Files& files, const UpdateRequest& request, UpdateView& view,
+                        UpdateLog& log) {
     UpdateOutcome outcome;
     outcome.quotesDate = request.quotesDate;
     view.processing();
-    UpdateLog log(files, request.prefix, request.program);
     const auto records = loadTransferFile(files, request);
     if (!records) {
         log.transferFileUnreadable();
@@ -299,14 +359,24 @@ UpdateOutcome runQuotesUpdate(Files& files, const UpdateRequest& request, Update
         view.noQuotes();
         log.noQuotes();
         outcome.end = UpdateEnd::NoQuotes;
+        if (request.dryRun) return outcome;
         if (!change->commit()) {
             view.directoryNotSaved(request.prefix);
             outcome.end = UpdateEnd::NotSaved;
         }
         return outcome;
     }
-    view.updating();
     const std::vector<RecordMet> met = recordsMet(*records, entries);
+    if (const auto standsUnder = addedBefore(*change, met, quotesDate)) {
+        const bool goOn = view.addAgain(*standsUnder);
+        log.addedBefore(*standsUnder, goOn);
+        if (!goOn) {
+            outcome.end = UpdateEnd::AddedBefore;
+            return outcome;
+        }
+    }
+    view.updating();
+    if (request.dryRun) return dryRun(run, met, outcome);
     rehearse(run, met);
     for (const auto& record : met) {
         const Next next = recordSteps(run, record);
@@ -338,6 +408,19 @@ UpdateOutcome runQuotesUpdate(Files& files, const UpdateRequest& request, Update
     log.completed();
     outcome.directory = change->directory();
     view.completed();
+    return outcome;
+}
+
+}  // namespace
+
+UpdateOutcome runQuotesUpdate(Files& files, const UpdateRequest& request, UpdateView& view) {
+    std::optional<UpdateLog> log;
+    if (request.dryRun)
+        log.emplace(HistoryRun::Unkept{});
+    else
+        log.emplace(files, request.prefix, request.program);
+    UpdateOutcome outcome = updateRun(files, request, view, *log);
+    outcome.summary = log->summary();
     return outcome;
 }
 

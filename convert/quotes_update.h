@@ -9,6 +9,12 @@
 // that may not be written) stops it there: every file it touched is put back
 // and the database is as it was before. A datablock that cannot be read
 // (missing, damaged) is passed over with its message, and the run goes on.
+//
+// A transfer file already added is recognised before anything is written:
+// every record whose daily datablock was updated last on the database's
+// newest date (before the quotes date) carries exactly the high, low, close
+// and volume of that datablock's newest quote. The user is asked
+// (UpdateView::addAgain) before it goes in again.
 #pragma once
 
 #include <functional>
@@ -16,6 +22,7 @@
 #include <string>
 
 #include "database.h"
+#include "update_summary.h"
 #include "update_view.h"
 
 namespace bvl {
@@ -27,6 +34,9 @@ struct UpdateRequest {
     // The transfer file's bytes; throws FileError when it cannot be read.
     // Unset: QUOTES.PRN of the database.
     std::function<std::string(Files&)> readTransferFile;
+    // The run worked out and shown, with nothing written: no file, no
+    // journal, no history line.
+    bool dryRun = false;
 };
 
 enum class UpdateEnd {
@@ -36,6 +46,7 @@ enum class UpdateEnd {
     WeekendLeft,             // no weekday date given in its place; nothing written
     NotOpened,               // the database in use or not readable; nothing written
     GapRefused,              // no at the gap warning; nothing written
+    AddedBefore,             // no at the warning that the file was already added
     Stopped,                 // a write failed; the files put back
     NotSaved,                // STOCK.DIR could not be written at the end; the files put back
 };
@@ -47,6 +58,8 @@ struct UpdateOutcome {
     std::optional<StockDirectory> directory;
     // Some datablock could not be updated (its message was shown).
     bool datablockFaults = false;
+    // The quotes added and the records passed over (by a dry run: would be).
+    UpdateSummary summary;
 };
 
 UpdateOutcome runQuotesUpdate(Files& files, const UpdateRequest& request, UpdateView& view);

@@ -103,11 +103,13 @@ void UpdateLog::record(const std::string& ticker) {
 
 void UpdateLog::noSuchTicker() {
     ++counts_.noSuchTicker;
+    summary_.passed("no such ticker", ticker_);
     passedLine("passed over: no such ticker", "passed over: no such ticker (no daily datablock)");
 }
 
 void UpdateLog::fileAccessError(std::string_view period) {
     ++counts_.fileAccess;
+    if (period != kWeekly) summary_.passed("file access error", ticker_);
     const std::string named = shown(ticker_) + ", " + shown(period);
     if (period == kWeekly)
         passedLine("with the weekly quote passed over: file access error",
@@ -119,6 +121,7 @@ void UpdateLog::fileAccessError(std::string_view period) {
 
 void UpdateLog::alreadyHolds(const std::string& lastDate) {
     ++counts_.moreRecent;
+    summary_.passed("quotes more recent", ticker_);
     passedLine("passed over: quotes more recent", "passed over: quotes more recent (last update " +
                                                       shown(lastDate) +
                                                       "; a later datablock sets the gap)");
@@ -137,8 +140,15 @@ void UpdateLog::warning(long weekdays, bool goOn) {
          (goOn ? "Y, the run goes on" : "N, the run stops: nothing written"));
 }
 
+void UpdateLog::addedBefore(const std::string& lastDate, bool goOn) {
+    line("warning shown: QUOTES.PRN was already added, its records carry the newest quotes of " +
+         dateNamed(lastDate) + "; answer " +
+         (goOn ? "Y, the run goes on" : "N, the run stops: nothing written"));
+}
+
 void UpdateLog::notInStep(long gap, long referenceGap, const std::string& lastDate) {
     ++counts_.notInStep;
+    summary_.passed("not in step with the gap", ticker_);
     const long off = gap - referenceGap;
     passedLine("passed over: not in step with the gap",
                "passed over: not in step with the gap (" + days(gap, "day", "days") +
@@ -156,6 +166,7 @@ void UpdateLog::datablock(std::string_view period, const std::string& quoteDate,
         case DatablockOutcome::Appended:
         case DatablockOutcome::Rewritten:
             ++(period == kWeekly ? counts_.weekly : counts_.daily);
+            summary_.added(ticker_, period);
             if (outcome == DatablockOutcome::Rewritten) ++counts_.rewritten;
             recordLine(quote + " added (" +
                        (outcome == DatablockOutcome::Appended ? "appended"
@@ -164,11 +175,13 @@ void UpdateLog::datablock(std::string_view period, const std::string& quoteDate,
             break;
         case DatablockOutcome::MoreRecent:
             ++counts_.moreRecent;
+            if (period != kWeekly) summary_.passed("quotes more recent", ticker_);
             passedLine("with the " + kind + " quote passed over: quotes more recent",
                        quote + " passed over: quotes more recent (" + named + ")");
             break;
         case DatablockOutcome::AccessError:
             ++counts_.accessing;
+            if (period != kWeekly) summary_.passed("error in accessing", ticker_);
             passedLine("with the " + kind + " quote not added: error in accessing",
                        quote + " not added: error in accessing " + named);
             break;

@@ -18,6 +18,7 @@
 #include "database.h"
 #include "database_update.h"
 #include "history.h"
+#include "update_summary.h"
 
 namespace bvl {
 
@@ -50,6 +51,9 @@ class UpdateLog {
     void alreadyHolds(const std::string& lastDate);
     void gapSet(long gap, long weekdays, const std::string& lastDate);
     void warning(long weekdays, bool goOn);
+    // The warning that the transfer file was already added (its quotes stand
+    // under `lastDate`), and its answer.
+    void addedBefore(const std::string& lastDate, bool goOn);
     void notInStep(long gap, long referenceGap, const std::string& lastDate);
     void datablock(std::string_view period, const std::string& quoteDate, DatablockOutcome outcome);
     // The weekly step's own ends: the daily file did not read whole, or no
@@ -66,6 +70,9 @@ class UpdateLog {
     // A write failed and the run stopped there; `putBack`: every file it
     // touched is as before (otherwise the journal stays for the next program).
     void stopped(bool putBack);
+
+    // What the run came to so far, kept by a log that keeps nothing too.
+    const UpdateSummary& summary() const { return summary_; }
 
   private:
     void line(const std::string& text);
@@ -88,6 +95,7 @@ class UpdateLog {
     // Each kind of outcome that adds nothing, in the order first met: how
     // many records had it.
     std::vector<std::pair<std::string, long>> kinds_;
+    UpdateSummary summary_;
 };
 
 }  // namespace bvl

@@ -99,6 +99,21 @@ class UpdateScreens : public UpdateView {
         return true;
     }
 
+    // As the gap warning: the date the quotes already stand under, and Y/N.
+    bool addAgain(const std::string& lastDate) override {
+        console_.clear();
+        console_.printLine("WARNING - QUOTES IN MARKET LINK FILE ALREADY IN DATABASE AS OF " +
+                           lastDate);
+        console_.printLine();
+        console_.print("Continue processing Market Link file (Y/N)? ");
+        const auto answer = menuChoice(console_, {.choices = "YN",
+                                                  .foldCase = true,
+                                                  .escLeaves = false,
+                                                  .beepOnRefusal = false,
+                                                  .echo = ChoiceEcho::None});
+        return answer != 'N';
+    }
+
     // An empty line, then the text on the line below; the screen moves up
     // when full.
     void datablockLine(DatablockLine kind, const std::string& text) override {

@@ -5,8 +5,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database_fault.h"
+#include "stock_database.h"
 
 namespace bvl {
 
@@ -34,6 +36,11 @@ class UpdateView {
     virtual void databaseNotOpened(DatabaseFault fault, const std::string& prefix) = 0;
     // The transfer file holds no record.
     virtual void noQuotes() = 0;
+    // The transfer file was already added: its records carry the newest
+    // quotes of their datablocks, of `lastDate` (YYMMDD), before the quotes
+    // date. True goes on, false ends the run with
+    // nothing written.
+    virtual bool addAgain(const std::string& lastDate) = 0;
     // The pass over the records begins.
     virtual void updating() = 0;
     // A gap of other than one trading day: true goes on, false ends the run
@@ -41,6 +48,10 @@ class UpdateView {
     virtual bool goOnAfterGap(long weekdays) = 0;
     // A line about one datablock ("UPDATING AA, D", ...).
     virtual void datablockLine(DatablockLine kind, const std::string& text) = 0;
+    // The quotes a datablock gets (those later than its last date), after
+    // its "UPDATING" line.
+    virtual void quotesAdded(std::string_view /*ticker*/, std::string_view /*period*/,
+                             const std::vector<QuoteRecord>& /*quotes*/) {}
     // STOCK.DIR could not be written ("DATABASE FILE ERROR ON DRIVE ...").
     virtual void directoryNotSaved(const std::string& prefix) = 0;
     // The run stopped at a write that failed. `putBack`: every file it

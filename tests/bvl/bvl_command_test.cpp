@@ -1,4 +1,5 @@
 // The bvl command's arguments, its default database, bvl log and bvl csv.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
@@ -177,6 +178,34 @@ TEST(BvlCommand, CsvOfADamagedDatabaseWritesTheRestAndFails) {
                            std::to_string(dir.entries.size()) + " datablocks"),
               std::string::npos)
         << got.out;
+}
+
+// A file bvl csv replaces keeps its mode; a new one gets 0666 less the
+// umask, as a shell redirection gives it.
+TEST(BvlCommand, CsvFilesKeepTheirModeAndNewOnesTakeTheUmasks) {
+    TestMachine m;
+    test::putSample(m);
+    StateHome state;
+    const auto stocks = m.driveC / "STOCKS";
+    for (const auto& [mask, mode] : {std::pair{022, 0644}, std::pair{077, 0600}}) {
+        const auto out = m.root / ("csv" + std::to_string(mask));
+        std::filesystem::create_directories(out);
+        host::replaceFile(out / "IBM_D.csv", "old\n");
+        ::chmod((out / "IBM_D.csv").c_str(), 0604);
+        const mode_t was = ::umask(mask);
+        const auto got = bvlRun({"csv", stocks.string(), out.string()});
+        ::umask(was);
+        EXPECT_EQ(got.status, 0) << got.err;
+        auto modeOf = [](const std::filesystem::path& file) {
+            struct stat st {};
+            ::stat(file.c_str(), &st);
+            return static_cast<int>(st.st_mode & 07777);
+        };
+        EXPECT_EQ(modeOf(out / "IBM_D.csv"), 0604) << mask;
+        EXPECT_NE(*host::readFile(out / "IBM_D.csv"), "old\n");
+        EXPECT_EQ(modeOf(out / "AA_D.csv"), mode) << mask;
+        EXPECT_EQ(modeOf(out / "directory.csv"), mode) << mask;
+    }
 }
 
 // A database whose host path holds blanks and letters beyond ASCII, and an

@@ -1,53 +1,13 @@
 // bvl prn: each CSV layout of today's tools in a small fixture, turned into
 // the Market Link file's records byte for byte; and what it refuses.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "bvl_command.h"
+#include "prn_fixture.h"
 
 namespace bvl::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Folder {
-  public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "bvl-prn-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string put(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path / name, std::ios::binary) << bytes;
-        return (path / name).string();
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path / name, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-    fs::path path;
-};
-
-struct Got {
-    int status;
-    std::string out, err;
-};
-
-Got prn(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = prnCommand(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using test::Folder;
+using test::prn;
 
 // The records for 870710 (high, low, close, volume of IBM and XON).
 const std::string kIbm = "IBM, 150 , 0 , 152.5 , 149.125 , 151 , 12000 \r\n";
@@ -127,6 +87,12 @@ TEST(PrnRefusals, BadArgumentsGiveStatusTwoAndWriteNothing) {
         {{"--date", "1987-07-10"}, "bvl prn: no CSV-FILE given"},
         {{"--date", "2001-07-10", file}, "2001-07-10 lies outside 1985-1999"},
         {{"--date", "840710", file}, "1984-07-10 lies outside 1985-1999"},
+        // Another century whose last two digits are of 1985-1999.
+        {{"--date", "2087-07-10", file}, "2087-07-10 lies outside 1985-1999"},
+        {{"--date", "18990710", file}, "1899-07-10 lies outside 1985-1999"},
+        {{"--date-format", "Y/M/D", "--date", "870710", file}, "'Y/M/D' is neither M/D/YYYY"},
+        {{"--separator", ";;", "--date", "870710", file}, "';;' is not one character"},
+        {{"--ticker", "AA", "--date", "870710", file, file}, "--ticker names the security of one"},
         {{"--date", "1987-02-29", file}, "'1987-02-29' is not a date"},
         {{"--date", "87-07-10", file}, "'87-07-10' is not a date"},
         {{"--date"}, "option '--date' needs a value"},
@@ -159,10 +125,11 @@ TEST(PrnRefusals, UnreadableRowsAndMissingDaysAreNamedAndLeftOut) {
          "IBM.csv",
          header + "1987-07-09,151,148,150,9000\n1987-07-10,n/a,148,150,9000\n",
          {":3: the high 'n/a' is not a number\n", "IBM: no readable row for 1987-07-10"}},
-        {"an empty volume",
+        {"an empty volume: a row without numbers, passed over and counted",
          "IBM.csv",
          header + "1987-07-10,151,148,150,\n",
-         {":2: the volume '' is not a number\n", "IBM: no readable row"}},
+         {"IBM.csv: 1 row without numbers (null, empty or -) passed over, the first at line 2\n",
+          "IBM: no readable row"}},
         {"a row cut short",
          "IBM.csv",
          header + "1987-07-10,151\n",

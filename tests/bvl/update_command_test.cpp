@@ -29,7 +29,10 @@ TEST(BvlUpdate, TheFridayUpdatePrintsBvlqtsLinesAndCompletes) {
     for (const char* t : {"AA", "ALD", "AXP", "BA", "CL",  "DD", "EK", "GE", "GM", "IBM",
                           "KO", "MCD", "MMM", "MO", "MRK", "PG", "S",  "T",  "X",  "XON"})
         expected += std::string("UPDATING ") + t + ", D\nUPDATING " + t + ", W\n";
-    EXPECT_EQ(got.out, expected + "UPDATE COMPLETED\n");
+    EXPECT_EQ(got.out, expected +
+                           "UPDATE COMPLETED\n"
+                           "added 20 daily and 20 weekly quotes to 40 datablocks; passed over 4 "
+                           "records: no such ticker CBS, HWP, XRX; not in step with the gap UK\n");
     // A second run finds UK's empty datablock first: 27,000 weekdays behind.
     const auto again = bvlRun({"update", "--date", "870710", (m.driveC / "STOCKS").string()});
     EXPECT_EQ(again.status, 1);
