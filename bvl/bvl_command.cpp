@@ -20,7 +20,9 @@ constexpr const char* kUsage =
     "       bvl csv [DATABASE-DIR] OUT-DIR\n"
     "       bvl prn --date DATE [-o FILE] CSV-FILE...\n"
     "       bvl update [--date DATE] [--file FILE] [--yes] [DATABASE-DIR]\n"
-    "       bvl journal [--roll-back | --keep] [DATABASE-DIR]\n";
+    "       bvl journal [--roll-back | --keep] [DATABASE-DIR]\n"
+    "       bvl chart TICKER [--period D|W|M] [--from DATE] [--to DATE] [-o FILE]\n"
+    "                 [DATABASE-DIR]\n";
 
 constexpr const char* kHelp =
     "bvl: the history of changes of the Brandoval utilities, undo, CSV out,\n"
@@ -38,6 +40,8 @@ constexpr const char* kHelp =
     "         files of quotes\n"
     "  update adds a Market Link file's quotes to a database, as BVLQT's\n"
     "         update does, without a screen\n"
+    "  chart  draws a datablock's quotes and volume in the terminal, or into an\n"
+    "         SVG or PNG file\n"
     "\n"
     "DATABASE-DIR is a host directory holding STOCK.DIR; without it, the one\n"
     "that CONFIG.DAT in the working directory names. 'bvl COMMAND --help' tells\n"
@@ -87,6 +91,8 @@ int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         status = prnCommand(rest, out, err);
     } else if (command == "update") {
         status = updateCommand(rest, out, err);
+    } else if (command == "chart") {
+        status = chartCommand(rest, out, err);
     } else {
         err << "bvl: '" << command << "' is not a bvl command\n" << kUsage << "Try 'bvl --help'.\n";
     }
