@@ -27,7 +27,7 @@ class CairoPainter : public Painter {
         cairo_rectangle(cr_, x, y, w, h);
         cairo_fill(cr_);
     }
-    void line(Point a, Point b, Color color, double width) override {
+    void line(Point a, Point b, Color color, double width, const char*) override {
         set(color);
         cairo_set_line_width(cr_, width);
         // Lines of odd width on pixel centres, so that they stay sharp.
@@ -35,7 +35,7 @@ class CairoPainter : public Painter {
         cairo_line_to(cr_, crisp(b.x), crisp(b.y));
         cairo_stroke(cr_);
     }
-    void polyline(const std::vector<Point>& points, Color color, double width, const std::string&,
+    void polyline(const std::vector<Point>& points, Color color, double width, const char*,
                   int) override {
         if (points.empty()) return;
         set(color);
@@ -46,8 +46,8 @@ class CairoPainter : public Painter {
         if (points.size() == 1) cairo_line_to(cr_, points[0].x + 1, points[0].y);
         cairo_stroke(cr_);
     }
-    void text(Point at, const std::string& text, Anchor anchor, double size, Color color,
-              bool bold) override {
+    void text(Point at, const std::string& text, Anchor anchor, double size, Color color, bool bold,
+              const char*) override {
         set(color);
         cairo_select_font_face(cr_, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                                bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);

@@ -46,29 +46,31 @@ void paintChart(const Chart& chart, int width, int height, Painter& painter) {
     const PixelLayout l = pixelLayout(width, height);
     const double font = std::clamp(height / 40.0, 9.0, 16.0);
     painter.fill(0, 0, width, height, kBackground);
-    painter.text({l.left, font * 1.5}, chart.title(), Anchor::Start, font * 1.25, kInk, true);
-    painter.text({l.left, font * 2.8}, chart.subtitle(), Anchor::Start, font * 0.9, kInk, false);
+    painter.text({l.left, font * 1.5}, chart.title(), Anchor::Start, font * 1.25, kInk, true,
+                 "title");
+    painter.text({l.left, font * 2.8}, chart.subtitle(), Anchor::Start, font * 0.9, kInk, false,
+                 "subtitle");
 
     // The price panel: round ticks as grid lines, labelled on the left.
     const int most = std::max(2, static_cast<int>((l.priceBottom - l.priceTop) / (font * 2.5)));
     const PriceAxis axis = priceAxis(chart.lowest(), chart.highest(), most);
     for (double tick : axis.ticks) {
         const double y = yOf(tick, axis, l.priceTop, l.priceBottom);
-        painter.line({l.left, y}, {l.right, y}, kGrid, 1);
+        painter.line({l.left, y}, {l.right, y}, kGrid, 1, "price-grid");
         painter.text({l.left - font * 0.5, y + font * 0.35}, axis.label(tick), Anchor::End, font,
-                     kInk, false);
+                     kInk, false, "price");
     }
     // The date ticks, across both panels, labelled below.
     const auto ticks = dateTicks(chart.dates, l.right - l.left, font * 2.6);
     for (const auto& tick : ticks) {
         const double x = l.x(chart, tick.place) - l.slot(chart) / 2;
-        painter.line({x, l.priceTop}, {x, l.volumeBottom}, kGrid, 1);
-        painter.line({x, l.volumeBottom}, {x, l.volumeBottom + font * 0.4}, kInk, 1);
+        painter.line({x, l.priceTop}, {x, l.volumeBottom}, kGrid, 1, "date-grid");
+        painter.line({x, l.volumeBottom}, {x, l.volumeBottom + font * 0.4}, kInk, 1, "");
         painter.text({x, l.volumeBottom + font * 1.4}, tick.month, Anchor::Middle, font, kInk,
-                     false);
+                     false, "month");
         if (!tick.year.empty())
             painter.text({x, l.volumeBottom + font * 2.6}, tick.year, Anchor::Middle, font, kInk,
-                         false);
+                         false, "year");
     }
 
     // The volume of the first series, as bars from the panel's foot, up to
@@ -83,12 +85,12 @@ void paintChart(const Chart& chart, int width, int height, Painter& painter) {
             painter.fill(l.x(chart, chart.places[0][i]) - bar / 2, l.volumeBottom - h, bar, h,
                          kVolume);
         }
-        painter.line({l.left - font * 0.3, l.volumeTop}, {l.left, l.volumeTop}, kInk, 1);
+        painter.line({l.left - font * 0.3, l.volumeTop}, {l.left, l.volumeTop}, kInk, 1, "");
         painter.text({l.left - font * 0.5, l.volumeTop + font * 0.7}, volumeLabel(top), Anchor::End,
-                     font * 0.85, kInk, false);
+                     font * 0.85, kInk, false, "volume");
     }
     painter.text({l.left - font * 0.5, l.volumeBottom}, "vol", Anchor::End, font * 0.85, kInk,
-                 false);
+                 false, "");
 
     // The quotes: the close as a line, or high-low bars with the close to the right.
     for (size_t s = 0; s < chart.series.size(); ++s) {
@@ -102,7 +104,7 @@ void paintChart(const Chart& chart, int width, int height, Painter& painter) {
                 const double lo = yOf(chart.low(s, i), axis, l.priceTop, l.priceBottom);
                 const double c = yOf(chart.close(s, i), axis, l.priceTop, l.priceBottom);
                 painter.polyline({{x, hi}, {x, lo}}, color, 1, "bars", static_cast<int>(s));
-                painter.line({x, c}, {x + tickLength, c}, color, 1);
+                painter.line({x, c}, {x + tickLength, c}, color, 1, "");
             }
         } else {
             std::vector<Point> points;
@@ -115,8 +117,8 @@ void paintChart(const Chart& chart, int width, int height, Painter& painter) {
     // The frames of the panels.
     for (const auto& [top, bottom] :
          {std::pair{l.priceTop, l.priceBottom}, std::pair{l.volumeTop, l.volumeBottom}}) {
-        painter.line({l.left, top}, {l.left, bottom}, kInk, 1);
-        painter.line({l.left, bottom}, {l.right, bottom}, kInk, 1);
+        painter.line({l.left, top}, {l.left, bottom}, kInk, 1, "");
+        painter.line({l.left, bottom}, {l.right, bottom}, kInk, 1, "");
     }
 }
 

@@ -35,13 +35,14 @@ class Painter {
   public:
     virtual ~Painter() = default;
     virtual void fill(double x, double y, double w, double h, Color color) = 0;
-    virtual void line(Point a, Point b, Color color, double width) = 0;
-    // `role` names what is drawn ("close", "bars", "volume"), `series` whose.
+    // `role` names what is drawn ("price-grid", "close", "bars", "month"...),
+    // for a file that says it; `series` whose quotes.
+    virtual void line(Point a, Point b, Color color, double width, const char* role) = 0;
     virtual void polyline(const std::vector<Point>& points, Color color, double width,
-                          const std::string& role, int series) = 0;
+                          const char* role, int series) = 0;
     // A line of text, its baseline at `at`.
     virtual void text(Point at, const std::string& text, Anchor anchor, double size, Color color,
-                      bool bold) = 0;
+                      bool bold, const char* role) = 0;
 };
 
 // Where things go in a picture of width x height.

@@ -54,9 +54,12 @@ std::vector<DateTick> monthTicks(const std::vector<cli::CalendarDate>& dates, in
     std::vector<DateTick> ticks;
     months = std::max(months, 1);
     int lastYear = 0;
-    for (size_t i = 1; i < dates.size(); ++i) {
+    for (size_t i = 0; i < dates.size(); ++i) {
         const auto& d = dates[i];
-        if (d.year == dates[i - 1].year && d.month == dates[i - 1].month) continue;
+        // The first date begins its month when it lies in the month's first week.
+        const bool begins =
+            i == 0 ? d.day <= 7 : d.year != dates[i - 1].year || d.month != dates[i - 1].month;
+        if (!begins) continue;
         const bool counted = months <= 12 ? (d.month - 1) % months == 0
                                           : d.month == 1 && d.year % (months / 12) == 0;
         if (!counted) continue;

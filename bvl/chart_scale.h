@@ -30,8 +30,9 @@ struct DateTick {
 };
 
 // Ticks at the first date of each month, every `months` months counted from
-// January (1, 2, 3, 6 or 12). A range within one month has one tick, at its
-// first date.
+// January (1, 2, 3, 6 or 12; 24 or 60: every second or fifth January). The
+// first date is a tick when it lies in the first week of its month; a range
+// without a tick has one, at its first date.
 std::vector<DateTick> monthTicks(const std::vector<cli::CalendarDate>& dates, int months);
 
 // The ticks of the smallest step of months whose ticks stand at least

@@ -47,6 +47,10 @@ std::string xmlText(const std::string& text) {
     return out;
 }
 
+std::string roleText(const char* role) {
+    return *role ? std::string(" class=\"") + role + "\"" : std::string();
+}
+
 class SvgPainter : public Painter {
   public:
     std::string body;
@@ -55,27 +59,27 @@ class SvgPainter : public Painter {
         body += "<rect x=\"" + number(x) + "\" y=\"" + number(y) + "\" width=\"" + number(w) +
                 "\" height=\"" + number(h) + "\" fill=\"" + colorText(color) + "\"/>\n";
     }
-    void line(Point a, Point b, Color color, double width) override {
-        body += "<line x1=\"" + number(a.x) + "\" y1=\"" + number(a.y) + "\" x2=\"" + number(b.x) +
-                "\" y2=\"" + number(b.y) + "\" stroke=\"" + colorText(color) +
-                "\" stroke-width=\"" + number(width) + "\"/>\n";
+    void line(Point a, Point b, Color color, double width, const char* role) override {
+        body += "<line" + roleText(role) + " x1=\"" + number(a.x) + "\" y1=\"" + number(a.y) +
+                "\" x2=\"" + number(b.x) + "\" y2=\"" + number(b.y) + "\" stroke=\"" +
+                colorText(color) + "\" stroke-width=\"" + number(width) + "\"/>\n";
     }
-    void polyline(const std::vector<Point>& points, Color color, double width,
-                  const std::string& role, int series) override {
-        body += "<polyline class=\"" + role + "\" data-series=\"" + std::to_string(series) +
+    void polyline(const std::vector<Point>& points, Color color, double width, const char* role,
+                  int series) override {
+        body += "<polyline" + roleText(role) + " data-series=\"" + std::to_string(series) +
                 "\" fill=\"none\" stroke=\"" + colorText(color) + "\" stroke-width=\"" +
                 number(width) + "\" stroke-linejoin=\"round\" points=\"";
         for (size_t i = 0; i < points.size(); ++i)
             body += (i ? " " : "") + number(points[i].x) + "," + number(points[i].y);
         body += "\"/>\n";
     }
-    void text(Point at, const std::string& text, Anchor anchor, double size, Color color,
-              bool bold) override {
+    void text(Point at, const std::string& text, Anchor anchor, double size, Color color, bool bold,
+              const char* role) override {
         const char* anchors[] = {"start", "middle", "end"};
-        body += "<text x=\"" + number(at.x) + "\" y=\"" + number(at.y) + "\" text-anchor=\"" +
-                anchors[static_cast<int>(anchor)] + "\" font-size=\"" + number(size) +
-                "\" fill=\"" + colorText(color) + "\"" + (bold ? " font-weight=\"bold\"" : "") +
-                ">" + xmlText(text) + "</text>\n";
+        body += "<text" + roleText(role) + " x=\"" + number(at.x) + "\" y=\"" + number(at.y) +
+                "\" text-anchor=\"" + anchors[static_cast<int>(anchor)] + "\" font-size=\"" +
+                number(size) + "\" fill=\"" + colorText(color) + "\"" +
+                (bold ? " font-weight=\"bold\"" : "") + ">" + xmlText(text) + "</text>\n";
     }
 };
 
