@@ -139,12 +139,14 @@ double Chart::highestVolume() const {
     return out;
 }
 
+std::string Chart::seriesTitle(size_t s) const {
+    const ChartSeries& one = series[s];
+    return one.ticker + "  " + periodWord(one.period) + (one.name.empty() ? "" : "  " + one.name);
+}
+
 std::string Chart::title() const {
     std::string out;
-    for (const auto& s : series) {
-        if (!out.empty()) out += "  vs  ";
-        out += s.ticker + "  " + periodWord(s.period) + (s.name.empty() ? "" : "  " + s.name);
-    }
+    for (size_t s = 0; s < series.size(); ++s) out += (s ? kTitleJoint : "") + seriesTitle(s);
     return out;
 }
 

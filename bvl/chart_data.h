@@ -44,6 +44,8 @@ std::optional<ChartSeries> chartSeries(const DirectoryEntry& entry,
                                        const std::vector<QuoteRecord>& records, int from, int to,
                                        std::string& why);
 
+inline constexpr const char* kTitleJoint = "  vs  ";
+
 struct Chart {
     std::vector<ChartSeries> series;  // one, or two compared
     // Every series scaled to 100 at its first quote (two series are).
@@ -61,7 +63,9 @@ struct Chart {
     double lowest() const;
     double highest() const;
     double highestVolume() const;  // of the first series, the one whose volume is drawn
-    // "AA  Daily  ALUMINUM CO OF AMERICA" (and "vs ..." for a second series).
+    // "AA  Daily  ALUMINUM CO OF AMERICA" for a series; the title is those of
+    // all series, joined by kTitleJoint.
+    std::string seriesTitle(size_t s) const;
     std::string title() const;
     // "1986-09-24 to 1987-07-09", and the scale when indexed.
     std::string subtitle() const;

@@ -114,6 +114,17 @@ void paintChart(const Chart& chart, int width, int height, Painter& painter) {
             painter.polyline(points, color, 1.5, "close", static_cast<int>(s));
         }
     }
+    // Two series: which colour is which, at the price panel's top left.
+    if (chart.series.size() > 1) {
+        for (size_t s = 0; s < chart.series.size(); ++s) {
+            const double y = l.priceTop + font * (1.2 + 1.3 * static_cast<double>(s));
+            painter.fill(l.left + font * 0.5, y - font * 0.9, font * 6.5, font * 1.2, kBackground);
+            painter.line({l.left + font * 0.7, y - font * 0.35},
+                         {l.left + font * 2.2, y - font * 0.35}, kSeriesColors[s % 2], 2, "");
+            painter.text({l.left + font * 2.6, y}, chart.series[s].ticker, Anchor::Start, font,
+                         kInk, false, "legend");
+        }
+    }
     // The frames of the panels.
     for (const auto& [top, bottom] :
          {std::pair{l.priceTop, l.priceBottom}, std::pair{l.volumeTop, l.volumeBottom}}) {

@@ -77,9 +77,10 @@ class SvgPainter : public Painter {
               const char* role) override {
         const char* anchors[] = {"start", "middle", "end"};
         body += "<text" + roleText(role) + " x=\"" + number(at.x) + "\" y=\"" + number(at.y) +
-                "\" text-anchor=\"" + anchors[static_cast<int>(anchor)] + "\" font-size=\"" +
-                number(size) + "\" fill=\"" + colorText(color) + "\"" +
-                (bold ? " font-weight=\"bold\"" : "") + ">" + xmlText(text) + "</text>\n";
+                "\" text-anchor=\"" + anchors[static_cast<int>(anchor)] +
+                "\" xml:space=\"preserve\" font-size=\"" + number(size) + "\" fill=\"" +
+                colorText(color) + "\"" + (bold ? " font-weight=\"bold\"" : "") + ">" +
+                xmlText(text) + "</text>\n";
     }
 };
 

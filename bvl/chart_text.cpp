@@ -67,7 +67,8 @@ class Canvas {
                 const Cell& cell = cells_[static_cast<size_t>(r * columns_ + c)];
                 const int sgr = cell.ch == U' ' ? current : cell.sgr;
                 if (color && sgr != current) {
-                    line += "\x1b[" + std::to_string(sgr) + "m";
+                    // Each change starts from the default, so that no bold stays on.
+                    line += sgr == kDefault ? "\x1b[0m" : "\x1b[0;" + std::to_string(sgr) + "m";
                     current = sgr;
                 }
                 line += utf8Of(cell.ch);
@@ -93,8 +94,13 @@ std::optional<std::string> chartText(const Chart& chart, int columns, int rows, 
     Canvas canvas(columns, lines);
 
     // The title, and the range after it when it fits.
-    const std::string title = chart.title();
-    const int used = canvas.write(0, 0, title, kBold);
+    // Two series: each one's title in its colour.
+    int used = 0;
+    for (size_t s = 0; s < chart.series.size(); ++s) {
+        const bool one = chart.series.size() == 1;
+        if (s > 0) used += canvas.write(0, used, kTitleJoint);
+        used += canvas.write(0, used, chart.seriesTitle(s), one ? kBold : kSeriesSgr[s % 2]);
+    }
     const std::string subtitle = chart.subtitle();
     if (used + 3 + static_cast<int>(subtitle.size()) < columns) canvas.write(0, used + 3, subtitle);
 

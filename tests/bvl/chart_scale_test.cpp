@@ -122,8 +122,8 @@ TEST(ChartText, FillsTheTerminalLessOneLineInItsColoursOrNone) {
             for (const auto& line : lines) EXPECT_LE(widthOf(line), static_cast<size_t>(columns));
             EXPECT_EQ(text.find('\x1b') != std::string::npos, color);
             if (color) {
-                EXPECT_NE(text.find("\x1b[36m"), std::string::npos);  // the close
-                EXPECT_NE(text.find("\x1b[34m"), std::string::npos);  // the volume
+                EXPECT_NE(text.find("\x1b[0;36m"), std::string::npos);  // the close
+                EXPECT_NE(text.find("\x1b[0;34m"), std::string::npos);  // the volume
             }
             // A rising close: the first dot row holds the last quote, top right.
             EXPECT_NE(lines[0].find("UP  Daily  RISING CO"), std::string::npos);
