@@ -46,7 +46,12 @@ PriceAxis priceAxis(double low, double high, int most) {
 std::string PriceAxis::label(double value) const {
     char text[64];
     const double shown = std::fabs(value) < step * 1e-6 ? 0.0 : value;
-    std::snprintf(text, sizeof text, "%.*f", decimalsOf(step), shown);
+    // Numbers no stock reaches (a damaged file's) in the short form, so that
+    // the labels leave room for the chart.
+    if (std::max(std::fabs(bottom), std::fabs(top)) >= 1e9 || step < 1e-4)
+        std::snprintf(text, sizeof text, "%.3g", shown);
+    else
+        std::snprintf(text, sizeof text, "%.*f", decimalsOf(step), shown);
     return text;
 }
 

@@ -15,7 +15,8 @@ struct PriceAxis {
     double top = 1;     // to the tick at or above the highest
     double step = 1;
     std::vector<double> ticks;  // bottom, bottom + step, ..., top
-    // A tick's label: as many decimals as the step needs ("42.5", "40").
+    // A tick's label: as many decimals as the step needs ("42.5", "40");
+    // beyond a billion or below a ten-thousandth, three digits ("3e+38").
     std::string label(double value) const;
 };
 

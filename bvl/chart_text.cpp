@@ -112,6 +112,7 @@ std::optional<std::string> chartText(const Chart& chart, int columns, int rows, 
     const int axisColumn = static_cast<int>(labelWidth) + 1;
     const int left = axisColumn + 1;
     const int plotColumns = columns - left - 1;
+    if (plotColumns < kTextMinColumns / 2) return std::nullopt;
     const int dotsWide = plotColumns * 2, dotsHigh = priceRows * 4;
     const size_t n = chart.dates.size();
     auto xDot = [&](size_t place) {

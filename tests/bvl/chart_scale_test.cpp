@@ -50,6 +50,14 @@ TEST(ChartScale, HostileRangesGiveFewTicks) {
         const PriceAxis axis = priceAxis(low, high, 6);
         EXPECT_GE(axis.ticks.size(), 2u) << low;
         EXPECT_LE(axis.ticks.size(), 8u) << low;
+        for (double tick : axis.ticks) EXPECT_LE(axis.label(tick).size(), 9u) << tick;
+        // Drawn in the least terminal, labels and all.
+        ChartSeries s{
+            "X", "", "D", {{{1987, 7, 1}, low, low, low, 1}, {{1987, 7, 2}, high, high, high, 1}}};
+        std::string why;
+        EXPECT_TRUE(
+            chartText(makeChart({s}, false, why).value(), kTextMinColumns, kTextMinRows, true))
+            << low;
     }
 }
 
