@@ -18,6 +18,8 @@ constexpr const char* kUsage =
     "       bvl prn --date DATE [-o FILE] CSV-FILE...\n"
     "       bvl update [--date DATE] [--file FILE] [--yes] [DATABASE-DIR]\n"
     "       bvl journal [--roll-back | --keep] [DATABASE-DIR]\n"
+    "       bvl chart TICKER [--period D|W|M] [--from DATE] [--to DATE] [-o FILE]\n"
+    "                 [DATABASE-DIR]\n"
     "       bvl (-h | --help | --version)\n";
 
 // The lines below "Commands:" ("  NAME  text", up to the first empty line)
@@ -40,6 +42,8 @@ constexpr const char* kHelp =
     "           files of quotes\n"
     "  update   adds a Market Link file's quotes to a database, as BVLQT's\n"
     "           update does, without a screen\n"
+    "  chart    draws a datablock's quotes and volume in the terminal, or into\n"
+    "           an SVG or PNG file\n"
     "\n"
     "Options:\n"
     "  -h, --help     shows this help ('bvl COMMAND --help': the command's)\n"
@@ -95,6 +99,8 @@ int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         status = prnCommand(rest, out, err);
     } else if (command == "update") {
         status = updateCommand(rest, out, err);
+    } else if (command == "chart") {
+        status = chartCommand(rest, out, err);
     } else {
         err << "bvl: '" << command << "' is not a bvl command\n" << kUsage << "Try 'bvl --help'.\n";
     }

@@ -4,8 +4,9 @@
 #
 #   tools/install-deps.sh [run|test|deb|fuzz]
 #
-#   run   building and running the programs: a compiler, CMake, ncursesw, and
-#         faketime (make run DAY=...)
+#   run   building and running the programs: a compiler, CMake, ncursesw,
+#         cairo and a font for it (bvl chart's PNG and pixels), and faketime
+#         (make run DAY=...)
 #   test  also what the tests need: GoogleTest, libvterm (end-to-end tests),
 #         strace (the crash test), python3 (a test reads bvl's CSV back),
 #         Google Benchmark (make bench), clang-format (the format test)
@@ -17,7 +18,7 @@
 set -euo pipefail
 
 profile="${1:-test}"
-run=(cmake make g++ pkg-config libncurses-dev faketime)
+run=(cmake make g++ pkg-config libncurses-dev libcairo2-dev fonts-dejavu-core faketime)
 test=("${run[@]}" libgtest-dev libvterm-dev libbenchmark-dev clang-format
       strace python3)
 deb=("${run[@]}" dpkg-dev file lintian)

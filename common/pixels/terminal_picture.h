@@ -22,7 +22,7 @@ constexpr Rgb kPictureRgb[4] = {
 struct PixelGrid {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;  // colour index 0-3, row by row
+    std::vector<std::uint8_t> pixels;  // colour index, row by row
     std::uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
 };
 
@@ -40,11 +40,16 @@ struct GridSize {
 // for) inside width x height units, each unit `unitAspect` times as tall as wide.
 GridSize fitPicture(int width, int height, double unitAspect);
 
-// A sixel image of the grid (DCS ... ST), pixels 1:1.
+// A sixel image of the grid (DCS ... ST), pixels 1:1: in the picture's four
+// colours, or in `palette`, which holds a colour for every index the grid uses.
 std::string encodeSixel(const PixelGrid& grid);
+std::string encodeSixel(const PixelGrid& grid, const std::vector<Rgb>& palette);
 
 // The picture for the kitty graphics protocol, scaled by the terminal to
 // columns x rows cells, the cursor left where it is, no replies asked for.
 std::string encodeKitty(const Picture& picture, int columns, int rows);
+// A PNG file's bytes for the kitty graphics protocol, shown over columns x
+// rows cells, the cursor moved below it.
+std::string encodeKittyPng(const std::string& png, int columns, int rows);
 
 }  // namespace bvl

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 
 namespace bvl {
 
@@ -77,17 +78,22 @@ std::string base64(const std::string& bytes) {
 }  // namespace
 
 std::string encodeSixel(const PixelGrid& grid) {
+    return encodeSixel(grid, std::vector<Rgb>(std::begin(kPictureRgb), std::end(kPictureRgb)));
+}
+
+std::string encodeSixel(const PixelGrid& grid, const std::vector<Rgb>& palette) {
+    const int colors = static_cast<int>(std::min<size_t>(palette.size(), 256));
     // Aspect 1:1, zero bits left as they are; raster attributes give the size.
     std::string out =
         "\x1bP0;1;0q\"1;1;" + std::to_string(grid.width) + ";" + std::to_string(grid.height);
-    for (int c = 0; c < 4; ++c) {
-        const Rgb& rgb = kPictureRgb[c];
+    for (int c = 0; c < colors; ++c) {
+        const Rgb& rgb = palette[static_cast<size_t>(c)];
         out += "#" + std::to_string(c) + ";2;" + std::to_string(rgb.r * 100 / 255) + ";" +
                std::to_string(rgb.g * 100 / 255) + ";" + std::to_string(rgb.b * 100 / 255);
     }
     for (int band = 0; band < grid.height; band += 6) {
         bool first = true;
-        for (int c = 0; c < 4; ++c) {
+        for (int c = 0; c < colors; ++c) {
             std::string line;
             bool used = false;
             char run = 0;
@@ -137,6 +143,23 @@ std::string encodeKitty(const Picture& picture, int columns, int rows) {
             out += "a=T,f=24,s=" + std::to_string(kPictureWidth) +
                    ",v=" + std::to_string(kPictureHeight) + ",c=" + std::to_string(columns) +
                    ",r=" + std::to_string(rows) + ",C=1,q=2,";
+        out += more ? "m=1;" : "m=0;";
+        out += data.substr(pos, kChunk);
+        out += "\x1b\\";
+    }
+    return out;
+}
+
+std::string encodeKittyPng(const std::string& png, int columns, int rows) {
+    const std::string data = base64(png);
+    constexpr size_t kChunk = 4096;
+    std::string out;
+    for (size_t pos = 0; pos < data.size() || pos == 0; pos += kChunk) {
+        const bool more = pos + kChunk < data.size();
+        out += "\x1b_G";
+        if (pos == 0)
+            out +=
+                "a=T,f=100,c=" + std::to_string(columns) + ",r=" + std::to_string(rows) + ",q=2,";
         out += more ? "m=1;" : "m=0;";
         out += data.substr(pos, kChunk);
         out += "\x1b\\";
