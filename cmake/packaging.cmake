@@ -30,12 +30,15 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "BVLQT (the Market Link conversion), BVLXPT (the DIF export) and BVLXFER\n"
     "(the datablock copy). The companion command bvl shows the history of\n"
     "changes, undoes the last one, writes a database as CSV and adds quotes\n"
-    "from CSV files without a screen.")
+    "from CSV files without a screen, checks a database and draws charts.")
 string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# bvl chart's PNG and pixels draw their labels in DejaVu Sans, which no
+# library names: the one dependency not found from the binaries.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

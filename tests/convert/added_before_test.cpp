@@ -137,9 +137,10 @@ TEST(QtAddedBefore, TheGapWarningFollowsAndEitherNWritesNothing) {
         const auto before = qt_test::snapshot(m.driveC);
         const auto run = m.run(bvlQtMain, c.keys);
         EXPECT_EQ(rows(run.frames.at(1).screen, 1, 1), Rows{warningRows("850104")[0]});
-        if (c.keys.size() > 2)
+        if (c.keys.size() > 2) {
             EXPECT_EQ(run.frames.at(2).screen.trimmedRow(1),
                       "WARNING -  7  weekdays since last database update");
+        }
         if (c.added)
             EXPECT_EQ(qt_test::entryOf(qt_test::directoryOn(m), "IBM", "D").lastDate, "850111");
         else
