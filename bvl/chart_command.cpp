@@ -27,7 +27,8 @@ namespace {
 const CommandSyntax kChart{
     "chart",
     "Usage: bvl chart TICKER [--period D|W|M] [--from DATE] [--to DATE] [--bars]\n"
-    "                 [--compare TICKER] [--text] [-o FILE [--size WxH]] [DATABASE-DIR]\n",
+    "                 [--compare TICKER] [--text] [-o FILE [--size WxH]]\n"
+    "                 [DATABASE-DIR]\n",
     "Draws the quotes of the datablock of TICKER (daily, or --period W or M) of\n"
     "the database in DATABASE-DIR (by default the one CONFIG.DAT in the working\n"
     "directory names): the close as a line (--bars: the high-low range as a\n"

@@ -232,7 +232,7 @@ TEST_F(BvlChart, BadArgumentsGiveStatusTwo) {
         std::vector<std::string> args;
         const char* says;
     } cases[] = {
-        {{"chart"}, "bvl chart: no TICKER given\nusage: bvl chart TICKER"},
+        {{"chart"}, "bvl chart: no TICKER given\nUsage: bvl chart TICKER"},
         {{"chart", "AA", dir, "more"}, "bvl chart: extra operand 'more'"},
         {{"chart", "AA", "--period", "Q", dir}, "bvl chart: --period: 'Q' is not D, W or M"},
         {{"chart", "AA", "--from", "1987-02-30", dir},
