@@ -933,6 +933,9 @@ Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry&
         s.formatted.emplace(datablock, std::move(*bytes));
     }
     const std::string text = s.formatted->second;
+    // A file that a line behind the count names is that line's.
+    if (uncountedLineNames(s.directory, datablockFileName("", entry.ticker, entry.period).value()))
+        return DatabaseFault::BadName;
     NameLookup lookup = NameLookup::Full;
     try {
         const std::string stored =

@@ -45,6 +45,11 @@ const Case kCases[] = {
     // stored under: without the rename the copy would write over it.
     {"a new file named as the other's short name", entryOf("ABC CORP", "ABCDEFGD", "W", 4),
      "ABCDEFGD.DAT", entryOf("ABC SEVEN", "ABCDEFG", "D", 6), "ABCDEFGDW.DAT"},
+    // The same names, the other's file stored under its full name: found by
+    // it, that file is neither renamed nor written over.
+    {"a new file named as the short name of another stored in full",
+     entryOf("ABC CORP", "ABCDEFGD", "W", 4), "abcdefgdw.dat",
+     entryOf("ABC SEVEN", "ABCDEFG", "D", 6), "abcdefgdw.dat"},
 };
 
 // B:\STOCKS\ with IBM D and the case's existing entry, its file under its

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -252,52 +253,71 @@ Outcome nextProgram(const Scenario& s, const std::vector<fs::path>& dirs, const 
     return {Found::Otherwise, why};
 }
 
-TEST(PowerCut, EveryChangeThroughACutAtEachOperationIsFoundBeforeOrAfterOrRefusedByName) {
-    for (const Scenario& s : scenarios()) {
-        const auto started = std::chrono::steady_clock::now();
-        Snapshot before, after;
-        int operations = 0;
-        {
-            TestMachine m;
-            test::StateHome state;
-            s.prepare(m);
-            const auto dirs = s.directories(m);
-            before = stateOf(dirs);
-            PowerCut counting(dirs);
-            counting.cutAt(0);
-            s.run(m, counting);
-            operations = counting.operationCount();
-            after = stateOf(dirs);
-            ASSERT_NE(before, after) << s.name;
-            ASSERT_GT(operations, 0) << s.name;
-        }
-        std::map<Found, int> found;
-        for (int k = 1; k <= operations; ++k) {
-            TestMachine m;
-            test::StateHome state;
-            s.prepare(m);
-            const auto dirs = s.directories(m);
-            PowerCut cut(dirs);
-            cut.cutAt(k);
-            s.run(m, cut);
-            ASSERT_TRUE(cut.cut()) << s.name << ", operation " << k;
-            for (const auto& model : PowerCut::models()) {
-                cut.leave(model);
-                const Outcome outcome = nextProgram(s, dirs, before, after);
-                ++found[outcome.found];
-                EXPECT_NE(outcome.found, Found::Otherwise)
-                    << s.name << ", a cut at operation " << k << " of " << operations << ", "
-                    << PowerCut::describe(model) << ": " << outcome.why;
-            }
-        }
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - started);
-        std::printf(
-            "%s: %d cuts of %zu models each: %d before, %d after, %d refused by name (%lld ms)\n",
-            s.name, operations, PowerCut::models().size(), found[Found::Before],
-            found[Found::After], found[Found::Refused], static_cast<long long>(took.count()));
+// The test's name for a scenario: its words run together.
+std::string testName(const ::testing::TestParamInfo<size_t>& info) {
+    std::string name;
+    bool wordStart = true;
+    for (const char ch : std::string(scenarios()[info.param].name)) {
+        const bool letter = std::isalnum(static_cast<unsigned char>(ch)) != 0;
+        if (letter)
+            name +=
+                wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+        wordStart = !letter && ch != '\'';
     }
+    return name;
 }
+
+class PowerCutOf : public ::testing::TestWithParam<size_t> {};
+
+// One change at a time, so that they run side by side.
+TEST_P(PowerCutOf, ACutAtEachOperationIsFoundBeforeOrAfterOrRefusedByName) {
+    const Scenario s = scenarios()[GetParam()];
+    const auto started = std::chrono::steady_clock::now();
+    Snapshot before, after;
+    int operations = 0;
+    {
+        TestMachine m;
+        test::StateHome state;
+        s.prepare(m);
+        const auto dirs = s.directories(m);
+        before = stateOf(dirs);
+        PowerCut counting(dirs);
+        counting.cutAt(0);
+        s.run(m, counting);
+        operations = counting.operationCount();
+        after = stateOf(dirs);
+        ASSERT_NE(before, after) << s.name;
+        ASSERT_GT(operations, 0) << s.name;
+    }
+    std::map<Found, int> found;
+    for (int k = 1; k <= operations; ++k) {
+        TestMachine m;
+        test::StateHome state;
+        s.prepare(m);
+        const auto dirs = s.directories(m);
+        PowerCut cut(dirs);
+        cut.cutAt(k);
+        s.run(m, cut);
+        ASSERT_TRUE(cut.cut()) << s.name << ", operation " << k;
+        for (const auto& model : PowerCut::models()) {
+            cut.leave(model);
+            const Outcome outcome = nextProgram(s, dirs, before, after);
+            ++found[outcome.found];
+            EXPECT_NE(outcome.found, Found::Otherwise)
+                << s.name << ", a cut at operation " << k << " of " << operations << ", "
+                << PowerCut::describe(model) << ": " << outcome.why;
+        }
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    std::printf(
+        "%s: %d cuts of %zu models each: %d before, %d after, %d refused by name (%lld ms)\n",
+        s.name, operations, PowerCut::models().size(), found[Found::Before], found[Found::After],
+        found[Found::Refused], static_cast<long long>(took.count()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, PowerCutOf, ::testing::Range<size_t>(0, scenarios().size()),
+                         testName);
 
 }  // namespace
 }  // namespace bvl
