@@ -163,5 +163,45 @@ TEST(ShortNames, AFailureOrAKillAtAnyStepLeavesTheTargetAsItWas) {
     }
 }
 
+// A copy killed at the rename of STOCK.DIR, after its DOS-name rename and
+// its new datablock, and then a program that knows no journal appends to the
+// new datablock: settled by rolling back the rest, the renamed file (the only
+// copy of the other entry's quotes) is kept, not removed as a file the change
+// made.
+TEST(ShortNames, SettlingAKilledCopyKeepsTheRenamedFileWhenItsOldNameChangedSince) {
+    const Case& c = kCases[2];
+    int saveAt = 0;
+    {
+        TestMachine m;
+        prepare(m, c);
+        m.files.failOperation(0);
+        ASSERT_EQ(writeCopy(m.files, kAlternate, copyOf(c)), CopyOutcome::Copied);
+        saveAt = operationNumber(m.files, FileOp::Rename, kAlternate + "STOCK.DIR");
+        ASSERT_GT(saveAt, 0);
+    }
+    TestMachine m;
+    prepare(m, c);
+    const std::string existing = m.read(m.driveB, std::string("STOCKS/") + c.stored);
+    const pid_t child = fork();
+    if (child == 0) {
+        m.files.crashAtOperation(saveAt);
+        writeCopy(m.files, kAlternate, copyOf(c));
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(m.read(m.driveB, std::string("STOCKS/") + c.renamedTo), existing);
+    const std::string added = std::string("STOCKS/") + c.stored;  // the new datablock's name
+    const std::string appended = m.read(m.driveB, added) + "870713, 1 , 2 , 1 , 1.5 \r\n";
+    m.write(m.driveB, added, appended);
+    EXPECT_EQ(journalConflict(m.files, kAlternate), c.stored);
+
+    settleJournal(m.files, kAlternate, true);
+    EXPECT_FALSE(m.exists(m.driveB, "STOCKS/STOCK.JNL"));
+    EXPECT_EQ(m.read(m.driveB, std::string("STOCKS/") + c.renamedTo), existing);
+    EXPECT_EQ(m.read(m.driveB, added), appended);
+}
+
 }  // namespace
 }  // namespace bvl
