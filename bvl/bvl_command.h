@@ -25,7 +25,9 @@ inline constexpr int kBadArguments = 2;
 int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 int logCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `operations`: what the database's file operations pass through (tests).
+int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                FileOperations* operations = nullptr);
 int journalCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int prnCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -209,12 +209,14 @@ void reportUndo(const UndoRequest& request, const std::vector<KeptChange>& kept,
 
 }  // namespace
 
-int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                FileOperations* operations) {
     int status = kDone;
     const auto request = parseUndo(args, out, err, status);
     if (!request) return status;
     UndoStore store(request->state);
     Files files({{'C', request->directory}});
+    files.setOperations(operations);
     auto change =
         DatabaseChange::begin(files, kDatabasePrefix, "bvl", DatabaseChange::NeedsDirectory::No);
     if (!change && change.error() == DatabaseFault::ChangedSince) {

@@ -10,9 +10,12 @@ namespace bvl {
 
 namespace {
 
-// Another entry of the directory whose datablock file has this name.
+// Another entry of the directory whose datablock file has this name, or a
+// line behind the count that names the file (its quotes are kept as they
+// stand, the line with them).
 bool nameTaken(const StockDirectory& directory, const DirectoryEntry& entry) {
     const std::string own = datablockFileName("", entry.ticker, entry.period).value();
+    if (uncountedLineNames(directory, own)) return true;
     for (const auto& other : directory.entries) {
         if (other.ticker == entry.ticker && other.period == entry.period) continue;
         const auto name = datablockFileName("", other.ticker, other.period);

@@ -17,7 +17,9 @@ enum class CopyOutcome { Copied, DirectoryFull, DiskError, InUse, NameTaken, Cha
 // Inserts the entry into the target's STOCK.DIR as it is on disk under the
 // lock and writes the datablock and STOCK.DIR under `prefix`, as one change.
 // A full directory, or a datablock whose file name another entry's file
-// already has (names match without regard to case), writes nothing. On
+// already has (names match without regard to case; a line behind the count
+// of STOCK.DIR names a file too, as does its eight-character form), writes
+// nothing. On
 // success `saved`, when given, becomes the target's directory as saved.
 CopyOutcome writeCopy(Files& files, std::string_view prefix, const CopyInHand& copy,
                       StockDirectory* saved = nullptr);

@@ -100,8 +100,13 @@ void putBack(Files& files, std::string_view prefix, const JournalRecord& before)
             files.truncateAndAppend(name, before.size, "");
             return;
         case JournalRecord::Stamped: {
+            // Renamed back only when the second name holds the bytes the
+            // record stamped: one a crash left from an earlier change is not
+            // this file's.
             const std::string kept = std::string(prefix) + journalLinkName(before.name);
-            if (files.exists(kept))
+            const auto keptBytes = bytesIfThere(files, kept);
+            if (keptBytes && keptBytes->size() == before.size &&
+                contentDigest(*keptBytes) == before.payload)
                 files.renameOver(kept, name);
             else
                 files.truncateAndAppend(name, before.size, "");
@@ -175,12 +180,37 @@ std::optional<std::string> journalConflict(Files& files, std::string_view prefix
     return std::nullopt;
 }
 
+namespace {
+
+// Whether a file the change made holds the old bytes of another file of the
+// journal that stays as it is (changed since): the change copied them there
+// (a rename made as a copy and a removal), and they may be the only copy
+// left, so the file is kept.
+bool holdsOldBytesKeptNowhereElse(Files& files, std::string_view prefix, const Examined& examined,
+                                  size_t made) {
+    if (examined.files[made].before.kind != JournalRecord::Absent) return false;
+    const auto now = bytesNow(files, prefix, examined.files[made].before.name);
+    if (!now) return false;
+    for (size_t j = 0; j < examined.files.size(); ++j) {
+        if (j == made || examined.standings[j] != Standing::ChangedSince) continue;
+        const JournalRecord& old = examined.files[j].before;
+        if (old.kind == JournalRecord::Bytes && old.payload == *now) return true;
+        if ((old.kind == JournalRecord::Stamped || old.kind == JournalRecord::Length) &&
+            old.size == now->size() && old.payload == contentDigest(*now))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void settleJournal(Files& files, std::string_view prefix, bool rollBackTheRest) {
     const auto examined = examineJournal(files, prefix);
     if (!examined) return;
     if (rollBackTheRest && !examined->damaged) {
         for (size_t i = 0; i < examined->files.size(); ++i)
-            if (examined->standings[i] == Standing::AsTheChangeLeftIt)
+            if (examined->standings[i] == Standing::AsTheChangeLeftIt &&
+                !holdsOldBytesKeptNowhereElse(files, prefix, *examined, i))
                 putBack(files, prefix, examined->files[i].before);
     }
     files.remove(std::string(prefix) + kJournalFile);
@@ -591,9 +621,10 @@ void noteAfter(JournaledFile& file, const JournalRecord& touch,
 // old bytes (a hard link, made before the touch). Where neither does (a file
 // the plan does not name, no link), its old bytes go into the journal,
 // flushed. The touches rehearsed go in with the first records; a touch that
-// was not rehearsed adds what it makes of the file, flushed with the next
-// flush (the commit's at the latest). `now` gives the file's bytes as
-// the caller read them, when it did. An append that fails is cut back to the
+// was not rehearsed adds what it makes of the file, flushed before the touch
+// (as is a second name, by the directory's flush): a power cut never leaves
+// a touch on the disk without what puts it back. `now` gives the file's
+// bytes as the caller read them, when it did. An append that fails is cut back to the
 // last whole record and the fault given back: the file must not be touched.
 Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, JournalRecord touch,
                                                  const std::optional<std::string>* now,
@@ -620,11 +651,11 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
             return nullptr;
         };
         std::string bytes;
-        bool flush = s.phase == Phase::Committing;
+        // A second name made for the old bytes, to reach the disk before the touch.
+        bool linkMade = false;
         auto keepBytes = [&](const std::string& n, const std::optional<std::string>& old) {
             const auto kind = old ? JournalRecord::Bytes : JournalRecord::Absent;
             bytes += journalRecordBytes({kind, n, 0, old ? *old : std::string()});
-            flush = true;
             return kind;
         };
         if (kept.empty()) {
@@ -680,6 +711,7 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
                 const bool linked = asStamped && !inPlace && !appendedAfter &&
                                     s.files.link(s.prefix + name, s.prefix + journalLinkName(name));
                 if (linked) s.links.push_back(journalLinkName(name));
+                linkMade = linked;
                 if (!inPlace && !linked) file->before = keepBytes(name, old);
                 file->image.linked = linked;
             }
@@ -719,6 +751,7 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
             bytes += journalRecordBytes(touch);
         }
         if (bytes.empty()) {
+            if (linkMade) s.files.flushDirectory(s.prefix);
             if (observer()) noteAfter(*keptFile(name), touch, now, firstTouch);
             return Done{};
         }
@@ -737,8 +770,10 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
                 bytes.insert(0, kJournalHeading);
                 s.files.append(journal, bytes, true);
             } else {
-                s.files.truncateAndAppend(journal, s.journalSize, bytes, NameLookup::Full, flush);
+                // Every record is on the disk before its touch.
+                s.files.truncateAndAppend(journal, s.journalSize, bytes, NameLookup::Full, true);
             }
+            if (linkMade) s.files.flushDirectory(s.prefix);
         } catch (const FileError&) {
             // truncateAndAppend cuts back to the whole records by itself; a
             // journal begun by this append goes again.
@@ -898,6 +933,9 @@ Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry&
         s.formatted.emplace(datablock, std::move(*bytes));
     }
     const std::string text = s.formatted->second;
+    // A file that a line behind the count names is that line's.
+    if (uncountedLineNames(s.directory, datablockFileName("", entry.ticker, entry.period).value()))
+        return DatabaseFault::BadName;
     NameLookup lookup = NameLookup::Full;
     try {
         const std::string stored =
@@ -1056,13 +1094,19 @@ Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead
     // to go below.
     std::optional<std::vector<std::string>> listed;
     if (s.journalMayBeOnDisk()) {
+        // Every rename of the change is on the disk before the journal goes:
+        // a flush that fails is a write that failed, and the change goes back.
         try {
-            // Every rename of the change is on the disk before the journal
-            // goes. The removal of a journal that ends whole is not flushed:
-            // should it not reach the disk, the journal found again names a
-            // change wholly done, and is only removed then.
             if (s.directoryUnflushed) listed = s.files.flushDirectory(s.prefix);
             s.directoryUnflushed = false;
+        } catch (const FileError&) {
+            rollBack();
+            return DatabaseFault::DiskError;
+        }
+        try {
+            // The removal of a journal that ends whole is not flushed: should
+            // it not reach the disk, the journal found again names a change
+            // wholly done, and is only removed then.
             s.files.remove(s.prefix + kJournalFile, !s.journalEndsWhole, true);
         } catch (const FileError&) {
             // An empty journal rolls nothing back; when not even that can be

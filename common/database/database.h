@@ -110,8 +110,10 @@ std::optional<LeftJournal> leftJournal(Files& files, std::string_view prefix);
 std::optional<std::string> journalConflict(Files& files, std::string_view prefix);
 // Settles a left journal that a conflict keeps: `rollBackTheRest` puts back
 // every file that still stands as the change left it and keeps the files
-// changed since as they are; otherwise every file is kept as it stands. The
-// journal is removed either way. The caller holds the exclusive lock.
+// changed since as they are (and a file the change made that holds the old
+// bytes of one changed since, a rename's new name, which may be their only
+// copy); otherwise every file is kept as it stands. The journal is removed
+// either way. The caller holds the exclusive lock.
 void settleJournal(Files& files, std::string_view prefix, bool rollBackTheRest);
 
 // STOCK.DIR for a program's screens, a change cut short rolled back first

@@ -406,6 +406,19 @@ NameLookup datablockLookup(const StockDirectory& directory, const DirectoryEntry
     return NameLookup::AlsoEightCharacter;
 }
 
+bool uncountedLineNames(const StockDirectory& directory, const std::string& fileName) {
+    const std::string shortForm = eightCharacterName(fileName);
+    for (const auto& line : splitLines(directory.unread)) {
+        const auto items = splitItems(line.text);
+        if (items.size() < 3) continue;
+        const auto name = datablockFileName("", textItem(items[1]), textItem(items[2]));
+        if (name &&
+            (sameLetters(*name, fileName) || sameLetters(eightCharacterName(*name), shortForm)))
+            return true;
+    }
+    return false;
+}
+
 Result<DatablockHeader, DatabaseFault> readDatablockHeader(Files& files, std::string_view prefix,
                                                            std::string_view ticker,
                                                            std::string_view period,

@@ -128,6 +128,12 @@ std::optional<std::string> datablockFileName(std::string_view prefix, std::strin
 // datablock of an eight-letter ticker never takes its daily file).
 NameLookup datablockLookup(const StockDirectory& directory, const DirectoryEntry& entry);
 
+// Whether a line behind the count of STOCK.DIR (not read as an entry, kept
+// as it stands) names a datablock whose file is `fileName`, or one of the
+// same eight-character form DOS stores both under: a change never takes such
+// a file for a counted entry.
+bool uncountedLineNames(const StockDirectory& directory, const std::string& fileName);
+
 // The header line alone.
 Result<DatablockHeader, DatabaseFault> readDatablockHeader(Files& files, std::string_view prefix,
                                                            std::string_view ticker,

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -108,6 +109,13 @@ int openForReading(const fs::path& path, const std::string& what, struct stat& s
         throw FileError(FileFault::NotRegular, what + ": not a regular file");
     }
     return fd;
+}
+
+// The DOS name of the directory a file's DOS name is in ("C:", "B:\\STOCKS\\").
+std::string dosDirectoryOf(std::string_view dosName) {
+    const size_t last = dosName.find_last_of("\\:");
+    return last == std::string_view::npos ? std::string("C:")
+                                          : std::string(dosName.substr(0, last + 1));
 }
 
 }  // namespace
@@ -308,6 +316,23 @@ void Files::step(FileOp op, const std::string& what) {
     if (operations_) operations_->before(op, what);
 }
 
+void Files::flushFile(int fd, const std::string& what) {
+    step(FileOp::Flush, what);
+    if (operations_) operations_->flushing(fd);
+    if (::fsync(fd) != 0) fail(what);
+}
+
+void Files::flushDirectoryAt(const fs::path& dir, const std::string& what) {
+    step(FileOp::FlushDirectory, what);
+    Fd fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) fail(what);
+    if (operations_) operations_->flushing(fd.get());
+    // EINVAL is what fsync gives for a descriptor that cannot be flushed at
+    // all, never for a flush that was tried and failed (EIO, ENOSPC, EDQUOT
+    // and the like): a file system that cannot flush directories.
+    if (::fsync(fd.get()) != 0 && errno != EINVAL) fail(what);
+}
+
 void Files::countedWrite(int fd, std::string_view bytes, const std::string& what,
                          std::int64_t offset) {
     auto put = [&](std::string_view part) { writeAll(fd, part, what, static_cast<off_t>(offset)); };
@@ -443,20 +468,42 @@ bool Files::completeReplace(PreparedReplace& prepared, std::string_view dosName,
 void Files::putInPlace(PreparedReplace& prepared, DirectoryFlush flush) {
     const std::string& what = prepared.what_;
     const fs::path& target = prepared.target_;
+    // With the directory flushed at once, an old file is swapped with the
+    // new one rather than replaced, so that it stays under the temporary
+    // name until the flush has taken the new name to the disk: a flush that
+    // fails swaps them back, and the old file stands as before.
+    bool swapped = false;
+    bool created = false;
     try {
-        step(FileOp::Flush, what);
-        if (::fsync(prepared.fd_.get()) != 0) fail(what);
+        flushFile(prepared.fd_.get(), what);
         step(FileOp::Close, what);
         if (::close(prepared.fd_.release()) != 0) fail(what);
         step(FileOp::Rename, what);
-        if (::rename(prepared.tmp_.c_str(), target.c_str()) != 0) fail(what);
+        struct stat old {};
+        created = ::lstat(target.c_str(), &old) != 0;
+        swapped = flush == DirectoryFlush::Now && !created &&
+                  ::renameat2(AT_FDCWD, prepared.tmp_.c_str(), AT_FDCWD, target.c_str(),
+                              RENAME_EXCHANGE) == 0;
+        if (!swapped && ::rename(prepared.tmp_.c_str(), target.c_str()) != 0) fail(what);
     } catch (...) {
         prepared.discard();
         throw;
     }
-    prepared.tmp_.clear();
+    if (!swapped) prepared.tmp_.clear();
     if (flush == DirectoryFlush::Now) {
-        syncDirectory(target.parent_path());
+        try {
+            flushDirectoryAt(target.parent_path(), dosDirectoryOf(what));
+        } catch (const FileError&) {
+            if (swapped)
+                ::renameat2(AT_FDCWD, prepared.tmp_.c_str(), AT_FDCWD, target.c_str(),
+                            RENAME_EXCHANGE);
+            else if (created)
+                ::unlink(target.c_str());
+            prepared.discard();
+            throw;
+        }
+        // The old file, under the temporary name since the swap.
+        prepared.discard();
         ::bvl::removeLeftTemporaries(target.parent_path());
     }
 }
@@ -470,7 +517,7 @@ void Files::replace(std::string_view dosName, std::string_view bytes, NameLookup
 
 std::vector<std::string> Files::flushDirectory(std::string_view prefix) {
     const fs::path directory = directoryOf(prefix);
-    syncDirectory(directory);
+    flushDirectoryAt(directory, std::string(prefix));
     std::vector<std::string> names = entryNames(directory);
     ::bvl::removeLeftTemporaries(directory, names);
     return names;
@@ -518,10 +565,7 @@ void Files::truncateAndAppend(std::string_view dosName, std::uint64_t keep, std:
     const std::string what(dosName);
     Fd fd = cutAndAppend(path, keep, bytes, what);
     try {
-        if (flush) {
-            step(FileOp::Flush, what);
-            if (::fsync(fd.get()) != 0) fail(what);
-        }
+        if (flush) flushFile(fd.get(), what);
         step(FileOp::Close, what);
         if (::close(fd.release()) != 0) fail(what);
     } catch (const FileError&) {
@@ -540,8 +584,7 @@ Files::Unflushed Files::truncateAndAppendUnflushed(std::string_view dosName, std
 }
 
 void Files::flushWritten(Unflushed& file) {
-    step(FileOp::Flush, file.what);
-    if (::fsync(file.fd.get()) != 0) fail(file.what);
+    flushFile(file.fd.get(), file.what);
     step(FileOp::Close, file.what);
     if (::close(file.fd.release()) != 0) fail(file.what);
 }
@@ -566,7 +609,7 @@ void Files::renameOver(std::string_view fromDosName, std::string_view toDosName)
     const std::string what(toDosName);
     step(FileOp::Rename, what);
     if (::rename(from.c_str(), to.c_str()) != 0) fail(what);
-    syncDirectory(to.parent_path());
+    flushDirectoryAt(to.parent_path(), dosDirectoryOf(what));
 }
 
 std::string Files::readRecord(std::string_view dosName, int n) {
@@ -612,8 +655,7 @@ void Files::writeRecord(std::string_view dosName, int n, std::string_view record
     }
     try {
         countedWrite(fd.get(), record128, what, offset);
-        step(FileOp::Flush, what);
-        if (::fsync(fd.get()) != 0) fail(what);
+        flushFile(fd.get(), what);
         step(FileOp::Close, what);
         if (::close(fd.release()) != 0) fail(what);
     } catch (const FileError&) {
@@ -639,11 +681,10 @@ void Files::append(std::string_view dosName, std::string_view bytes, bool exactN
                   : openForWriting(path, O_WRONLY | O_APPEND, what));
     if (fd.get() < 0) fail(what);
     countedWrite(fd.get(), bytes, what);
-    step(FileOp::Flush, what);
-    if (::fsync(fd.get()) != 0) fail(what);
+    flushFile(fd.get(), what);
     step(FileOp::Close, what);
     if (::close(fd.release()) != 0) fail(what);
-    if (created) syncDirectory(path.parent_path());
+    if (created) flushDirectoryAt(path.parent_path(), dosDirectoryOf(what));
 }
 
 std::optional<fs::path> Files::inDirectoryAsGiven(const Location& loc) const {
@@ -679,7 +720,7 @@ bool Files::remove(std::string_view dosName, bool flush, bool exactName) {
         if (errno == ENOENT) return false;
         fail(what);
     }
-    if (flush) syncDirectory(found->parent_path());
+    if (flush) flushDirectoryAt(found->parent_path(), dosDirectoryOf(what));
     return true;
 }
 

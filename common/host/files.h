@@ -34,7 +34,9 @@
 
 namespace bvl {
 
-enum class FileOp { Open, Read, Write, Flush, Close, Rename, Remove, Lock };
+// Flush is a file's; FlushDirectory the flush of a directory, so that the
+// names made in it reach the disk.
+enum class FileOp { Open, Read, Write, Flush, Close, Rename, Remove, Lock, FlushDirectory };
 
 // How a name is looked up: the full name only (without regard to case), or
 // also under the eight-character form DOS stored a longer name as.
@@ -93,6 +95,9 @@ class FileOperations {
     // to put down (all of them, for a write that does its work).
     virtual void write(const std::string& name, std::string_view bytes,
                        const std::function<void(std::string_view)>& write) = 0;
+    // Right before the flush of the open file or directory `fd` asks the
+    // disk to keep it (after `before` let the operation go on).
+    virtual void flushing(int fd) { static_cast<void>(fd); }
 };
 
 class Files {
@@ -170,6 +175,7 @@ class Files {
     // Flushes the directory a database prefix names (the renames made in it
     // reach the disk), and removes what replaces cut short left there; gives
     // the names the directory held then, from the one look it took at it.
+    // Throws FileError when the flush fails.
     std::vector<std::string> flushDirectory(std::string_view prefix);
     // Cuts the existing file to its first `keep` bytes, then appends `bytes`
     // and flushes (unless `flush` is false); a failure cuts it back to `keep`.
@@ -254,6 +260,13 @@ class Files {
     // Flushes a prepared replace and renames it over its file, the file's
     // directory flushed unless `flush` is Later.
     void putInPlace(PreparedReplace& prepared, DirectoryFlush flush);
+    // Flushes a file's descriptor through the file operations; throws.
+    void flushFile(int fd, const std::string& what);
+    // Flushes the host directory `dir` (`what`: its DOS name) so that the
+    // names made in it reach the disk; throws FileError when the flush
+    // fails. A file system that cannot flush a directory at all (fsync
+    // gives EINVAL) keeps its names as it can: that is no failure.
+    void flushDirectoryAt(const std::filesystem::path& dir, const std::string& what);
     Fd cutAndAppend(const std::filesystem::path& path, std::uint64_t keep, std::string_view bytes,
                     const std::string& what);
 

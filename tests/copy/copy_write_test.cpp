@@ -102,5 +102,50 @@ TEST(WriteCopy, AFileNameThatAnotherEntrysFileHasIsRefused) {
     EXPECT_EQ(m.read(m.driveB, "STOCKS/IBMD.DAT"), ibm);
 }
 
+// A line behind STOCK.DIR's count names its file as much as a counted one:
+// a copy that would take that file (by its name, or by the short name DOS
+// stored it under) is refused, and every file stays as it was.
+TEST(WriteCopy, AFileThatALineBehindTheCountNamesIsRefused) {
+    struct Case {
+        const char* what;
+        DirectoryEntry uncounted;
+        const char* stored;
+        DirectoryEntry copied;
+    };
+    const Case cases[] = {
+        {"the same entry", entryOf("INTL BUSINESS MACHINES", "IBM", "D", 4), "IBMD.DAT",
+         entryOf("INTL BUSINESS MACHINES", "IBM", "D", 6)},
+        {"another case of its name", entryOf("INTL BUSINESS MACHINES", "IBM", "D", 4), "IBMD.DAT",
+         entryOf("IBM IN SMALL LETTERS", "ibm", "D", 6)},
+        {"its DOS short name", entryOf("ABC CORP", "ABCDEFGD", "W", 4), "ABCDEFGD.DAT",
+         entryOf("ABC SEVEN", "ABCDEFG", "D", 6)},
+    };
+    for (const Case& c : cases) {
+        TestMachine m;
+        putDatabase(m, kAlternate, directoryOf({entryOf("GENERAL MOTORS", "GM", "D", 3)}), 50);
+        StockDirectory counted = savedDirectory(m, kAlternate);
+        // The uncounted line as a counted one would read.
+        StockDirectory whole = counted;
+        whole.entries.push_back(c.uncounted);
+        const std::string wholeText = directoryText(whole);
+        const std::string countedText = directoryText(counted);
+        const size_t lineEnd = wholeText.find("\r\n", countedText.size());
+        counted.unread = wholeText.substr(countedText.size(), lineEnd + 2 - countedText.size());
+        ASSERT_TRUE(saveDirectory(m.files, kAlternate, counted));
+        const Datablock old = quotesOf(4, 70);
+        std::string bytes = headerLine(old.header);
+        for (const auto& q : old.quotes) bytes += quoteLine(q);
+        m.write(m.driveB, std::string("STOCKS/") + c.stored, bytes);
+        const std::string dir = m.read(m.driveB, "STOCKS/STOCK.DIR");
+        ASSERT_EQ(parseDirectory(dir)->entries.size(), 1u) << c.what;
+
+        EXPECT_EQ(writeCopy(m.files, kAlternate, hand(c.copied, 10)), CopyOutcome::NameTaken)
+            << c.what;
+        EXPECT_EQ(m.read(m.driveB, "STOCKS/STOCK.DIR"), dir) << c.what;
+        EXPECT_EQ(m.read(m.driveB, std::string("STOCKS/") + c.stored), bytes) << c.what;
+        EXPECT_FALSE(m.exists(m.driveB, "STOCKS/STOCK.JNL")) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace bvl

@@ -45,6 +45,11 @@ const Case kCases[] = {
     // stored under: without the rename the copy would write over it.
     {"a new file named as the other's short name", entryOf("ABC CORP", "ABCDEFGD", "W", 4),
      "ABCDEFGD.DAT", entryOf("ABC SEVEN", "ABCDEFG", "D", 6), "ABCDEFGDW.DAT"},
+    // The same names, the other's file stored under its full name: found by
+    // it, that file is neither renamed nor written over.
+    {"a new file named as the short name of another stored in full",
+     entryOf("ABC CORP", "ABCDEFGD", "W", 4), "abcdefgdw.dat",
+     entryOf("ABC SEVEN", "ABCDEFG", "D", 6), "abcdefgdw.dat"},
 };
 
 // B:\STOCKS\ with IBM D and the case's existing entry, its file under its
@@ -156,6 +161,46 @@ TEST(ShortNames, AFailureOrAKillAtAnyStepLeavesTheTargetAsItWas) {
             }
         }
     }
+}
+
+// A copy killed at the rename of STOCK.DIR, after its DOS-name rename and
+// its new datablock, and then a program that knows no journal appends to the
+// new datablock: settled by rolling back the rest, the renamed file (the only
+// copy of the other entry's quotes) is kept, not removed as a file the change
+// made.
+TEST(ShortNames, SettlingAKilledCopyKeepsTheRenamedFileWhenItsOldNameChangedSince) {
+    const Case& c = kCases[2];
+    int saveAt = 0;
+    {
+        TestMachine m;
+        prepare(m, c);
+        m.files.failOperation(0);
+        ASSERT_EQ(writeCopy(m.files, kAlternate, copyOf(c)), CopyOutcome::Copied);
+        saveAt = operationNumber(m.files, FileOp::Rename, kAlternate + "STOCK.DIR");
+        ASSERT_GT(saveAt, 0);
+    }
+    TestMachine m;
+    prepare(m, c);
+    const std::string existing = m.read(m.driveB, std::string("STOCKS/") + c.stored);
+    const pid_t child = fork();
+    if (child == 0) {
+        m.files.crashAtOperation(saveAt);
+        writeCopy(m.files, kAlternate, copyOf(c));
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(m.read(m.driveB, std::string("STOCKS/") + c.renamedTo), existing);
+    const std::string added = std::string("STOCKS/") + c.stored;  // the new datablock's name
+    const std::string appended = m.read(m.driveB, added) + "870713, 1 , 2 , 1 , 1.5 \r\n";
+    m.write(m.driveB, added, appended);
+    EXPECT_EQ(journalConflict(m.files, kAlternate), c.stored);
+
+    settleJournal(m.files, kAlternate, true);
+    EXPECT_FALSE(m.exists(m.driveB, "STOCKS/STOCK.JNL"));
+    EXPECT_EQ(m.read(m.driveB, std::string("STOCKS/") + c.renamedTo), existing);
+    EXPECT_EQ(m.read(m.driveB, added), appended);
 }
 
 }  // namespace

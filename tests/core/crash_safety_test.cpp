@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "database_fixture.h"
@@ -166,6 +168,40 @@ TEST(CrashSafety, AWrittenFileKeepsItsPermissionsAndIsFlushedBeforeItTakesTheNam
             }
             for (const auto& path : probe.unflushed())
                 EXPECT_NE(path, file) << where << ": written and not flushed";
+        }
+    }
+}
+
+// A directory flush that fails is a write that failed: the replace is told
+// and the old file stands (a new one is not left). A file system that cannot
+// flush directories at all (fsync gives EINVAL) is no failure.
+TEST(CrashSafety, AFailedDirectoryFlushIsAFailedWriteExceptWhereDirectoriesCannotBeFlushed) {
+    for (const auto& op : operations()) {
+        // An append in place makes no name: it flushes no directory.
+        if (std::string(op.what) == "appendQuotes, append path") continue;
+        for (const int error : {EIO, ENOSPC, EINVAL}) {
+            TestMachine m;
+            op.prepare(m);
+            const std::string old = m.read(m.driveC, op.file);
+            const bool existed = m.exists(m.driveC, op.file);
+            const auto names = fileNames(m.driveC / "DB");
+            StockDirectory directory = kOldDirectory;
+            const std::string where = std::string(op.what) + ", " + std::strerror(error);
+            bool ok = false;
+            {
+                test::SyncProbe probe;
+                probe.failDirectoryFlushes(error);
+                ok = op.run(m, directory);
+            }
+            if (error == EINVAL) {
+                EXPECT_TRUE(ok) << where;
+                EXPECT_TRUE(m.read(m.driveC, op.file) == op.after) << where;
+                continue;
+            }
+            EXPECT_FALSE(ok) << where;
+            EXPECT_EQ(m.exists(m.driveC, op.file), existed) << where;
+            EXPECT_TRUE(m.read(m.driveC, op.file) == old) << where;
+            EXPECT_EQ(fileNames(m.driveC / "DB"), names) << where;
         }
     }
 }

@@ -130,6 +130,38 @@ TEST(DatabaseChange, AFailureAtAnyFileOperationPutsEveryFileBack) {
     }
 }
 
+// Each flush of the database's directory made to fail in turn (the journal's
+// creation, a second name for old bytes, the renames before the journal
+// goes): the change stops and puts every file back, as for any failed write.
+// Only the flush of the journal's own removal comes after the change is on
+// the disk, where an emptied journal keeps the change.
+TEST(DatabaseChange, AFailedFlushOfTheDirectoryPutsEveryFileBack) {
+    test::TestMachine counted;
+    prepare(counted);
+    counted.files.failOperation(0);
+    ASSERT_TRUE(change(counted.files));
+    const std::vector<Files::Operation> operations = counted.files.operations();
+    const Outcomes clean = cleanRun();
+    int flushes = 0;
+    for (size_t k = 1; k <= operations.size(); ++k) {
+        if (operations[k - 1].op != FileOp::FlushDirectory) continue;
+        ++flushes;
+        const bool journalRemoval = k >= 2 && operations[k - 2].op == FileOp::Remove &&
+                                    operations[k - 2].name == "C:STOCK.JNL";
+        test::TestMachine m;
+        prepare(m);
+        m.files.failOperation(static_cast<int>(k), FileFault::IoError);
+        const bool done = change(m.files);
+        m.files.failOperation(0);
+        const Snapshot now = databaseFiles(m.driveC);
+        EXPECT_EQ(done, journalRemoval) << "directory flush at operation " << k;
+        EXPECT_EQ(now, done ? clean.after : clean.before)
+            << "directory flush at operation " << k << ": "
+            << testing::PrintToString(check::differences(now, done ? clean.after : clean.before));
+    }
+    EXPECT_GE(flushes, 2);
+}
+
 // Appends are written unflushed and reach the disk together: the commit
 // flushes each before it saves the STOCK.DIR that counts its quotes.
 TEST(DatabaseChange, TheCommitFlushesEveryAppendBeforeTheDirectoryThatCountsIt) {
@@ -286,6 +318,78 @@ TEST(DatabaseChange, ATornJournalRecordIsNotApplied) {
     EXPECT_EQ(m.read(m.driveC, "A.DAT"), "old a");
     EXPECT_EQ(m.read(m.driveC, "B.DAT"), "b as it is");
     EXPECT_FALSE(m.exists(m.driveC, "STOCK.JNL"));
+}
+
+// What a power cut can leave of a journal's last record: cut short, or of
+// its full length with wrong bytes (its payload or its checksum). Either way
+// the whole records before it are rolled back. A bad record with more behind
+// it is no such thing: the journal is refused, and nothing is put back.
+TEST(DatabaseChange, ALastRecordOfFullLengthButWrongBytesIsRolledBackLikeOneCutShort) {
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;  // of the journal of A's and B's change
+        bool rolledBack;
+    };
+    // The record that keeps B's old bytes, and where it ends.
+    auto bRecord = [](const std::string& journal) { return journal.find("P B.DAT"); };
+    auto bEnd = [](const std::string& journal) { return journal.find("R B.DAT"); };
+    const Case cases[] = {
+        {"the last record cut short", [&](std::string& j) { j.resize(bRecord(j) + 12); }, true},
+        {"the last record whole in length, a byte of its payload wrong",
+         [&](std::string& j) {
+             j.resize(bEnd(j));
+             j[j.rfind("old b")] ^= 1;
+         },
+         true},
+        {"the last record whole in length, its checksum wrong",
+         [&](std::string& j) {
+             j.resize(bEnd(j));
+             j[j.find('\n', bRecord(j)) - 1] ^= 1;
+         },
+         true},
+        {"a record with more behind it, a byte of its payload wrong",
+         [&](std::string& j) {
+             j.resize(bEnd(j));
+             j[j.find("old a")] ^= 1;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        test::TestMachine m;
+        m.write(m.driveC, "A.DAT", "new a");
+        m.write(m.driveC, "B.DAT", "b as it is");
+        {
+            test::TestMachine w;
+            w.write(w.driveC, "STOCK.DIR", "L, 0 \r\n");
+            w.write(w.driveC, "A.DAT", "old a");
+            w.write(w.driveC, "B.DAT", "old b");
+            auto change = DatabaseChange::begin(w.files, kPrefix, "TEST");
+            ASSERT_TRUE(change);
+            ASSERT_TRUE(change->putFile("A.DAT", "new a"));
+            ASSERT_TRUE(change->putFile("B.DAT", "new b"));
+            std::string journal = w.read(w.driveC, "STOCK.JNL");
+            ASSERT_NE(bEnd(journal), std::string::npos);
+            c.damage(journal);
+            m.write(m.driveC, "STOCK.JNL", journal);
+            m.write(m.driveC, "STOCK.DIR", "L, 0 \r\n");
+        }
+        if (c.rolledBack) {
+            EXPECT_TRUE(rollBackJournal(m.files, kPrefix)) << c.what;
+            EXPECT_EQ(m.read(m.driveC, "A.DAT"), "old a") << c.what;
+            EXPECT_FALSE(m.exists(m.driveC, "STOCK.JNL")) << c.what;
+        } else {
+            try {
+                rollBackJournal(m.files, kPrefix);
+                ADD_FAILURE() << c.what << ": rolled back";
+            } catch (const JournalConflict& conflict) {
+                EXPECT_EQ(conflict.file(), "STOCK.JNL") << c.what;
+            }
+            EXPECT_EQ(m.read(m.driveC, "A.DAT"), "new a") << c.what;
+            EXPECT_TRUE(m.exists(m.driveC, "STOCK.JNL")) << c.what;
+        }
+        EXPECT_EQ(m.read(m.driveC, "B.DAT"), "b as it is") << c.what;
+        EXPECT_EQ(m.read(m.driveC, "STOCK.DIR"), "L, 0 \r\n") << c.what;
+    }
 }
 
 // The steps of the change one by one, each going on after a step that

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <map>
 #include <mutex>
 
@@ -25,6 +26,12 @@ struct Notes {
 };
 
 std::atomic<bool> watching{false};
+std::atomic<int> directoryFlushError{0};
+
+bool isDirectory(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 Notes& notes() {
     static Notes n;
@@ -96,6 +103,11 @@ SyncProbe::SyncProbe() {
 
 SyncProbe::~SyncProbe() {
     watching = false;
+    directoryFlushError = 0;
+}
+
+void SyncProbe::failDirectoryFlushes(int error) {
+    directoryFlushError = error;
 }
 
 std::vector<RenameSeen> SyncProbe::renames() const {
@@ -140,6 +152,10 @@ extern "C" ssize_t writev(int fd, const struct iovec* iov, int count) {
 
 extern "C" int fsync(int fd) {
     static auto next = real<int(int)>("fsync");
+    if (const int error = directoryFlushError.load(); error != 0 && isDirectory(fd)) {
+        errno = error;
+        return -1;
+    }
     const int result = next(fd);
     if (result == 0) flushed(fd);
     return result;

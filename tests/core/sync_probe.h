@@ -29,6 +29,10 @@ class SyncProbe {
     std::vector<RenameSeen> renames() const;
     // Files written since the probe began whose last bytes were not flushed.
     std::vector<std::filesystem::path> unflushed() const;
+    // From now on (while the probe lives), the flush of a directory fails
+    // with this errno, as on a file system that cannot flush directories
+    // (EINVAL) or a disk that fails (EIO); 0: flushes go through.
+    void failDirectoryFlushes(int error);
 };
 
 }  // namespace bvl::test

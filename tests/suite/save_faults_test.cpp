@@ -174,7 +174,9 @@ TEST(SaveFaults, ADifExportThatFailsLeavesTheOldQuotesDifWhole) {
         // The database's lock, taken to read the quotes, fails as its
         // directory does.
         if (endsWith("STOCK.DIR") || op.op == FileOp::Lock) return Step{"directory", "", "", 1};
-        if (endsWith("QUOTES.DIF")) return Step{"dif", "", "", 1};
+        // The export writes only QUOTES.DIF: the one directory flush is its.
+        if (endsWith("QUOTES.DIF") || op.op == FileOp::FlushDirectory)
+            return Step{"dif", "", "", 1};
         // C:ABCD.DAT: the daily datablock of ABC.
         return Step{"datablock", name.substr(2, name.size() - 7), "D", 1};
     };
