@@ -20,7 +20,8 @@ constexpr const char* kUsage =
     "       bvl csv [DATABASE-DIR] OUT-DIR\n"
     "       bvl prn --date DATE [-o FILE] CSV-FILE...\n"
     "       bvl update [--date DATE] [--file FILE] [--yes] [DATABASE-DIR]\n"
-    "       bvl journal [--roll-back | --keep] [DATABASE-DIR]\n";
+    "       bvl journal [--roll-back | --keep] [DATABASE-DIR]\n"
+    "       bvl check [--repair] [DATABASE-DIR]\n";
 
 constexpr const char* kHelp =
     "bvl: the history of changes of the Brandoval utilities, undo, CSV out,\n"
@@ -38,6 +39,8 @@ constexpr const char* kHelp =
     "         files of quotes\n"
     "  update adds a Market Link file's quotes to a database, as BVLQT's\n"
     "         update does, without a screen\n"
+    "  check  says what is wrong with a database, file and line; --repair mends\n"
+    "         what needs no choice\n"
     "\n"
     "DATABASE-DIR is a host directory holding STOCK.DIR; without it, the one\n"
     "that CONFIG.DAT in the working directory names. 'bvl COMMAND --help' tells\n"
@@ -87,6 +90,8 @@ int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         status = prnCommand(rest, out, err);
     } else if (command == "update") {
         status = updateCommand(rest, out, err);
+    } else if (command == "check") {
+        status = checkCommand(rest, out, err);
     } else {
         err << "bvl: '" << command << "' is not a bvl command\n" << kUsage << "Try 'bvl --help'.\n";
     }

@@ -2,8 +2,9 @@
 // manner of git: log (the history of changes), undo (a database put back as
 // before the last change of a program of the suite), csv (the quotes out as
 // CSV), journal (a change cut short that was not rolled back, settled), prn
-// (a Market Link file from CSV) and update (the conversion's update without a
-// screen). Status 0 when done, 1 when the work fails, 2 for bad arguments.
+// (a Market Link file from CSV), update (the conversion's update without a
+// screen) and check (what is wrong with a database, and a repair of what
+// needs no choice). Status 0 when done, 1 when the work fails, 2 for bad arguments.
 #pragma once
 
 #include <filesystem>
@@ -29,6 +30,7 @@ int journalCommand(const std::vector<std::string>& args, std::ostream& out, std:
 int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int prnCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // What bvl update runs with, once its arguments are read.
 struct UpdateOptions {
