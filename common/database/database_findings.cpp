@@ -136,7 +136,10 @@ void Checker::journal() {
         if (file.standing == Standing::ChangedSince && changedSince.empty())
             changedSince = shownItem(file.name);
     }
-    if (left->done) {
+    if (left->files.empty() && !left->done) {
+        add({kJournalFile, 0, "a journal was left that names no file",
+             "the next program that opens the database removes it", false, true});
+    } else if (left->done) {
         add({kJournalFile, 0, "a change was done, only its journal was left",
              "the next program that opens the database lets it go", false, true});
     } else if (!changedSince.empty()) {

@@ -22,6 +22,12 @@ std::string shownNumber(float value) {
     return first == std::string::npos ? text : text.substr(first, last - first + 1);
 }
 
+std::string_view trimmed(std::string_view item) {
+    const size_t first = item.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return item.substr(first, item.find_last_not_of(" \t") - first + 1);
+}
+
 bool blankLine(std::string_view line) {
     return line.find_first_not_of(" \t") == std::string_view::npos;
 }
@@ -49,7 +55,7 @@ std::optional<std::string> unreadable(std::string_view line) {
                ", a quote has five (date, volume, high, low, close)";
     for (size_t n = 1; n < 5; ++n)
         if (!parseSingle(items[n]))
-            return std::string("the ") + kQuoteItems[n] + " '" + shownItem(items[n]) +
+            return std::string("the ") + kQuoteItems[n] + " '" + shownItem(trimmed(items[n])) +
                    "' is not a number";
     return std::nullopt;
 }
