@@ -1,6 +1,7 @@
 #include "database_findings.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -269,6 +270,14 @@ void Checker::entry(EntryLine& line, size_t position) {
                   "ERROR IN ACCESSING QUOTES FILE: " + faultWords(error));
         return;
     }
+    // Read through, but never written through: an update of it fails.
+    try {
+        std::error_code ec;
+        if (std::filesystem::is_symlink(files_.resolveExisting(*name, lookup), ec))
+            addAt(stored, 0, "a symbolic link: the programs never write through one",
+                  "put the file itself in its place");
+    } catch (const FileError&) {
+    }
     const size_t before = check_.findings.size();
     DatablockLines found = examineDatablock(bytes, e.period);
     for (auto& f : found.findings) addAt(stored, f.line, std::move(f.text));
@@ -332,7 +341,7 @@ void Checker::entry(EntryLine& line, size_t position) {
                             m <= static_cast<size_t>(kMaxQuotes) && !line.duplicate;
     DirectoryEntry after = e;
     after.quoteCount = static_cast<int>(m);
-    if (m > 0) {
+    if (!found.quotes.empty()) {
         after.firstDate = found.quotes.front().date;
         after.lastDate = found.quotes.back().date;
     } else {
@@ -433,8 +442,9 @@ DatabaseCheck Checker::run() {
             }
         }
         periods();
+        // Which files the lines name is known only when they read.
         named_.insert(kDirectoryFile);
-        unnamedFiles();
+        if (check_.directoryReads) unnamedFiles();
     }
     temporaries();
     return std::move(check_);
