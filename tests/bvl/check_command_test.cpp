@@ -185,6 +185,36 @@ TEST(BvlCheck, EachDamageGivesItsFindingWithFileAndLine) {
     }
 }
 
+// A long ticker's file stored under its eight-character DOS name, and names
+// in small letters, are found as the programs find them.
+TEST(BvlCheck, DosNamesAreFoundAsTheProgramsFindThem) {
+    StateHome state;
+    TestMachine m;
+    const auto dir = m.root / "db";
+    smallDatabase(dir);
+    std::filesystem::rename(dir / "AAW.DAT", dir / "aaw.dat");
+    DirectoryEntry longOne{"LONG NAME", "ABCDEFGH", "D", 10, "870601", "870612", 0, "0"};
+    host::replaceFile(dir / "abcdefgh.dat", datablockBytes(dailyQuotes()));
+    host::replaceFile(dir / "STOCK.DIR", directoryBytes({daily(), weekly(), longOne}));
+    const std::string name = host::canonicalDirectory(dir)->string();
+    const auto clean = bvlRun({"check", name});
+    EXPECT_EQ(clean.out, name + ": 3 entries, 0 findings\n");
+
+    longOne.quoteCount = 9;
+    host::replaceFile(dir / "STOCK.DIR", directoryBytes({daily(), weekly(), longOne}));
+    std::filesystem::rename(dir / "AAD.DAT", dir / "AAXXXXXD.DAT");
+    const auto found = bvlRun({"check", name});
+    EXPECT_EQ(found.status, 1);
+    EXPECT_NE(found.out.find(name + "/STOCK.DIR:4: the entry ABCDEFGH,D counts 9 quotes, "
+                                    "abcdefgh.dat holds 10"),
+              std::string::npos)
+        << found.out;
+    EXPECT_NE(found.out.find(name + "/AAXXXXXD.DAT: a datablock file that no line of STOCK.DIR "
+                                    "names"),
+              std::string::npos)
+        << found.out;
+}
+
 TEST(BvlCheck, WritesNothingWithoutRepair) {
     StateHome state;
     TestMachine m;
