@@ -49,7 +49,7 @@ void printFinding(const std::filesystem::path& directory, const Finding& finding
     if (finding.line > 0) out << ":" << finding.line;
     out << ": " << finding.text;
     if (mended)
-        out << " (repaired)";
+        out << " (" << (finding.settled.empty() ? "repaired" : finding.settled) << ")";
     else if (!finding.remedy.empty())
         out << "; " << finding.remedy;
     out << "\n";

@@ -89,7 +89,23 @@ class Checker {
         }
     }
     void addAt(const std::string& file, int line, std::string text, std::string remedy = {}) {
-        add(Finding{file, line, std::move(text), std::move(remedy)});
+        Finding finding;
+        finding.file = file;
+        finding.line = line;
+        finding.text = std::move(text);
+        finding.remedy = std::move(remedy);
+        add(std::move(finding));
+    }
+    // Something left that opening the database for a change settles.
+    void addSettled(const std::string& file, std::string text, std::string remedy,
+                    std::string settled) {
+        Finding finding;
+        finding.file = file;
+        finding.text = std::move(text);
+        finding.remedy = std::move(remedy);
+        finding.settledOnOpen = true;
+        finding.settled = std::move(settled);
+        add(std::move(finding));
     }
     void journal();
     bool readDirectory();
@@ -138,19 +154,19 @@ void Checker::journal() {
             changedSince = shownItem(file.name);
     }
     if (left->files.empty() && !left->done) {
-        add({kJournalFile, 0, "a journal was left that names no file",
-             "the next program that opens the database removes it", false, true});
+        addSettled(kJournalFile, "a journal was left that names no file",
+                   "the next program that opens the database removes it", "removed");
     } else if (left->done) {
-        add({kJournalFile, 0, "a change was done, only its journal was left",
-             "the next program that opens the database lets it go", false, true});
+        addSettled(kJournalFile, "a change was done, only its journal was left",
+                   "the next program that opens the database lets it go", "let go of");
     } else if (!changedSince.empty()) {
         addAt(kJournalFile, 0,
               "a change cut short (" + names + ") is not rolled back: " + changedSince +
                   " has changed since",
               "'bvl journal' shows each file and settles it");
     } else {
-        add({kJournalFile, 0, "a change was cut short (" + names + ")",
-             "the next program that opens the database rolls it back", false, true});
+        addSettled(kJournalFile, "a change was cut short (" + names + ")",
+                   "the next program that opens the database rolls it back", "rolled back");
     }
 }
 
@@ -409,8 +425,8 @@ void Checker::unnamedFiles() {
 void Checker::temporaries() {
     try {
         for (const auto& name : leftTemporaryNames(files_.directoryOf(prefix_), names_))
-            add({name, 0, "a temporary file that a write cut short left",
-                 "the next change of the database removes it", false, true});
+            addSettled(name, "a temporary file that a write cut short left",
+                       "the next change of the database removes it", "removed");
     } catch (const FileError&) {
     }
 }

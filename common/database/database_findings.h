@@ -32,6 +32,7 @@ struct Finding {
     // settles by itself (a journal to roll back, temporary files): a repair
     // mends it by opening the database as they do.
     bool settledOnOpen = false;
+    std::string settled;  // what that does ("rolled back", "removed")
 };
 
 // An entry of STOCK.DIR (a counted one, at `position`) as it stands and as

@@ -320,6 +320,31 @@ TEST(BvlCheck, RepairSetsCountAndDatesAndUndoPutsTheDamageBack) {
     EXPECT_EQ(host::readFile(dir / "STOCK.DIR").value(), damaged);
 }
 
+// What opening the database settles for every program is settled by the
+// repair's change too: a change cut short rolled back, temporary files gone.
+TEST(BvlCheck, RepairSettlesWhatAChangeCutShortLeft) {
+    StateHome state;
+    TestMachine m;
+    const auto dir = m.root / "db";
+    smallDatabase(dir);
+    const std::string before = host::readFile(dir / "AAD.DAT").value();
+    host::replaceFile(dir / "STOCK.JNL",
+                      std::string(kJournalHeading) +
+                          journalRecordBytes({JournalRecord::Bytes, "AAD.DAT", 0, before}));
+    const std::string temporary = ".AAD.DAT.bvl-tmp-" + std::to_string(gonePid()) + "-Ab12Cd";
+    std::ofstream(dir / temporary) << "cut short";
+    const std::string name = host::canonicalDirectory(dir)->string();
+    const auto got = bvlRun({"check", "--repair", name});
+    EXPECT_EQ(got.status, 0) << got.out << got.err;
+    EXPECT_EQ(got.out, name + "/STOCK.JNL: a change was cut short (AAD.DAT) (rolled back)\n" +
+                           name + "/" + temporary +
+                           ": a temporary file that a write cut short left (removed)\n" + name +
+                           ": 2 entries, 2 findings, 2 repaired\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "STOCK.JNL"));
+    EXPECT_FALSE(std::filesystem::exists(dir / temporary));
+    EXPECT_EQ(host::readFile(dir / "AAD.DAT").value(), before);
+}
+
 TEST(BvlCheck, RepairLeavesWhatNeedsAChoice) {
     StateHome state;
     TestMachine m;
