@@ -6,6 +6,8 @@
 // bvl undo, written to the history); the change's opening rolls back a
 // change cut short and its commit removes left temporary files, as every
 // program's does.
+#include <algorithm>
+
 #include "bvl_command.h"
 #include "change_records.h"
 #include "command_line.h"
@@ -144,8 +146,13 @@ int repairDatabase(Files& files, const std::filesystem::path& directory, std::os
     setChangeObserver(nullptr);
     // What the opening settled (it is gone from the second look), then the rest.
     size_t findings = 0, mended = 0;
+    auto stillThere = [&](const Finding& settled) {
+        return std::any_of(check.findings.begin(), check.findings.end(), [&](const Finding& f) {
+            return f.file == settled.file && f.text == settled.text;
+        });
+    };
     for (const auto& finding : first->findings)
-        if (finding.settledOnOpen) {
+        if (finding.settledOnOpen && !stillThere(finding)) {
             printFinding(directory, finding, true, out);
             ++findings;
             ++mended;
