@@ -76,25 +76,39 @@ class Checker {
     DatabaseCheck run();
 
   private:
-    void add(Finding finding) {
+    // Adds the finding, unless its file has had kFindingsPerFile of its own
+    // lines already (`capped`); whether it was added.
+    bool add(Finding finding, bool capped = true) {
+        if (!capped) {
+            check_.findings.push_back(std::move(finding));
+            return true;
+        }
         const size_t listed = ++ofFile_[finding.file];
         if (listed < kFindingsPerFile) {
             check_.findings.push_back(std::move(finding));
-        } else if (listed == kFindingsPerFile) {
+            return true;
+        }
+        if (listed == kFindingsPerFile) {
             finding.line = 0;
             finding.text = "more findings of the same file are not listed";
             finding.remedy = "";
             finding.repairable = finding.settledOnOpen = false;
             check_.findings.push_back(std::move(finding));
         }
+        return false;
     }
-    void addAt(const std::string& file, int line, std::string text, std::string remedy = {}) {
+    bool addAt(const std::string& file, int line, std::string text, std::string remedy = {},
+               bool capped = true) {
         Finding finding;
         finding.file = file;
         finding.line = line;
         finding.text = std::move(text);
         finding.remedy = std::move(remedy);
-        add(std::move(finding));
+        return add(std::move(finding), capped);
+    }
+    // A finding of an entry of STOCK.DIR (at most a few for each of its 75).
+    void addOfEntry(int line, std::string text, std::string remedy = {}) {
+        addAt(kDirectoryFile, line, std::move(text), std::move(remedy), false);
     }
     // Something left that opening the database for a change settles.
     void addSettled(const std::string& file, std::string text, std::string remedy,
@@ -258,14 +272,12 @@ void Checker::directoryLines(std::string_view bytes) {
 
 void Checker::entry(EntryLine& line, size_t position) {
     const DirectoryEntry& e = *line.entry;
-    const std::string dir = kDirectoryFile;
     const auto name = datablockFileName(prefix_, e.ticker, e.period);
     if (!name) {
-        addAt(dir, line.line,
-              "the entry " + entryName(e) + " names no datablock file (" +
-                  (isPeriod(e.period) ? "its ticker cannot be part of a file name"
-                                      : "its period is not D, W or M") +
-                  ")");
+        addOfEntry(line.line, "the entry " + entryName(e) + " names no datablock file (" +
+                                  (isPeriod(e.period) ? "its ticker cannot be part of a file name"
+                                                      : "its period is not D, W or M") +
+                                  ")");
         return;
     }
     const std::string own = name->substr(prefix_.size());
@@ -277,10 +289,10 @@ void Checker::entry(EntryLine& line, size_t position) {
         bytes = files_.readAll(*name, lookup);
     } catch (const FileError& error) {
         if (error.fault() == FileFault::NotFound)
-            addAt(dir, line.line,
-                  "FILE FOR STOCK DATABLOCK " + entryName(e) + " IS NOT ON DRIVE: no " +
-                      shownItem(own) + " in the database directory",
-                  "put the file back from a copy of the database");
+            addOfEntry(line.line,
+                       "FILE FOR STOCK DATABLOCK " + entryName(e) + " IS NOT ON DRIVE: no " +
+                           shownItem(own) + " in the database directory",
+                       "put the file back from a copy of the database");
         else
             addAt(stored.empty() ? own : stored, 0,
                   "ERROR IN ACCESSING QUOTES FILE: " + faultWords(error));
@@ -303,9 +315,8 @@ void Checker::entry(EntryLine& line, size_t position) {
                                " quote" + (n == 1 ? "" : "s");
     std::vector<size_t> mended;  // the findings a repair of the entry mends
     auto addMended = [&](std::string text) {
-        const size_t at = check_.findings.size();
-        addAt(dir, line.line, std::move(text));
-        if (check_.findings.size() > at && ofFile_[dir] < kFindingsPerFile) mended.push_back(at);
+        mended.push_back(check_.findings.size());
+        addOfEntry(line.line, std::move(text));
     };
     if (m > static_cast<size_t>(kMaxQuotes))
         addAt(stored, 0,
