@@ -43,4 +43,9 @@ struct UpdateOptions {
 // The update of the database that `files` has as the root of C:.
 int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std::ostream& err);
 
+// bvl check (with `repair`, --repair) of the database that `files` has as
+// the root of C:; `directory` names it in the messages.
+int runCheck(Files& files, const std::filesystem::path& directory, bool repair, std::ostream& out,
+             std::ostream& err);
+
 }  // namespace bvl::cli

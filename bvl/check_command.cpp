@@ -71,11 +71,11 @@ bool inUse(const FileError& error) {
 
 // The check under the shared lock; nothing, after the message, when the
 // lock is not had.
-std::optional<DatabaseCheck> checkReading(Files& files, const std::filesystem::path& directory,
-                                          std::ostream& err) {
+std::optional<DatabaseFindings> checkReading(Files& files, const std::filesystem::path& directory,
+                                             std::ostream& err) {
     try {
         const DirectoryLock lock = files.lock(kDatabasePrefix, LockKind::Shared, files.lockWait());
-        return checkDatabase(files, kDatabasePrefix);
+        return examineDatabase(files, kDatabasePrefix);
     } catch (const FileError& error) {
         err << "bvl check: " << directory.string() << ": "
             << (inUse(error) ? faultText(DatabaseFault::InUse) : error.what())
@@ -84,7 +84,8 @@ std::optional<DatabaseCheck> checkReading(Files& files, const std::filesystem::p
     }
 }
 
-int report(const std::filesystem::path& directory, const DatabaseCheck& check, std::ostream& out) {
+int report(const std::filesystem::path& directory, const DatabaseFindings& check,
+           std::ostream& out) {
     for (const auto& finding : check.findings) printFinding(directory, finding, false, out);
     printSummary(directory, check.entries, check.findings.size(), std::nullopt, out);
     return check.findings.empty() ? kDone : kFailed;
@@ -127,7 +128,7 @@ int repairDatabase(Files& files, const std::filesystem::path& directory, std::os
         files.removeLeftTemporaries(kDatabasePrefix);
     } catch (const FileError&) {
     }
-    const DatabaseCheck check = checkDatabase(files, kDatabasePrefix);
+    const DatabaseFindings check = examineDatabase(files, kDatabasePrefix);
     std::string repaired;
     for (const auto& repair : check.repairs) {
         auto& entries = change->directory().entries;
@@ -173,6 +174,14 @@ int repairDatabase(Files& files, const std::filesystem::path& directory, std::os
 
 }  // namespace
 
+int runCheck(Files& files, const std::filesystem::path& directory, bool repair, std::ostream& out,
+             std::ostream& err) {
+    if (repair) return repairDatabase(files, directory, out, err);
+    const auto check = checkReading(files, directory, err);
+    if (!check) return kFailed;
+    return report(directory, *check, out);
+}
+
 int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const Parsed parsed = parseArguments(args, kCheck, out, err);
     if (!parsed.arguments) return parsed.status;
@@ -183,10 +192,7 @@ int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     const auto directory = databaseDirectory(named, "check", err, status);
     if (!directory) return status;
     Files files({{'C', *directory}});
-    if (split.has("--repair")) return repairDatabase(files, *directory, out, err);
-    const auto check = checkReading(files, *directory, err);
-    if (!check) return kFailed;
-    return report(*directory, *check, out);
+    return runCheck(files, *directory, split.has("--repair"), out, err);
 }
 
 }  // namespace bvl::cli

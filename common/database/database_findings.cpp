@@ -73,7 +73,7 @@ std::string upper(std::string text) {
 class Checker {
   public:
     Checker(Files& files, std::string_view prefix) : files_(files), prefix_(prefix) {}
-    DatabaseCheck run();
+    DatabaseFindings run();
 
   private:
     // Adds the finding, unless its file has had kFindingsPerFile of its own
@@ -137,7 +137,7 @@ class Checker {
 
     Files& files_;
     std::string prefix_;
-    DatabaseCheck check_;
+    DatabaseFindings check_;
     std::map<std::string, size_t> ofFile_;  // the findings of each file so far
     std::vector<EntryLine> lines_;
     StockDirectory counted_;  // the counted entries that read
@@ -442,7 +442,7 @@ void Checker::temporaries() {
     }
 }
 
-DatabaseCheck Checker::run() {
+DatabaseFindings Checker::run() {
     try {
         names_ = entryNames(files_.directoryOf(prefix_));
     } catch (const FileError&) {
@@ -479,7 +479,7 @@ DatabaseCheck Checker::run() {
 
 }  // namespace
 
-DatabaseCheck checkDatabase(Files& files, std::string_view prefix) {
+DatabaseFindings examineDatabase(Files& files, std::string_view prefix) {
     return Checker(files, prefix).run();
 }
 

@@ -43,7 +43,7 @@ struct EntryRepair {
     DirectoryEntry after;
 };
 
-struct DatabaseCheck {
+struct DatabaseFindings {
     size_t entries = 0;  // the entries STOCK.DIR counts, as far as they read
     bool directoryReads = false;
     std::vector<Finding> findings;
@@ -52,7 +52,7 @@ struct DatabaseCheck {
 
 // The check of the database at `prefix`; never throws for what the files
 // hold (a file that cannot be read is a finding).
-DatabaseCheck checkDatabase(Files& files, std::string_view prefix);
+DatabaseFindings examineDatabase(Files& files, std::string_view prefix);
 
 // Most findings listed for one file: a file of binary bytes could give one
 // for each of its lines.
