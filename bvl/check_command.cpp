@@ -120,7 +120,7 @@ int repairDatabase(Files& files, const std::filesystem::path& directory, std::os
         err << "bvl check: " << directory.string() << ": "
             << (change.error() == DatabaseFault::ChangedSince
                     ? "a change cut short is not rolled back (see 'bvl journal')"
-                    : "STOCK.DIR does not read")
+                    : faultText(change.error()))
             << "; nothing repaired\n";
         return kFailed;
     }
