@@ -121,6 +121,17 @@ class Checker {
         finding.settled = std::move(settled);
         add(std::move(finding));
     }
+    // A file read through a symbolic link, which no program writes through:
+    // a change of it fails.
+    void noteLink(const std::string& dosName, NameLookup lookup, const std::string& stored) {
+        try {
+            std::error_code ec;
+            if (std::filesystem::is_symlink(files_.resolveExisting(dosName, lookup), ec))
+                addAt(stored, 0, "a symbolic link: the programs never write through one",
+                      "put the file itself in its place");
+        } catch (const FileError&) {
+        }
+    }
     void journal();
     bool readDirectory();
     void directoryLines(std::string_view bytes);
@@ -192,6 +203,7 @@ bool Checker::readDirectory() {
         addAt(kDirectoryFile, 0, "DATABASE FILE ERROR: " + faultWords(error));
         return false;
     }
+    noteLink(prefix_ + kDirectoryFile, NameLookup::Full, kDirectoryFile);
     const auto whole = parseDirectory(bytes);
     check_.directoryReads = whole.has_value();
     directoryLines(bytes);
@@ -298,14 +310,7 @@ void Checker::entry(EntryLine& line, size_t position) {
                   "ERROR IN ACCESSING QUOTES FILE: " + faultWords(error));
         return;
     }
-    // Read through, but never written through: an update of it fails.
-    try {
-        std::error_code ec;
-        if (std::filesystem::is_symlink(files_.resolveExisting(*name, lookup), ec))
-            addAt(stored, 0, "a symbolic link: the programs never write through one",
-                  "put the file itself in its place");
-    } catch (const FileError&) {
-    }
+    noteLink(*name, lookup, stored);
     const size_t before = check_.findings.size();
     DatablockLines found = examineDatablock(bytes, e.period);
     for (auto& f : found.findings) addAt(stored, f.line, std::move(f.text));

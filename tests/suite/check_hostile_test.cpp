@@ -45,6 +45,12 @@ std::vector<Damage> damages() {
          "STOCK.DIR"},
         {"a STOCK.DIR line of 3 MB", put("STOCK.DIR", "HOSTILE, 1 \r\n" + hugeLine(3 << 20)),
          "STOCK.DIR"},
+        {"a STOCK.DIR that is a link",
+         [](TestMachine& m) {
+             fs::rename(m.driveC / "STOCK.DIR", m.root / "outside.dir");
+             fs::create_symlink(m.root / "outside.dir", m.driveC / "STOCK.DIR");
+         },
+         "STOCK.DIR"},
         {"a folder for STOCK.DIR", [](TestMachine& m) { folderInPlace(m.driveC / "STOCK.DIR"); },
          "STOCK.DIR"},
         {"an empty datablock", put("IBMD.DAT", ""), "IBMD.DAT"},
