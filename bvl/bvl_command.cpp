@@ -20,14 +20,15 @@ constexpr const char* kUsage =
     "       bvl journal [--roll-back | --keep] [DATABASE-DIR]\n"
     "       bvl chart TICKER [--period D|W|M] [--from DATE] [--to DATE] [-o FILE]\n"
     "                 [DATABASE-DIR]\n"
+    "       bvl check [--repair] [DATABASE-DIR]\n"
     "       bvl (-h | --help | --version)\n";
 
 // The lines below "Commands:" ("  NAME  text", up to the first empty line)
 // and the option lines ("  -h, --help  text") are read by bvl's bash
 // completion: keep their shape.
 constexpr const char* kHelp =
-    "The history of changes of the Brandoval utilities, undo, CSV out, and\n"
-    "quotes in from CSV.\n"
+    "The history of changes of the Brandoval utilities, undo, CSV out, quotes\n"
+    "in from CSV, a check of a database and charts of its quotes.\n"
     "\n"
     "Commands:\n"
     "  log      the history of a database: every update, copy, defaults save\n"
@@ -44,6 +45,8 @@ constexpr const char* kHelp =
     "           update does, without a screen\n"
     "  chart    draws a datablock's quotes and volume in the terminal, or into\n"
     "           an SVG or PNG file\n"
+    "  check    says what is wrong with a database, file and line; --repair\n"
+    "           mends what needs no choice\n"
     "\n"
     "Options:\n"
     "  -h, --help     shows this help ('bvl COMMAND --help': the command's)\n"
@@ -101,6 +104,8 @@ int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         status = updateCommand(rest, out, err);
     } else if (command == "chart") {
         status = chartCommand(rest, out, err);
+    } else if (command == "check") {
+        status = checkCommand(rest, out, err);
     } else {
         err << "bvl: '" << command << "' is not a bvl command\n" << kUsage << "Try 'bvl --help'.\n";
     }

@@ -3,8 +3,9 @@
 // before the last change of a program of the suite), csv (the quotes out as
 // CSV), journal (a change cut short that was not rolled back, settled), prn
 // (a Market Link file from CSV), update (the conversion's update without a
-// screen) and chart (a datablock's quotes drawn). Status 0 when done, 1 when the work fails, 2 for
-// bad arguments.
+// screen), chart (a datablock's quotes drawn) and check (what is wrong with
+// a database, and a repair of what needs no choice). Status 0 when done, 1
+// when the work fails, 2 for bad arguments.
 #pragma once
 
 #include <filesystem>
@@ -33,6 +34,7 @@ int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 int prnCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int chartCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // What bvl update runs with, once its arguments are read.
 struct UpdateOptions {
@@ -46,5 +48,10 @@ struct UpdateOptions {
 };
 // The update of the database that `files` has as the root of C:.
 int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std::ostream& err);
+
+// bvl check (with `repair`, --repair) of the database that `files` has as
+// the root of C:; `directory` names it in the messages.
+int runCheck(Files& files, const std::filesystem::path& directory, bool repair, std::ostream& out,
+             std::ostream& err);
 
 }  // namespace bvl::cli

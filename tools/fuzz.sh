@@ -5,7 +5,7 @@
 #
 #   tools/fuzz.sh [seconds per target, default 30] [target ...]
 #
-# Targets: directory, datablock, items (tests/core), keys (tests/console),
+# Targets: directory, datablock, items, findings (tests/core), keys (tests/console),
 # transfer (tests/convert) and logo (tests/title); all when none is named.
 # Each target has two corpus folders in the test folder of what it reads:
 # corpus/<target>, seeds written by hand (at and
@@ -22,7 +22,7 @@ build="$here/build-fuzz"
 seconds="${1:-30}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(directory datablock items keys transfer logo)
+[ ${#targets[@]} -eq 0 ] && targets=(directory datablock items findings keys transfer logo)
 
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DBVL_E2E=OFF > /dev/null

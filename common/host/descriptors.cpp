@@ -138,6 +138,19 @@ void removeLeftTemporaries(const fs::path& dir, const std::vector<std::string>& 
     for (const auto& path : left) fs::remove(path, ec);
 }
 
+std::vector<std::string> leftTemporaryNames(const fs::path& dir,
+                                            const std::vector<std::string>& names) {
+    std::vector<std::string> left;
+    for (const auto& name : names) {
+        const auto writer = writerOfTemporary(name);
+        if (!writer || *writer == ::getpid() || !processIsGone(*writer)) continue;
+        struct stat st {};
+        const fs::path path = (dir.empty() ? fs::path(".") : dir) / name;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) left.push_back(name);
+    }
+    return left;
+}
+
 void lockWaiting(int fd, int how, std::chrono::milliseconds wait, const std::string& what) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {

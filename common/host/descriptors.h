@@ -57,6 +57,9 @@ std::string temporaryTemplate(const std::string& name);
 void removeLeftTemporaries(const std::filesystem::path& dir);
 // The same, of the directory's names as entryNames gave them.
 void removeLeftTemporaries(const std::filesystem::path& dir, const std::vector<std::string>& names);
+// Of the directory's names, those removeLeftTemporaries would remove; reads only.
+std::vector<std::string> leftTemporaryNames(const std::filesystem::path& dir,
+                                            const std::vector<std::string>& names);
 
 // Takes flock's lock `how` (LOCK_SH or LOCK_EX), trying again a few times a
 // second, sleeping in between, until `wait` is over; FileFault::InUse then.

@@ -12,6 +12,8 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     ${PROJECT_SOURCE_DIR}/common/text/items.cpp
     ${PROJECT_SOURCE_DIR}/common/text/numbers.cpp
     ${PROJECT_SOURCE_DIR}/common/database/stock_database.cpp
+    ${PROJECT_SOURCE_DIR}/common/database/datablock_findings.cpp
+    ${PROJECT_SOURCE_DIR}/common/database/dates.cpp
     ${PROJECT_SOURCE_DIR}/common/database/database_fault.cpp
     ${PROJECT_SOURCE_DIR}/common/host/descriptors.cpp
     ${PROJECT_SOURCE_DIR}/common/host/files.cpp
