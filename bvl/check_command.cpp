@@ -21,7 +21,7 @@ namespace {
 
 const CommandSyntax kCheck{
     "check",
-    "usage: bvl check [--repair] [DATABASE-DIR]\n",
+    "Usage: bvl check [--repair] [DATABASE-DIR]\n",
     "Reads the whole database in DATABASE-DIR (by default the one CONFIG.DAT in\n"
     "the working directory names) as the programs read it and says what is\n"
     "wrong, one line a finding: the file, the line, what is wrong and what can\n"
@@ -32,13 +32,18 @@ const CommandSyntax kCheck{
     "warning), and the files that no entry names or that a change cut short\n"
     "left. It writes nothing, and waits for a program that is changing the\n"
     "database.\n"
-    "  --repair  mends what needs no choice, as one change that 'bvl undo' puts\n"
-    "            back: an entry's number of quotes and first and last dates,\n"
-    "            set from a datablock file that reads whole and in order. A\n"
-    "            change cut short is rolled back and temporary files left are\n"
-    "            removed, as every program does. The rest is listed.\n"
+    "\n"
     "Status: 0 no findings (or every one repaired), 1 findings or the database\n"
-    "in use, 2 bad arguments.\n",
+    "in use, 2 bad arguments.\n"
+    "\n"
+    "Options:\n"
+    "      --repair  mends what needs no choice, as one change that 'bvl undo'\n"
+    "                puts back: an entry's number of quotes and first and last\n"
+    "                dates, set from a datablock file that reads whole and in\n"
+    "                order. A change cut short is rolled back and temporary\n"
+    "                files left are removed, as every program does. The rest\n"
+    "                is listed.\n"
+    "  -h, --help    shows this help\n",
     {"--repair"},
     0,
     1,

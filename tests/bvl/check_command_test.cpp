@@ -398,7 +398,7 @@ TEST(BvlCheck, ArgumentsAndHelpAsTheOtherCommands) {
     } cases[] = {
         {{"check", "--frob"},
          2,
-         "bvl check: unknown option '--frob'\nusage: bvl check [--repair] [DATABASE-DIR]\nTry "
+         "bvl check: unknown option '--frob'\nUsage: bvl check [--repair] [DATABASE-DIR]\nTry "
          "'bvl check --help'.\n"},
         {{"check", plain, plain}, 2, "bvl check: extra operand '"},
         {{"check", plain}, 2, " holds no STOCK.DIR: name the directory of a stock database\n"},
@@ -412,7 +412,7 @@ TEST(BvlCheck, ArgumentsAndHelpAsTheOtherCommands) {
     }
     const auto help = bvlRun({"check", "--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: bvl check [--repair] [DATABASE-DIR]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: bvl check [--repair] [DATABASE-DIR]\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("--repair"), std::string::npos);
     EXPECT_NE(bvlRun({"--help"}).out.find("bvl check [--repair] [DATABASE-DIR]"),
               std::string::npos);
