@@ -25,7 +25,8 @@ bool commandExists(const std::string& command) {
     constexpr const char* kBlanks = " \t\n\v\f\r";
     const size_t start = command.find_first_not_of(kBlanks);
     if (start == std::string::npos) return false;
-    const std::string program = command.substr(start, command.find_first_of(kBlanks, start) - start);
+    const std::string program =
+        command.substr(start, command.find_first_of(kBlanks, start) - start);
     if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0;
     const char* path = std::getenv("PATH");
     std::string_view dirs = path ? path : "/usr/bin:/bin";
@@ -34,7 +35,8 @@ bool commandExists(const std::string& command) {
         const size_t colon = dirs.find(':');
         const std::string_view dir = dirs.substr(0, colon);
         dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
-        const std::string candidate = (dir.empty() ? std::string(".") : std::string(dir)) + "/" + program;
+        const std::string candidate =
+            (dir.empty() ? std::string(".") : std::string(dir)) + "/" + program;
         if (::access(candidate.c_str(), X_OK) == 0) return true;
     }
     return false;
