@@ -7,7 +7,7 @@
 // the peak resident size at the menu (VmHWM), and the time from the start of
 // the process to its menu on the terminal. A warm-up round goes first.
 //
-//   bench_menu_start [ROUNDS]     (default 21)
+//   bench_menu_start [ROUNDS]     (default 51)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -90,6 +90,7 @@ std::string verdict(double ratio, double goal) {
 
 int run(int rounds) {
     const std::filesystem::path install = installDir();
+    // The bare program first: the others' ratios are to its figures.
     const std::vector<MenuProgram> programs = {
         {"bare curses", BVL_BARE_CURSES_MENU, 22, 20, "TYPE NUMBER OF YOUR SELECTION =>", 52, 0, 0},
         {"BVLHOME", install / "BVLHOME", 22, 20, "TYPE NUMBER OF YOUR SELECTION =>", 52, 1.25,
@@ -154,7 +155,7 @@ int run(int rounds) {
 }  // namespace bvl::e2e
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 21;
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 51;
     if (rounds < 1) {
         std::fprintf(stderr, "usage: bench_menu_start [ROUNDS]\n");
         return 2;
