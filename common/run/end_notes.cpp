@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
+#include <string_view>
 
 namespace bvl {
 
@@ -17,9 +17,12 @@ std::vector<std::string> notesNow() {
     std::vector<std::string> notes;
     const char* value = std::getenv(kNotesVariable);
     if (value == nullptr) return notes;
-    std::istringstream in(value);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) notes.push_back(line);
+    for (std::string_view rest = value; !rest.empty();) {
+        const size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        if (!line.empty()) notes.emplace_back(line);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
     return notes;
 }
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
+#include <string_view>
 
 #include "errors.h"
 
@@ -21,16 +21,22 @@ namespace bvl {
 namespace {
 
 bool commandExists(const std::string& command) {
-    std::istringstream words(command);
-    std::string program;
-    words >> program;
-    if (program.empty()) return false;
+    // The program is the command's first word.
+    constexpr const char* kBlanks = " \t\n\v\f\r";
+    const size_t start = command.find_first_not_of(kBlanks);
+    if (start == std::string::npos) return false;
+    const std::string program =
+        command.substr(start, command.find_first_of(kBlanks, start) - start);
     if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0;
     const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        const std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
+    std::string_view dirs = path ? path : "/usr/bin:/bin";
+    // Each directory of PATH in turn; an empty one is the working directory.
+    while (!dirs.empty()) {
+        const size_t colon = dirs.find(':');
+        const std::string_view dir = dirs.substr(0, colon);
+        dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
+        const std::string candidate =
+            (dir.empty() ? std::string(".") : std::string(dir)) + "/" + program;
         if (::access(candidate.c_str(), X_OK) == 0) return true;
     }
     return false;

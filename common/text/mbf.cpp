@@ -1,5 +1,6 @@
 #include "mbf.h"
 
+#include <bit>
 #include <cmath>
 
 namespace bvl {
@@ -10,9 +11,14 @@ double mbfToDouble(const MbfBytes& b) {
     const bool negative = (b[6] & 0x80) != 0;
     std::uint64_t mantissa = b[6] & 0x7f;  // 55 bits below the implied 1
     for (int i = 5; i >= 0; --i) mantissa = (mantissa << 8) | b[static_cast<size_t>(i)];
-    // 0.1mmm... = (2^55 + m) / 2^56
-    const double fraction = std::ldexp(static_cast<double>((1ull << 55) | mantissa), -56);
-    const double value = std::ldexp(fraction, exponent - 128);
+    // 0.1mmm... x 2^(e-128) = (2^55 + m) x 2^(e-184). The power of two is
+    // built from its bits: e-184 lies in -183..71, where doubles are normal,
+    // so the product is exact (as ldexp's is, without the math library's
+    // tables at every start).
+    const double whole = static_cast<double>((1ull << 55) | mantissa);
+    const auto power =
+        std::bit_cast<double>(static_cast<std::uint64_t>(exponent - 184 + 1023) << 52);
+    const double value = whole * power;
     return negative ? -value : value;
 }
 

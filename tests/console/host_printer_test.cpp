@@ -92,6 +92,49 @@ TEST_F(HostPrinterTest, ACommandThatFailsOrIsMissingIsAPrinterNotReady) {
     }
 }
 
+// The command's first word is looked for as the shell would: a path as it
+// stands, a bare name in each directory of PATH in turn, an empty directory
+// being the working one.
+TEST_F(HostPrinterTest, TheCommandsProgramIsLookedForAlongPath) {
+    const fs::path program = dir / "myprinter";
+    const fs::path paper = dir / "paper.txt";
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\n/bin/cat > '" << paper.string() << "'\n";
+    }
+    fs::permissions(program, fs::perms::owner_all);
+    const char* savedPath = std::getenv("PATH");
+    const std::string oldPath = savedPath ? savedPath : "";
+    const fs::path oldDir = fs::current_path();
+    fs::current_path(dir);
+    const struct {
+        std::string path;
+        std::string command;
+        bool printed;
+    } cases[] = {
+        {"/no/such/dir:" + dir.string(), "| \t myprinter", true},
+        {dir.string() + "::/no/such/dir", "|myprinter --any words", true},
+        {"/no/such/dir::", "|myprinter", true},  // the working directory
+        {":/no/such/dir", "|myprinter", true},
+        {"/no/such/dir", "|" + program.string(), true},
+        {"/no/such/dir", "|myprinter", false},
+        {"/no/such/dir:" + dir.string() + "x:", "|myprint", false},
+        {dir.string(), "|   ", false},
+        {dir.string(), "|", false},
+    };
+    for (const auto& c : cases) {
+        ::setenv("PATH", c.path.c_str(), 1);
+        fs::remove(paper);
+        const auto [printed, terminal] = printCatchingOutput(c.command, {"IBM"});
+        EXPECT_EQ(printed, c.printed) << c.path << " " << c.command;
+        if (c.printed) {
+            EXPECT_EQ(read(paper), "IBM\r\n") << c.path << " " << c.command;
+        }
+    }
+    ::setenv("PATH", oldPath.c_str(), 1);
+    fs::current_path(oldDir);
+}
+
 TEST_F(HostPrinterTest, AFileTargetHasTheLinesAppended) {
     const fs::path paper = dir / "printer.txt";
     HostPrinter(paper.string()).printLines({"ONE"});
