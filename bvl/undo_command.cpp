@@ -14,6 +14,7 @@
 #include "bvl_command.h"
 #include "command_line.h"
 #include "database.h"
+#include "file_words.h"
 #include "history.h"
 #include "state_home.h"
 #include "undo_store.h"
@@ -152,6 +153,27 @@ void reportDryRun(const UndoRequest& request, const KeptChange& last, std::ostre
             << (file.before ? putBackText(file) : "removed (the change created it)") << "\n";
 }
 
+// What a failed undo left, once its rollback has run: the database as
+// before the undo, or (the rollback cut short, by a full disk say) its
+// journal, which the next program to open the database rolls back.
+std::string journalStands(Files& files) {
+    bool stays = true;
+    try {
+        stays = files.exists(std::string(kDatabasePrefix) + kJournalFile);
+    } catch (const FileError&) {
+    }
+    return stays ? std::string("the database is restored when next used (its journal ") +
+                       kJournalFile + " stays)"
+                 : "nothing put back";
+}
+
+// Rolls the undo back after a step that failed; what that left.
+std::string afterFailure(DatabaseChange& change) {
+    Files& files = change.files();
+    change.rollBack();
+    return journalStands(files);
+}
+
 // Puts every file of the plan's change back and commits; the kept change is
 // let go of once the undo is committed, while the lock is still held, so
 // that no other change comes in between. Whether it was let go of; nothing, with the
@@ -160,9 +182,11 @@ std::optional<bool> applyUndo(DatabaseChange& change, UndoStore& store, const Un
                               const UndoRequest& request, std::ostream& err) {
     const KeptChange& last = plan.kept.back();
     for (size_t i = 0; i < last.files.size(); ++i) {
+        forgetFaultCause();
         if (!change.putFile(last.files[i].name, plan.befores[i])) {
-            change.rollBack();
-            err << "bvl undo: " << last.files[i].name << " cannot be written; nothing put back\n";
+            const auto cause = faultCauseText(change.files());
+            const std::string failed = cause ? *cause : last.files[i].name + " cannot be written";
+            err << "bvl undo: " << failed << "; " << afterFailure(change) << "\n";
             return std::nullopt;
         }
     }
@@ -176,8 +200,8 @@ std::optional<bool> applyUndo(DatabaseChange& change, UndoStore& store, const Un
         }
     });
     if (!committed) {
-        err << "bvl undo: " << request.directory.string()
-            << ": the files could not be put back; nothing put back\n";
+        err << "bvl undo: " << request.directory.string() << ": the files could not be put back; "
+            << journalStands(change.files()) << "\n";
         return std::nullopt;
     }
     return dropped;
@@ -211,6 +235,7 @@ int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
     if (!request) return status;
     UndoStore store(request->state);
     Files files({{'C', request->directory}});
+    forgetFaultCause();
     auto change =
         DatabaseChange::begin(files, kDatabasePrefix, "bvl", DatabaseChange::NeedsDirectory::No);
     if (!change && change.error() == DatabaseFault::ChangedSince) {
@@ -221,11 +246,15 @@ int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         return kFailed;
     }
     if (!change) {
-        err << "bvl undo: " << request->directory.string()
-            << (change.error() == DatabaseFault::InUse
-                    ? std::string(": ") + faultText(DatabaseFault::InUse)
-                    : std::string(": cannot be opened"))
-            << "; nothing put back\n";
+        const auto cause = faultCauseText(files);
+        if (cause && change.error() == DatabaseFault::DiskError)
+            err << "bvl undo: " << *cause << journalLeftNote(files);
+        else
+            err << "bvl undo: " << request->directory.string()
+                << (change.error() == DatabaseFault::InUse
+                        ? std::string(": ") + faultText(DatabaseFault::InUse)
+                        : std::string(": cannot be opened"));
+        err << "; nothing put back\n";
         return kFailed;
     }
     const auto plan = planUndo(files, store, *request, err);

@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "date_argument.h"
 #include "dates.h"
+#include "file_words.h"
 #include "quotes_update.h"
 #include "state_files.h"
 #include "transfer_file.h"
@@ -68,6 +69,11 @@ class UpdateLines : public UpdateView {
                     "rolled back; nothing written (see 'bvl journal')\n";
             return;
         }
+        // The file and the reason, where a file error stopped the opening.
+        if (const auto cause = faultCauseText(files_); cause && fault == DatabaseFault::DiskError) {
+            err_ << "bvl update: " << *cause << journalLeftNote(files_) << "; nothing written\n";
+            return;
+        }
         err_ << "bvl update: " << options_.directoryName
              << (fault == DatabaseFault::InUse ? ": DATABASE IN USE BY ANOTHER PROGRAM"
                  : fault == DatabaseFault::NotFound
@@ -115,6 +121,7 @@ int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std
             if (!bytes) throw FileError(FileFault::NotFound, options.transferName);
             return *bytes;
         };
+    forgetFaultCause();
     const UpdateOutcome outcome = runQuotesUpdate(files, request, lines);
     switch (outcome.end) {
         case UpdateEnd::Completed:

@@ -135,6 +135,7 @@ void setChangeObserver(ChangeObserver next) {
 }
 
 DatabaseFault databaseFaultOf(const FileError& error) {
+    noteFaultCause(error);
     if (dynamic_cast<const JournalConflict*>(&error)) return DatabaseFault::ChangedSince;
     return databaseFaultOf(error.fault());
 }
