@@ -1,5 +1,6 @@
 #include "quotes_update.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -67,6 +68,24 @@ bool headerReads(DatabaseChange& change, size_t position) {
 
 enum class Next { Record, GapRefused, WriteFailed };
 
+// A symbolic link where STOCK.DIR or a datablock that the run may write
+// (the daily and weekly one of each ticker of the transfer file) stands.
+std::optional<std::string> linkOfTheRun(Files& files, const std::string& prefix,
+                                        const StockDirectory& directory, const EntryIndex& entries,
+                                        const std::vector<TransferRecord>& records) {
+    std::vector<size_t> positions;
+    for (const auto& record : records) {
+        std::string ticker;
+        for (char ch : record.ticker)
+            if (ch != ' ') ticker += ch;
+        if (const auto daily = entries.daily(ticker)) positions.push_back(*daily);
+        if (const auto weekly = entries.weekly(ticker)) positions.push_back(*weekly);
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return symbolicLinkAmong(files, prefix, directory, positions);
+}
+
 std::optional<std::vector<TransferRecord>> loadTransferFile(Files& files,
                                                             const UpdateRequest& request) {
     try {
@@ -94,6 +113,7 @@ Next update(Run& run, std::string_view period, size_t position,
             const std::vector<QuoteRecord>& quotes) {
     const DatablockUpdate done = updateDatablock(run.view, run.change, position, quotes);
     run.log.datablock(period, quotes.back().date, done.outcome);
+    if (done.cutBack > 0) run.log.cutBack(period, done.cutBack);
     if (done.outcome == DatablockOutcome::AccessError) run.datablockFaults = true;
     return done.writeFailed ? Next::WriteFailed : Next::Record;
 }
@@ -292,6 +312,17 @@ UpdateOutcome runQuotesUpdate(Files& files, const UpdateRequest& request, Update
         return outcome;
     }
     const EntryIndex entries(change->directory());
+    // Nothing is written through a symbolic link: one where STOCK.DIR or a
+    // datablock of the run stands is refused before the first line.
+    if (const auto link =
+            linkOfTheRun(files, request.prefix, change->directory(), entries, *records)) {
+        noteFaultCause(FileError(FileFault::NotRegular,
+                                 *link + ": a symbolic link, which no change writes through"));
+        log.symbolicLink(*link);
+        view.databaseNotOpened(DatabaseFault::DiskError, request.prefix);
+        outcome.end = UpdateEnd::NotOpened;
+        return outcome;
+    }
     Run run{view, *change, log, entries, quotesDate, quotes.dayNumber, quotes.weekday};
     run.headerRead.assign(change->directory().entries.size(), false);
 
