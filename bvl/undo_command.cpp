@@ -62,8 +62,8 @@ struct UndoPlan {
     std::vector<std::optional<std::string>> befores;  // for each file of kept.back()
 };
 
-// The arguments, the database directory and the state directory; nothing,
-// with `status` set, when the command ends here.
+// The arguments and the database directory; nothing, with `status` set,
+// when the command ends here.
 std::optional<UndoRequest> parseUndo(const std::vector<std::string>& args, std::ostream& out,
                                      std::ostream& err, int& status) {
     const Parsed parsed = parseArguments(args, kUndo, out, err);
@@ -77,13 +77,6 @@ std::optional<UndoRequest> parseUndo(const std::vector<std::string>& args, std::
     const auto directory = databaseDirectory(named, "undo", err, status);
     if (!directory) return std::nullopt;
     request.directory = *directory;
-    const auto state = stateDirectory();
-    if (!state) {
-        err << "bvl undo: no home directory (neither XDG_STATE_HOME nor HOME is set)\n";
-        status = kFailed;
-        return std::nullopt;
-    }
-    request.state = *state;
     return request;
 }
 
@@ -229,17 +222,20 @@ void reportUndo(const UndoRequest& request, const std::vector<KeptChange>& kept,
 
 }  // namespace
 
-int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    int status = kDone;
-    const auto request = parseUndo(args, out, err, status);
-    if (!request) return status;
-    UndoStore store(request->state);
-    Files files({{'C', request->directory}});
+int runUndo(Files& files, const std::filesystem::path& directory, bool dryRun, std::ostream& out,
+            std::ostream& err) {
+    const auto state = stateDirectory();
+    if (!state) {
+        err << "bvl undo: no home directory (neither XDG_STATE_HOME nor HOME is set)\n";
+        return kFailed;
+    }
+    const UndoRequest request{dryRun, directory, *state};
+    UndoStore store(request.state);
     forgetFaultCause();
     auto change =
         DatabaseChange::begin(files, kDatabasePrefix, "bvl", DatabaseChange::NeedsDirectory::No);
     if (!change && change.error() == DatabaseFault::ChangedSince) {
-        err << "bvl undo: " << request->directory.string() << ": "
+        err << "bvl undo: " << request.directory.string() << ": "
             << journalConflict(files, kDatabasePrefix).value_or(kJournalFile)
             << " has changed since a change that was cut short, which is therefore not rolled "
                "back; nothing put back (see 'bvl journal')\n";
@@ -250,23 +246,31 @@ int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         if (cause && change.error() == DatabaseFault::DiskError)
             err << "bvl undo: " << *cause << journalLeftNote(files);
         else
-            err << "bvl undo: " << request->directory.string()
+            err << "bvl undo: " << request.directory.string()
                 << (change.error() == DatabaseFault::InUse
                         ? std::string(": ") + faultText(DatabaseFault::InUse)
                         : std::string(": cannot be opened"));
         err << "; nothing put back\n";
         return kFailed;
     }
-    const auto plan = planUndo(files, store, *request, err);
+    const auto plan = planUndo(files, store, request, err);
     if (!plan) return kFailed;
-    if (request->dryRun) {
-        reportDryRun(*request, plan->kept.back(), out);
+    if (request.dryRun) {
+        reportDryRun(request, plan->kept.back(), out);
         return kDone;
     }
-    const auto dropped = applyUndo(*change, store, *plan, *request, err);
+    const auto dropped = applyUndo(*change, store, *plan, request, err);
     if (!dropped) return kFailed;
-    reportUndo(*request, plan->kept, *dropped, out);
+    reportUndo(request, plan->kept, *dropped, out);
     return kDone;
+}
+
+int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    int status = kDone;
+    const auto request = parseUndo(args, out, err, status);
+    if (!request) return status;
+    Files files({{'C', request->directory}});
+    return runUndo(files, request->directory, request->dryRun, out, err);
 }
 
 }  // namespace bvl::cli
