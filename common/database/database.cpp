@@ -198,7 +198,7 @@ Result<StockDirectory, DatabaseFault> directoryOnDisk(Files& files, std::string_
         if (!directory) return DatabaseFault::Damaged;
         return std::move(*directory);
     } catch (const FileError& error) {
-        return databaseFaultOf(error.fault());
+        return databaseFaultOf(error);
     }
 }
 
