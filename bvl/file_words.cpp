@@ -68,7 +68,7 @@ std::string hostFileText(const Files& files, const FileError& error) {
         if (reason == std::strerror(EACCES) || reason == std::strerror(EPERM))
             return where + ": permission denied to user " + userName();
         if (reason == "read-only file")
-            return where + ": read-only file (no write permission for user " + userName() + ")";
+            return where + ": no write permission for user " + userName();
     }
     return reason.empty() ? where : where + ": " + reason;
 }

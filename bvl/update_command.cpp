@@ -96,7 +96,8 @@ class UpdateLines : public UpdateView {
              << ": STOCK.DIR cannot be written (DATABASE FILE ERROR)\n";
     }
     void stopped(bool putBack) override {
-        err_ << "bvl update: a write failed; "
+        const auto cause = faultCauseText(files_);
+        err_ << "bvl update: a write failed" << (cause ? " (" + *cause + ")" : "") << "; "
              << (putBack ? "DATABASE UNCHANGED: every file the update touched is put back\n"
                          : "the files are put back when the database is next opened (its "
                            "journal STOCK.JNL stays)\n");

@@ -133,6 +133,36 @@ TEST_F(Messages, APermissionRefusedIsSaidWithTheHostPathAndTheUser) {
     }
 }
 
+// nobody's own database with a datablock of root's in it: the update's
+// write of it fails, and the stop names the file, the permission and the
+// user.
+TEST_F(Messages, AnUpdateStoppedByAPermissionRefusedNamesIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: the datablock must belong to a user other than the one the "
+                        "update runs as";
+    for (fs::path dir = stocks.parent_path(); dir != dir.root_path(); dir = dir.parent_path())
+        ::chmod(dir.c_str(), 0755);
+    for (const auto& entry : fs::recursive_directory_iterator(stocks))
+        ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(stocks.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown((stocks / "IBMD.DAT").c_str(), 0, 0), 0);
+    const fs::path nobodyState = state.root / "nobody";
+    fs::create_directories(nobodyState);
+    ASSERT_EQ(::chown(nobodyState.c_str(), kNobody, kNobody), 0);
+    ::chmod(state.root.c_str(), 0755);
+    const auto before = filesIn(stocks);
+    const auto err = bvlAsNobody({"update", "--date", "870710", stocks.string()}, nobodyState);
+    if (!err) GTEST_SKIP() << "cannot run as an unprivileged user";
+    const passwd* nobody = ::getpwuid(kNobody);
+    const std::string user = nobody != nullptr ? nobody->pw_name : "uid 65534";
+    EXPECT_EQ(err->rfind("bvl update: a write failed (" + (stocks / "IBMD.DAT").string() + ": ", 0),
+              0u)
+        << *err;
+    EXPECT_NE(err->find(" permission"), std::string::npos) << *err;
+    EXPECT_NE(err->find(" user " + user + "); DATABASE UNCHANGED"), std::string::npos) << *err;
+    EXPECT_EQ(differing(filesIn(stocks), before), "");
+}
+
 TEST_F(Messages, AnEmptyJournalIsSaidToBeEmptyAndRemoved) {
     const auto before = filesIn(stocks);
     m.write(stocks, kJournalFile, "");
