@@ -48,6 +48,10 @@ struct UpdateOptions {
 };
 // The update of the database that `files` has as the root of C:.
 int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std::ostream& err);
+// The undo of the last kept change of the database in `directory`, which
+// `files` has as the root of C:.
+int runUndo(Files& files, const std::filesystem::path& directory, bool dryRun, std::ostream& out,
+            std::ostream& err);
 
 // bvl check (with `repair`, --repair) of the database that `files` has as
 // the root of C:; `directory` names it in the messages.

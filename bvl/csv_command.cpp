@@ -8,6 +8,7 @@
 #include "database.h"
 #include "database_csv.h"
 #include "escaped_text.h"
+#include "file_words.h"
 #include "state_files.h"
 
 namespace bvl::cli {
@@ -101,7 +102,7 @@ bool writeEntryCsv(Files& files, const StockDirectory& dir, const DirectoryEntry
             return false;
         }
     } catch (const FileError& error) {
-        err << "bvl csv: " << label << ": " << error.what() << "\n";
+        err << "bvl csv: " << label << ": " << hostFileText(files, error) << "\n";
         return false;
     }
     host::replaceFile(outDir / *name, *csv);
@@ -117,10 +118,16 @@ int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     const auto& [directory, outDir] = *request;
 
     Files files({{'C', directory}});
+    forgetFaultCause();
     const auto reading = DatabaseReading::open(files, kDatabasePrefix);
     auto stockDirectory =
         reading ? reading->directory() : Result<StockDirectory, DatabaseFault>(reading.error());
     if (!stockDirectory) {
+        if (const auto cause = faultCauseText(files);
+            cause && stockDirectory.error() == DatabaseFault::DiskError) {
+            err << "bvl csv: " << *cause << journalLeftNote(files) << "\n";
+            return kFailed;
+        }
         err << "bvl csv: " << directory.string() << ": " << faultText(stockDirectory.error());
         if (stockDirectory.error() == DatabaseFault::ChangedSince)
             err << " (" << journalConflict(files, kDatabasePrefix).value_or(kJournalFile)

@@ -5,6 +5,7 @@
 #include "bvl_command.h"
 #include "command_line.h"
 #include "database.h"
+#include "file_words.h"
 #include "files.h"
 #include "history.h"
 
@@ -62,6 +63,17 @@ int journalCommand(const std::vector<std::string>& args, std::ostream& out, std:
     Files files({{'C', *directory}});
     try {
         DirectoryLock lock = files.lock(kDatabasePrefix, LockKind::Exclusive, files.lockWait());
+        // A journal cut short before its first record holds nothing to put
+        // back: it goes.
+        const std::string journal = std::string(kDatabasePrefix) + kJournalFile;
+        if (files.exists(journal) && files.readAll(journal).empty()) {
+            files.remove(journal);
+            out << "bvl journal: " << directory->string() << ": " << kJournalFile
+                << " is empty: it holds no change to roll back (a change whose journal could not "
+                   "be "
+                   "removed, or one cut short before its first record); removed\n";
+            return kDone;
+        }
         const auto left = leftJournal(files, kDatabasePrefix);
         if (!left) {
             out << "bvl journal: " << directory->string() << ": no change was cut short\n";
@@ -95,9 +107,11 @@ int journalCommand(const std::vector<std::string>& args, std::ostream& out, std:
                              : "journal of a change cut short let go of, every file kept");
         return kDone;
     } catch (const FileError& error) {
-        err << "bvl journal: " << directory->string() << ": "
-            << (error.fault() == FileFault::InUse ? "in use by another program" : error.what())
-            << "\n";
+        if (error.fault() == FileFault::InUse)
+            err << "bvl journal: " << directory->string() << ": in use by another program\n";
+        else
+            err << "bvl journal: " << hostFileText(files, error)
+                << (rollBack || keep ? "; the journal stays" : "") << "\n";
         return kFailed;
     }
 }

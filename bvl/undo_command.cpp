@@ -14,6 +14,7 @@
 #include "bvl_command.h"
 #include "command_line.h"
 #include "database.h"
+#include "file_words.h"
 #include "history.h"
 #include "state_home.h"
 #include "undo_store.h"
@@ -65,8 +66,8 @@ struct UndoPlan {
     std::vector<std::optional<std::string>> befores;  // for each file of kept.back()
 };
 
-// The arguments, the database directory and the state directory; nothing,
-// with `status` set, when the command ends here.
+// The arguments and the database directory; nothing, with `status` set,
+// when the command ends here.
 std::optional<UndoRequest> parseUndo(const std::vector<std::string>& args, std::ostream& out,
                                      std::ostream& err, int& status) {
     const Parsed parsed = parseArguments(args, kUndo, out, err);
@@ -80,13 +81,6 @@ std::optional<UndoRequest> parseUndo(const std::vector<std::string>& args, std::
     const auto directory = databaseDirectory(named, "undo", err, status);
     if (!directory) return std::nullopt;
     request.directory = *directory;
-    const auto state = stateDirectory();
-    if (!state) {
-        err << "bvl undo: no home directory (neither XDG_STATE_HOME nor HOME is set)\n";
-        status = kFailed;
-        return std::nullopt;
-    }
-    request.state = *state;
     return request;
 }
 
@@ -156,6 +150,27 @@ void reportDryRun(const UndoRequest& request, const KeptChange& last, std::ostre
             << (file.before ? putBackText(file) : "removed (the change created it)") << "\n";
 }
 
+// What a failed undo left, once its rollback has run: the database as
+// before the undo, or (the rollback cut short, by a full disk say) its
+// journal, which the next program to open the database rolls back.
+std::string journalStands(Files& files) {
+    bool stays = true;
+    try {
+        stays = files.exists(std::string(kDatabasePrefix) + kJournalFile);
+    } catch (const FileError&) {
+    }
+    return stays ? std::string("the database is restored when next used (its journal ") +
+                       kJournalFile + " stays)"
+                 : "nothing put back";
+}
+
+// Rolls the undo back after a step that failed; what that left.
+std::string afterFailure(DatabaseChange& change) {
+    Files& files = change.files();
+    change.rollBack();
+    return journalStands(files);
+}
+
 // Puts every file of the plan's change back and commits; the kept change is
 // let go of once the undo is committed, while the lock is still held, so
 // that no other change comes in between. Whether it was let go of; nothing, with the
@@ -164,9 +179,11 @@ std::optional<bool> applyUndo(DatabaseChange& change, UndoStore& store, const Un
                               const UndoRequest& request, std::ostream& err) {
     const KeptChange& last = plan.kept.back();
     for (size_t i = 0; i < last.files.size(); ++i) {
+        forgetFaultCause();
         if (!change.putFile(last.files[i].name, plan.befores[i])) {
-            change.rollBack();
-            err << "bvl undo: " << last.files[i].name << " cannot be written; nothing put back\n";
+            const auto cause = faultCauseText(change.files());
+            const std::string failed = cause ? *cause : last.files[i].name + " cannot be written";
+            err << "bvl undo: " << failed << "; " << afterFailure(change) << "\n";
             return std::nullopt;
         }
     }
@@ -180,8 +197,8 @@ std::optional<bool> applyUndo(DatabaseChange& change, UndoStore& store, const Un
         }
     });
     if (!committed) {
-        err << "bvl undo: " << request.directory.string()
-            << ": the files could not be put back; nothing put back\n";
+        err << "bvl undo: " << request.directory.string() << ": the files could not be put back; "
+            << journalStands(change.files()) << "\n";
         return std::nullopt;
     }
     return dropped;
@@ -209,41 +226,57 @@ void reportUndo(const UndoRequest& request, const std::vector<KeptChange>& kept,
 
 }  // namespace
 
-int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                FileOperations* operations) {
-    int status = kDone;
-    const auto request = parseUndo(args, out, err, status);
-    if (!request) return status;
-    UndoStore store(request->state);
-    Files files({{'C', request->directory}});
-    files.setOperations(operations);
+int runUndo(Files& files, const std::filesystem::path& directory, bool dryRun, std::ostream& out,
+            std::ostream& err) {
+    const auto state = stateDirectory();
+    if (!state) {
+        err << "bvl undo: no home directory (neither XDG_STATE_HOME nor HOME is set)\n";
+        return kFailed;
+    }
+    const UndoRequest request{dryRun, directory, *state};
+    UndoStore store(request.state);
+    forgetFaultCause();
     auto change =
         DatabaseChange::begin(files, kDatabasePrefix, "bvl", DatabaseChange::NeedsDirectory::No);
     if (!change && change.error() == DatabaseFault::ChangedSince) {
-        err << "bvl undo: " << request->directory.string() << ": "
+        err << "bvl undo: " << request.directory.string() << ": "
             << journalConflict(files, kDatabasePrefix).value_or(kJournalFile)
             << " has changed since a change that was cut short, which is therefore not rolled "
                "back; nothing put back (see 'bvl journal')\n";
         return kFailed;
     }
     if (!change) {
-        err << "bvl undo: " << request->directory.string()
-            << (change.error() == DatabaseFault::InUse
-                    ? std::string(": ") + faultText(DatabaseFault::InUse)
-                    : std::string(": cannot be opened"))
-            << "; nothing put back\n";
+        const auto cause = faultCauseText(files);
+        if (cause && change.error() == DatabaseFault::DiskError)
+            err << "bvl undo: " << *cause << journalLeftNote(files);
+        else
+            err << "bvl undo: " << request.directory.string()
+                << (change.error() == DatabaseFault::InUse
+                        ? std::string(": ") + faultText(DatabaseFault::InUse)
+                        : std::string(": cannot be opened"));
+        err << "; nothing put back\n";
         return kFailed;
     }
-    const auto plan = planUndo(files, store, *request, err);
+    const auto plan = planUndo(files, store, request, err);
     if (!plan) return kFailed;
-    if (request->dryRun) {
-        reportDryRun(*request, plan->kept.back(), out);
+    if (request.dryRun) {
+        reportDryRun(request, plan->kept.back(), out);
         return kDone;
     }
-    const auto dropped = applyUndo(*change, store, *plan, *request, err);
+    const auto dropped = applyUndo(*change, store, *plan, request, err);
     if (!dropped) return kFailed;
-    reportUndo(*request, plan->kept, *dropped, out);
+    reportUndo(request, plan->kept, *dropped, out);
     return kDone;
+}
+
+int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                FileOperations* operations) {
+    int status = kDone;
+    const auto request = parseUndo(args, out, err, status);
+    if (!request) return status;
+    Files files({{'C', request->directory}});
+    files.setOperations(operations);
+    return runUndo(files, request->directory, request->dryRun, out, err);
 }
 
 }  // namespace bvl::cli

@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "date_argument.h"
 #include "dates.h"
+#include "file_words.h"
 #include "quotes_update.h"
 #include "state_files.h"
 #include "transfer_file.h"
@@ -98,6 +99,11 @@ class UpdateLines : public UpdateView {
                     "rolled back; nothing written (see 'bvl journal')\n";
             return;
         }
+        // The file and the reason, where a file error stopped the opening.
+        if (const auto cause = faultCauseText(files_); cause && fault == DatabaseFault::DiskError) {
+            err_ << "bvl update: " << *cause << journalLeftNote(files_) << "; nothing written\n";
+            return;
+        }
         err_ << "bvl update: " << options_.directoryName
              << (fault == DatabaseFault::InUse ? ": DATABASE IN USE BY ANOTHER PROGRAM"
                  : fault == DatabaseFault::NotFound
@@ -139,7 +145,8 @@ class UpdateLines : public UpdateView {
              << ": STOCK.DIR cannot be written (DATABASE FILE ERROR)\n";
     }
     void stopped(bool putBack) override {
-        err_ << "bvl update: a write failed; "
+        const auto cause = faultCauseText(files_);
+        err_ << "bvl update: a write failed" << (cause ? " (" + *cause + ")" : "") << "; "
              << (putBack ? "DATABASE UNCHANGED: every file the update touched is put back\n"
                          : "the files are put back when the database is next opened (its "
                            "journal STOCK.JNL stays)\n");
@@ -165,6 +172,7 @@ int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std
             return *bytes;
         };
     request.dryRun = options.dryRun;
+    forgetFaultCause();
     const UpdateOutcome outcome = runQuotesUpdate(files, request, lines);
     if (outcome.end != UpdateEnd::Completed && outcome.end != UpdateEnd::NoQuotes) return kFailed;
     out << outcome.summary.line(options.dryRun) << "\n";

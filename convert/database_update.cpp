@@ -1,5 +1,7 @@
 #include "database_update.h"
 
+#include <sys/stat.h>
+
 namespace bvl {
 
 void fileAccessError(UpdateView& view, std::string_view ticker, std::string_view period) {
@@ -11,6 +13,41 @@ void fileAccessError(UpdateView& view, std::string_view ticker, std::string_view
 void errorInAccessing(UpdateView& view, std::string_view ticker, std::string_view period) {
     view.datablockLine(DatablockLine::ErrorInAccessing,
                        "ERROR IN ACCESSING " + std::string(ticker) + ", " + std::string(period));
+}
+
+void cutBackLine(UpdateView& view, std::string_view ticker, std::string_view period, int lines) {
+    view.datablockLine(DatablockLine::CutBack, std::string(ticker) + ", " + std::string(period) +
+                                                   ": " + std::to_string(lines) +
+                                                   (lines == 1 ? " QUOTE" : " QUOTES") +
+                                                   " BEYOND STOCK.DIR COUNT REMOVED");
+}
+
+namespace {
+
+bool isSymbolicLink(Files& files, const std::string& dosName, NameLookup lookup) {
+    try {
+        struct stat st {};
+        return ::lstat(files.resolveExisting(dosName, lookup).c_str(), &st) == 0 &&
+               S_ISLNK(st.st_mode);
+    } catch (const FileError&) {
+        return false;  // not there: nothing to write through
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> symbolicLinkAmong(Files& files, const std::string& prefix,
+                                             const StockDirectory& directory,
+                                             const std::vector<size_t>& positions) {
+    const std::string stockDir = prefix + "STOCK.DIR";
+    if (isSymbolicLink(files, stockDir, NameLookup::Full)) return stockDir;
+    for (const size_t position : positions) {
+        if (position >= directory.entries.size()) continue;
+        const DirectoryEntry& entry = directory.entries[position];
+        const auto name = datablockFileName(prefix, entry.ticker, entry.period);
+        if (name && isSymbolicLink(files, *name, datablockLookup(directory, entry))) return name;
+    }
+    return std::nullopt;
 }
 
 bool stopsTheRun(DatabaseFault fault) {
@@ -49,10 +86,13 @@ DatablockUpdate updateDatablock(UpdateView& view, DatabaseChange& change, size_t
         }
         return {DatablockOutcome::AccessError};
     }
+    const int cutBack = change.lastCutBack();
+    if (cutBack > 0) cutBackLine(view, entry.ticker, entry.period, cutBack);
     // A rewrite at capacity keeps fewer quotes than were held and added.
     return {change.directory().entries[position].quoteCount == held + adding
                 ? DatablockOutcome::Appended
-                : DatablockOutcome::Rewritten};
+                : DatablockOutcome::Rewritten,
+            false, cutBack};
 }
 
 }  // namespace bvl

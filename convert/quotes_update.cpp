@@ -68,6 +68,24 @@ bool headerReads(DatabaseChange& change, size_t position) {
 
 enum class Next { Record, GapRefused, WriteFailed };
 
+// A symbolic link where STOCK.DIR or a datablock that the run may write
+// (the daily and weekly one of each ticker of the transfer file) stands.
+std::optional<std::string> linkOfTheRun(Files& files, const std::string& prefix,
+                                        const StockDirectory& directory, const EntryIndex& entries,
+                                        const std::vector<TransferRecord>& records) {
+    std::vector<size_t> positions;
+    for (const auto& record : records) {
+        std::string ticker;
+        for (char ch : record.ticker)
+            if (ch != ' ') ticker += ch;
+        if (const auto daily = entries.daily(ticker)) positions.push_back(*daily);
+        if (const auto weekly = entries.weekly(ticker)) positions.push_back(*weekly);
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return symbolicLinkAmong(files, prefix, directory, positions);
+}
+
 std::optional<std::vector<TransferRecord>> loadTransferFile(Files& files,
                                                             const UpdateRequest& request) {
     try {
@@ -96,6 +114,7 @@ Next update(Run& run, std::string_view period, size_t position,
     const DirectoryEntry before = run.change.directory().entries[position];
     const DatablockUpdate done = updateDatablock(run.view, run.change, position, quotes);
     run.log.datablock(period, quotes.back().date, done.outcome);
+    if (done.cutBack > 0) run.log.cutBack(period, done.cutBack);
     if (done.outcome == DatablockOutcome::Appended || done.outcome == DatablockOutcome::Rewritten) {
         std::vector<QuoteRecord> later;
         for (const auto& quote : quotes)
@@ -352,6 +371,17 @@ UpdateOutcome updateRun(Files& files, const UpdateRequest& request, UpdateView& 
         return outcome;
     }
     const EntryIndex entries(change->directory());
+    // Nothing is written through a symbolic link: one where STOCK.DIR or a
+    // datablock of the run stands is refused before the first line.
+    if (const auto link =
+            linkOfTheRun(files, request.prefix, change->directory(), entries, *records)) {
+        noteFaultCause(FileError(FileFault::NotRegular,
+                                 *link + ": a symbolic link, which no change writes through"));
+        log.symbolicLink(*link);
+        view.databaseNotOpened(DatabaseFault::DiskError, request.prefix);
+        outcome.end = UpdateEnd::NotOpened;
+        return outcome;
+    }
     Run run{view, *change, log, entries, quotesDate, quotes.dayNumber, quotes.weekday};
     run.headerRead.assign(change->directory().entries.size(), false);
 

@@ -85,6 +85,10 @@ void UpdateLog::databaseNotOpened(DatabaseFault fault) {
     line(std::string("the database cannot be changed (") + faultText(fault) + "): nothing written");
 }
 
+void UpdateLog::symbolicLink(const std::string& name) {
+    line(shown(name) + " is a symbolic link, which no change writes through: nothing written");
+}
+
 void UpdateLog::noQuotes() {
     line("no quotes in QUOTES.PRN: nothing written");
 }
@@ -186,6 +190,11 @@ void UpdateLog::datablock(std::string_view period, const std::string& quoteDate,
                        quote + " not added: error in accessing " + named);
             break;
     }
+}
+
+void UpdateLog::cutBack(std::string_view period, int lines) {
+    line(shown(ticker_) + ", " + shown(period) + ": " + days(lines, "line", "lines") +
+         " after the quotes that STOCK.DIR counts cut off");
 }
 
 void UpdateLog::weeklyDailyUnreadable() {

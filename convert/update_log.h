@@ -38,6 +38,8 @@ class UpdateLog {
     void transferFileUnreadable();
     void weekendLeft(const std::string& quotesDate);
     void databaseNotOpened(DatabaseFault fault);
+    // STOCK.DIR or a datablock of the run is a symbolic link (by its DOS name).
+    void symbolicLink(const std::string& name);
     void noQuotes();
     // The run's start: the quotes date (and the one asked for first, when a
     // weekend date was replaced) and the number of records.
@@ -56,6 +58,8 @@ class UpdateLog {
     void addedBefore(const std::string& lastDate, bool goOn);
     void notInStep(long gap, long referenceGap, const std::string& lastDate);
     void datablock(std::string_view period, const std::string& quoteDate, DatablockOutcome outcome);
+    // Lines after the counted quotes that the datablock's write cut off.
+    void cutBack(std::string_view period, int lines);
     // The weekly step's own ends: the daily file did not read whole, or no
     // weekly quote came out of its newest quotes.
     void weeklyDailyUnreadable();

@@ -18,6 +18,8 @@ enum class DatablockLine {
     MoreRecent,        // "QUOTES IN DATABLOCK ARE MORE RECENT ..."
     FileAccessError,   // "<ticker>, <period> FILE ACCESS ERROR - CANNOT UPDATE"
     ErrorInAccessing,  // "ERROR IN ACCESSING <ticker>, <period>"
+    CutBack,           // "<ticker>, <period>: <n> QUOTES BEYOND STOCK.DIR COUNT REMOVED"
+                       // (lines after the counted quotes, cut off by the write)
 };
 
 class UpdateView {

@@ -140,6 +140,7 @@ void setChangeObserver(ChangeObserver next) {
 }
 
 DatabaseFault databaseFaultOf(const FileError& error) {
+    noteFaultCause(error);
     if (dynamic_cast<const JournalConflict*>(&error)) return DatabaseFault::ChangedSince;
     return databaseFaultOf(error.fault());
 }
@@ -227,7 +228,7 @@ Result<StockDirectory, DatabaseFault> directoryOnDisk(Files& files, std::string_
         if (!directory) return DatabaseFault::Damaged;
         return std::move(*directory);
     } catch (const FileError& error) {
-        return databaseFaultOf(error.fault());
+        return databaseFaultOf(error);
     }
 }
 
@@ -430,6 +431,7 @@ struct DatabaseChange::State {
     std::map<std::string, SeenFile> seen = {};
     // While rehearsing: the files as the rehearsed steps would leave them.
     bool rehearsing = false;
+    int lastCutBack = 0;  // of the last appendQuotes
     std::map<std::string, SeenFile> rehearsed = {};
     // The touches rehearsed, in order; once journaled, those before
     // nextRehearsed have been done.
@@ -795,9 +797,14 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
     }
 }
 
+int DatabaseChange::lastCutBack() const {
+    return state_->lastCutBack;
+}
+
 Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
                                                          const std::vector<QuoteRecord>& quotes) {
     State& s = *state_;
+    s.lastCutBack = 0;
     if (position >= s.directory.entries.size()) return DatabaseFault::BadName;
     if (quotes.empty()) return Done{};
     DirectoryEntry& entry = s.directory.entries[position];
@@ -818,6 +825,7 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
         }
         const std::shared_ptr<const SeenFile::Planned> planned = seen.planned;
         const AppendPlan* plan = &planned->plan;
+        s.lastCutBack = plan->cutBack;
         JournalRecord touch = replacedBy(stored, plan->bytes);
         if (!plan->rewrite)
             touch = {JournalRecord::Appended, stored, plan->keep,

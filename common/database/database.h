@@ -198,6 +198,9 @@ class DatabaseChange {
     // file of the database; the file is then as it was.
     Result<Done, DatabaseFault> appendQuotes(size_t position,
                                              const std::vector<QuoteRecord>& quotes);
+    // The lines after the counted quotes that the last appendQuotes cut off
+    // (left by a change that was not kept); 0 when there were none.
+    int lastCutBack() const;
     Result<Done, DatabaseFault> writeDatablock(const DirectoryEntry& entry,
                                                const Datablock& datablock);
     // Flushes the datablocks appended to since the last flush: an append is

@@ -2,6 +2,15 @@
 
 namespace bvl {
 
+namespace {
+
+std::optional<FileError>& faultCause() {
+    static std::optional<FileError> cause;
+    return cause;
+}
+
+}  // namespace
+
 DatabaseFault databaseFaultOf(FileFault fault) {
     switch (fault) {
         case FileFault::InUse:
@@ -35,6 +44,22 @@ const char* faultText(DatabaseFault fault) {
             break;
     }
     return "disk error";
+}
+
+}  // namespace bvl
+
+namespace bvl {
+
+void noteFaultCause(const FileError& error) {
+    faultCause() = FileError(error.fault(), error.what());
+}
+
+std::optional<FileError> lastFaultCause() {
+    return faultCause();
+}
+
+void forgetFaultCause() {
+    faultCause().reset();
 }
 
 }  // namespace bvl

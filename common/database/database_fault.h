@@ -3,6 +3,8 @@
 // "not there" from "not ready" from "in use" without going around it.
 #pragma once
 
+#include <optional>
+
 #include "errors.h"
 
 namespace bvl {
@@ -23,5 +25,12 @@ DatabaseFault databaseFaultOf(FileFault fault);
 // The fault in the words of the text outputs (the history of changes, bvl's
 // messages): the one place each fault is worded.
 const char* faultText(DatabaseFault fault);
+
+// The file error behind the last fault that a file error gave in this
+// process (the layer's results carry the fault alone), so that a message can
+// name the file and the reason: a permission refused, a symbolic link.
+void noteFaultCause(const FileError& error);
+std::optional<FileError> lastFaultCause();
+void forgetFaultCause();
 
 }  // namespace bvl

@@ -69,6 +69,9 @@ struct AppendPlan {
     std::uint64_t keep = 0;  // for an append: the bytes kept before `bytes`
     std::string bytes;       // the bytes appended, or the whole new file
     DirectoryEntry entry;
+    // Lines after the quotes the entry counts (those of a change that was
+    // not kept, say) that the plan cuts off.
+    int cutBack = 0;
 };
 Result<AppendPlan, DatabaseFault> planAppend(std::string_view bytes, const DirectoryEntry& entry,
                                              const std::vector<QuoteRecord>& quotes);

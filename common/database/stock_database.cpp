@@ -474,6 +474,18 @@ Result<Done, DatabaseFault> writeDatablockBytes(Files& files, std::string_view p
     }
 }
 
+namespace {
+
+// The lines that hold something (not blanks alone, nor the end-of-file mark).
+int linesAfter(std::string_view rest) {
+    int count = 0;
+    for (const auto& line : splitLines(rest))
+        if (line.text.find_first_not_of(" \t\x1a") != std::string_view::npos) ++count;
+    return count;
+}
+
+}  // namespace
+
 Result<AppendPlan, DatabaseFault> planAppend(std::string_view bytes, const DirectoryEntry& held,
                                              const std::vector<QuoteRecord>& quotes) {
     if (quotes.empty()) return DatabaseFault::Unwritable;
@@ -497,6 +509,7 @@ Result<AppendPlan, DatabaseFault> planAppend(std::string_view bytes, const Direc
     const int m = static_cast<int>(quotes.size());
     AppendPlan plan;
     plan.entry = held;
+    plan.cutBack = linesAfter(bytes.substr(keepEnd));
     DirectoryEntry& entry = plan.entry;
     if (n + m <= capacity) {
         // Keep line 1 and the counted quotes byte for byte; cut off

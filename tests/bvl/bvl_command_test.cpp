@@ -59,6 +59,62 @@ TEST(BvlCommand, BadArgumentsGiveStatusTwoAndAClearLine) {
     EXPECT_FALSE(std::filesystem::exists("-")) << "bvl csv made a directory named -";
 }
 
+// Every option of bvl that takes a value takes it as --name=VALUE as well as
+// --name VALUE (and -o as -o VALUE and -o=VALUE): the same run either way.
+TEST(BvlCommand, EveryValuedOptionTakesItsValueAfterAnEqualsSignOrAsTheNextArgument) {
+    StateHome state;
+    const std::string csv = (test::sampleStocks().parent_path() / "csv" / "IBM.csv").string();
+    const struct {
+        const char* command;
+        const char* option;
+        std::string value;  // "@" stands for a file in the run's own directory
+        std::vector<std::string> rest;
+    } cases[] = {
+        {"update", "--date", "870710", {}},
+        {"update", "--file", "@QUOTES.PRN", {"--date", "870710"}},
+        {"prn", "--date", "1987-07-10", {"-o", "@out.prn", csv}},
+        {"prn", "--output", "@out.prn", {"--date", "870710", csv}},
+        {"prn", "-o", "@out.prn", {"--date", "870710", csv}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.option);
+        std::vector<std::map<std::string, std::string>> databases;
+        std::vector<test::Command> runs;
+        for (const bool joined : {false, true}) {
+            TestMachine m;
+            test::putSample(m);
+            const auto stocks = std::filesystem::canonical(m.driveC / "STOCKS");
+            auto inRun = [&](std::string text) {
+                return text.rfind('@', 0) == 0 ? (stocks / text.substr(1)).string() : text;
+            };
+            std::vector<std::string> args{c.command};
+            if (joined) {
+                args.push_back(std::string(c.option) + "=" + inRun(c.value));
+            } else {
+                args.push_back(c.option);
+                args.push_back(inRun(c.value));
+            }
+            for (const auto& arg : c.rest) args.push_back(inRun(arg));
+            if (std::string(c.command) == "update") args.push_back(stocks.string());
+            // The run's own directory left out of what it says.
+            auto run = bvlRun(args);
+            for (std::string* text : {&run.out, &run.err})
+                for (size_t at; (at = text->find(stocks.string())) != std::string::npos;)
+                    text->replace(at, stocks.string().size(), "@");
+            runs.push_back(run);
+            databases.push_back(test::filesIn(stocks));
+        }
+        EXPECT_EQ(runs[0].status, 0) << runs[0].err;
+        EXPECT_EQ(runs[1].status, runs[0].status) << runs[1].err;
+        EXPECT_EQ(runs[1].out, runs[0].out);
+        EXPECT_EQ(runs[1].err, runs[0].err);
+        EXPECT_EQ(test::differing(databases[1], databases[0]), "");
+        // The run did its work: the update changed the database, prn wrote
+        // its file.
+        EXPECT_NE(test::differing(databases[0], test::filesIn(test::sampleStocks())), "");
+    }
+}
+
 TEST(BvlCommand, HelpForTheCommandAndEachSubcommand) {
     // --help wins over everything else given with it.
     for (const auto& args : std::vector<std::vector<std::string>>{{"--help"},

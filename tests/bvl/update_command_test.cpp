@@ -152,9 +152,10 @@ TEST(BvlUpdate, AWriteThatFailsLeavesTheDatabaseAsBefore) {
     const std::string last = "\nUPDATING IBM, D\nERROR IN ACCESSING IBM, D\n";
     ASSERT_GT(out.str().size(), last.size());
     EXPECT_EQ(out.str().substr(out.str().size() - last.size()), last);
-    EXPECT_EQ(err.str(),
-              "bvl update: a write failed; DATABASE UNCHANGED: every file the update touched is "
-              "put back\n");
+    // The file and the reason of the write that failed.
+    EXPECT_EQ(err.str(), "bvl update: a write failed (" + (stocks / "IBMD.DAT").string() +
+                             ": injected failure); DATABASE UNCHANGED: every file the update "
+                             "touched is put back\n");
     EXPECT_EQ(test::differing(filesIn(stocks), before), "");
     files.failOperation(0);
     std::ostringstream rerun;

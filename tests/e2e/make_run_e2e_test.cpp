@@ -5,9 +5,10 @@
 // listing on the printer, the end, and the line that says where it all is.
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "e2e_more.h"
 #include "history.h"
@@ -20,14 +21,16 @@ std::filesystem::path sourceDir() {
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
 }
 
-// What libfaketime keeps in /dev/shm (faketime_shm_PID, sem.faketime_sem_PID).
-std::set<std::string> fakeTimeShm() {
-    std::set<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ec))
-        if (entry.path().filename().string().find("faketime") != std::string::npos)
-            names.insert(entry.path().filename().string());
-    return names;
+// What libfaketime keeps in /dev/shm for a process: faketime_shm_PID and
+// sem.faketime_sem_PID, named by the first process of a run that preloads it.
+std::vector<std::string> fakeTimeShmOf(long pid) {
+    std::vector<std::string> left;
+    for (const std::string name : {"faketime_shm_", "sem.faketime_sem_"}) {
+        const auto path = std::filesystem::path("/dev/shm") / (name + std::to_string(pid));
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) left.push_back(path.string());
+    }
+    return left;
 }
 
 size_t count(const std::string& text, const std::string& part) {
@@ -48,7 +51,11 @@ TEST(MakeRunE2e, TheReadmesRoadFromTheUpdateToThePrinterFile) {
     options.program = sourceDir() / "tools/run-sample.sh";
     options.args = {"--day", "1987-07-10", installDir().parent_path().string(), work.string()};
     options.workDir = dir.path();
-    const auto shmBefore = fakeTimeShm();
+    // As from a shell that has no XDG_STATE_HOME: the script gives the run
+    // its own, and nothing goes into the home directory's state.
+    const auto home = dir.path() / "home";
+    std::filesystem::create_directories(home);
+    options.env = {"XDG_STATE_HOME", "HOME=" + home.string()};
     PtySession s(options);
 
     // The title after the logo's five seconds, then the main menu.
@@ -172,7 +179,11 @@ TEST(MakeRunE2e, TheReadmesRoadFromTheUpdateToThePrinterFile) {
 
     // The run's own history, in the run's state directory, its times on the
     // day and never going back from one program to the next; nothing of
-    // libfaketime's left in /dev/shm by this run's processes.
+    // libfaketime's left in /dev/shm by this run. Its files are named by the
+    // suite's process (the script starts it with the library preloaded, and
+    // every hand-over keeps its process id), which the script writes down:
+    // other runs at the same time (other tests, with process ids close to
+    // this one's) keep theirs while they last, and are not this run's.
     const std::string history = readBytes(work / "state/brandoval" / kHistoryFile);
     std::string previous;
     int lines = 0;
@@ -184,11 +195,27 @@ TEST(MakeRunE2e, TheReadmesRoadFromTheUpdateToThePrinterFile) {
         ++lines;
     }
     EXPECT_GT(lines, 3) << history;
-    for (const auto& name : fakeTimeShm()) {
-        if (shmBefore.count(name)) continue;
-        const long pid = std::atol(name.substr(name.find_last_of('_') + 1).c_str());
-        EXPECT_FALSE(pid >= s.pid() && pid < s.pid() + 64) << "/dev/shm/" << name;
-    }
+    EXPECT_FALSE(std::filesystem::exists(home / ".local")) << "state kept in the home directory";
+    const long suite = std::atol(readBytes(work / "suite.pid").c_str());
+    ASSERT_GT(suite, 0) << readBytes(work / "suite.pid");
+    EXPECT_EQ(fakeTimeShmOf(suite), std::vector<std::string>{});
+}
+
+// `make run` starts the script on build/install and build/run (where the
+// test above finds the history, under state/): the commands make would run,
+// printed and not run.
+TEST(MakeRunE2e, MakeRunStartsTheScriptOnTheBuildsRunDirectory) {
+    const std::string source = sourceDir().string();
+    FILE* pipe = ::popen(("make -n -s -C '" + source + "' run 2>/dev/null").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string printed;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) printed.append(buffer, n);
+    const int status = ::pclose(pipe);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) GTEST_SKIP() << "make is not installed";
+    const std::string script =
+        "tools/run-sample.sh  " + source + "/build/install " + source + "/build/run\n";
+    EXPECT_NE(printed.find(script), std::string::npos) << printed;
 }
 
 }  // namespace

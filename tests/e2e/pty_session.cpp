@@ -62,7 +62,8 @@ std::string utf8(char32_t ch) {
     return out;
 }
 
-// The base environment, then the test's own NAME=VALUE settings.
+// The base environment, then the test's own NAME=VALUE settings (a NAME
+// alone takes it out).
 std::vector<std::string> environmentFor(const std::vector<std::string>& extra) {
     std::map<std::string, std::string> env;
     const char* path = std::getenv("PATH");
@@ -74,8 +75,10 @@ std::vector<std::string> environmentFor(const std::vector<std::string>& extra) {
     env["XDG_STATE_HOME"] = testStateHome();
     for (const auto& item : extra) {
         const auto eq = item.find('=');
-        if (eq == std::string::npos) continue;
-        env[item.substr(0, eq)] = item.substr(eq + 1);
+        if (eq == std::string::npos)
+            env.erase(item);
+        else
+            env[item.substr(0, eq)] = item.substr(eq + 1);
     }
     std::vector<std::string> out;
     for (const auto& [name, value] : env) out.push_back(name + "=" + value);
@@ -168,6 +171,14 @@ PtySession::PtySession(const SessionOptions& options)
     size.ws_col = static_cast<unsigned short>(cols_);
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
+        // The program starts as from a terminal's shell: every signal at its
+        // default and none blocked, whatever the test process was started
+        // with (a shell's background job ignores SIGINT and SIGQUIT).
+        for (int signal = 1; signal < NSIG; ++signal)
+            if (signal != SIGKILL && signal != SIGSTOP) ::signal(signal, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(126);
         ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);

@@ -46,7 +46,7 @@ struct SessionOptions {
     std::filesystem::path workDir;  // its working directory
     // NAME=VALUE added to (or replacing) the base environment: PATH, HOME,
     // XDG_STATE_HOME (a directory of the test process),
-    // TERM=xterm-256color, LANG=C.UTF-8.
+    // TERM=xterm-256color, LANG=C.UTF-8. A NAME alone takes it out.
     std::vector<std::string> env;
     int rows = 25;
     int cols = 80;

@@ -9,6 +9,7 @@
 #include "bvlqt.h"
 #include "bvlxfer.h"
 #include "bvlxpt.h"
+#include "config.h"
 #include "database.h"
 #include "state_fixture.h"
 
@@ -127,6 +128,42 @@ TEST_F(LeftJournal, KeepingEveryFileLetsGoOfTheJournalOnly) {
     expected.erase(".AXPD.DAT.bvl-jnl");  // AXP's old bytes, kept while the journal was there
     EXPECT_EQ(differing(filesIn(stocks), expected), "");
     EXPECT_EQ(bvlRun({"journal", "--keep", "--roll-back", stocks.string()}).status, 2);
+}
+
+// CONFIG.DAT names another path of drive C: than the working directory,
+// where BVLQT works and a change was cut short: BVLHOME rolls that change
+// back at its start, before its menu can start a program that knows no
+// journal; the database that CONFIG.DAT names is left as it is.
+TEST(LeftJournalElsewhere, BvlHomeRollsBackTheWorkingDirectorysDatabaseAtItsStart) {
+    test::TestMachine m;
+    test::StateHome state;
+    test::putSample(m);
+    const auto stocks = m.driveC / "STOCKS";
+    std::filesystem::copy(stocks, m.driveC / "OTHER", std::filesystem::copy_options::recursive);
+    ConfigRecord config;
+    ASSERT_TRUE(loadConfig(m.files, config, true));
+    config.pathName = "\\OTHER";
+    ASSERT_TRUE(saveConfig(m.files, config));
+    const auto before = filesIn(stocks);
+    const auto other = filesIn(m.driveC / "OTHER");
+    // A change of AA's datablock in the working directory, cut short.
+    const pid_t child = fork();
+    if (child == 0) {
+        auto change = DatabaseChange::begin(m.files, "C:", "BVLQT");
+        if (change)
+            (void)change->appendQuotes(*findEntry(change->directory(), "AA", "D"),
+                                       {{"870710", 1000, 31, 29, 30}});
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(std::filesystem::exists(stocks / "STOCK.JNL"));
+    ASSERT_NE(differing(filesIn(stocks), before), "");
+
+    const auto run = m.run(bvlHomeMain, {"9"});
+    EXPECT_TRUE(shows(run, "MAIN MENU"));
+    EXPECT_EQ(differing(filesIn(stocks), before), "");
+    EXPECT_EQ(differing(filesIn(m.driveC / "OTHER"), other), "");
 }
 
 }  // namespace

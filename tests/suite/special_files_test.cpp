@@ -32,14 +32,15 @@ struct Special {
 TEST(SpecialFiles, AnUpdateNeverWritesThroughALinkNorIntoAFifoOrARead_onlyFile) {
     const Paths dailyAndDirectory = {"c/STOCK.DIR", "c/XOND.DAT"};
     const Special cases[] = {
+        // Refused before the first UPDATING line.
         {"a datablock that is a link to a file outside the drive",
          [](TestMachine& m) {
              fs::remove(m.driveC / "IBMD.DAT");
              std::ofstream(m.root / "outside.txt", std::ios::binary) << standardDaily();
              fs::create_symlink(m.root / "outside.txt", m.driveC / "IBMD.DAT");
          },
-         6,
-         "ERROR IN ACCESSING IBM, D",
+         10,
+         "DATABASE FILE ERROR ON DRIVE C:",
          {}},
         {"a datablock that is a FIFO",
          [](TestMachine& m) {
