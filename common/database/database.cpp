@@ -1117,13 +1117,18 @@ Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead
             // wholly done, and is only removed then.
             s.files.remove(s.prefix + kJournalFile, !s.journalEndsWhole, true);
         } catch (const FileError&) {
-            // An empty journal rolls nothing back; when not even that can be
-            // written, the change is undone now rather than by surprise later.
-            try {
-                s.files.replace(s.prefix + kJournalFile, "");
-            } catch (const FileError&) {
-                rollBack();
-                return DatabaseFault::DiskError;
+            // The journal's name gone and only the flush after it failed: every
+            // file of the change is on the disk already, so the change is done.
+            // Otherwise an empty journal rolls nothing back; when not even that
+            // can be written, the change is undone now rather than by surprise
+            // later.
+            if (s.files.exists(s.prefix + kJournalFile)) {
+                try {
+                    s.files.replace(s.prefix + kJournalFile, "");
+                } catch (const FileError&) {
+                    rollBack();
+                    return DatabaseFault::DiskError;
+                }
             }
         }
     }
