@@ -215,8 +215,8 @@ int prnCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << bytes;
         return status;
     }
-    if (const auto why = notWritable(*output)) {
-        err << "bvl prn: " << *output << ": " << *why << "; nothing written\n";
+    if (const auto unwritable = notWritable(*output)) {
+        err << "bvl prn: " << *output << ": " << *unwritable << "; nothing written\n";
         return kFailed;
     }
     try {

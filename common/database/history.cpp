@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "dates.h"
 #include "escaped_text.h"
 #include "state_files.h"
 #include "state_home.h"
@@ -207,18 +208,9 @@ void HistoryRun::write() {
 }
 
 std::optional<std::string> isoDate(std::string_view yymmdd) {
-    if (yymmdd.size() != 6) return std::nullopt;
-    for (char ch : yymmdd)
-        if (ch < '0' || ch > '9') return std::nullopt;
-    const int year = 1900 + (yymmdd[0] - '0') * 10 + (yymmdd[1] - '0');
-    const int month = (yymmdd[2] - '0') * 10 + (yymmdd[3] - '0');
-    const int day = (yymmdd[4] - '0') * 10 + (yymmdd[5] - '0');
-    static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return std::nullopt;
-    // 1900 was not a leap year.
-    if (month == 2 && day == 29 && (year % 4 != 0 || year == 1900)) return std::nullopt;
-    return std::to_string(year) + "-" + std::string(yymmdd.substr(2, 2)) + "-" +
-           std::string(yymmdd.substr(4, 2));
+    const auto day = calendarDateParts(yymmdd);
+    if (!day) return std::nullopt;
+    return isoDateText(day->year, day->month, day->day);
 }
 
 }  // namespace bvl
