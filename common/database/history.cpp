@@ -4,6 +4,7 @@
 
 #include "dates.h"
 #include "escaped_text.h"
+#include "items.h"
 #include "state_files.h"
 #include "state_home.h"
 
@@ -16,17 +17,6 @@ std::shared_ptr<HistoryLog>& heldLog() {
     return held;
 }
 
-std::vector<std::string_view> tabFields(std::string_view text) {
-    std::vector<std::string_view> fields;
-    size_t at = 0;
-    for (;;) {
-        const size_t tab = text.find('\t', at);
-        fields.push_back(text.substr(at, tab == std::string_view::npos ? tab : tab - at));
-        if (tab == std::string_view::npos) return fields;
-        at = tab + 1;
-    }
-}
-
 }  // namespace
 
 std::string historyLineText(const HistoryLine& line) {
@@ -36,7 +26,7 @@ std::string historyLineText(const HistoryLine& line) {
 }
 
 std::optional<HistoryLine> parseHistoryLine(std::string_view text) {
-    const auto fields = tabFields(text);
+    const auto fields = splitItems(text, '\t');
     if (fields.size() != 5) return std::nullopt;
     std::optional<std::string> parts[5];
     for (size_t i = 0; i < 5; ++i) {
