@@ -8,7 +8,9 @@ TRY_PREFIX := $(CURDIR)/$(BUILD)/install
 # Where make install puts the stripped release build (DESTDIR is honoured).
 PREFIX   ?= /usr/local
 JOBS     ?= $(shell nproc)
-CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# WERROR=ON (CI's): shadowed names warned of, and any warning fails the build.
+WERROR   ?= OFF
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBVL_WERROR=$(WERROR)
 
 .PHONY: all deps-run deps-test deps-deb build install deb test test-build test-asan run bench \
         sample clean
@@ -64,7 +66,8 @@ test-build: deps-test
 	cmake --install $(BUILD) --prefix $(TRY_PREFIX)
 
 test-asan: deps-test
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DBVL_SANITIZE=ON -DBVL_E2E=OFF -DBVL_TESTS=ON
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DBVL_SANITIZE=ON -DBVL_E2E=OFF -DBVL_TESTS=ON \
+	  -DBVL_WERROR=$(WERROR)
 	cmake --build $(ASAN) -j $(JOBS)
 	tools/run-ctest.sh $(ASAN) -j $(JOBS) -L 'unit|screen|fault|hostile|fuzz'
 

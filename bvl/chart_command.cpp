@@ -116,11 +116,7 @@ std::optional<ChartRequest> parseChart(const std::vector<std::string>& args, std
     status = parsed.status;
     if (!parsed.arguments) return std::nullopt;
     const Arguments& a = *parsed.arguments;
-    auto value = [&](const char* name) -> std::optional<std::string> {
-        const auto found = a.values.find(name);
-        if (found == a.values.end()) return std::nullopt;
-        return found->second;
-    };
+    auto value = [&](const char* name) { return a.value(name); };
     auto refuse = [&](const std::string& why) {
         status = refuseArguments(kChart, why, err);
         return std::nullopt;
@@ -284,6 +280,20 @@ bool noColor() {
 }
 
 // The chart in the terminal that standard output is, in pixels when it shows them.
+// The chart in characters on `columns` x `rows`, or that `area` is too small
+// for one.
+int printTextChart(const chart::Chart& chart, int columns, int rows, bool color, const char* area,
+                   std::ostream& out, std::ostream& err) {
+    const auto text = chart::chartText(chart, columns, rows, color);
+    if (!text) {
+        err << "bvl chart: " << area << " is too small for a chart (" << chart::kTextMinColumns
+            << " x " << chart::kTextMinRows << " at least)\n";
+        return kFailed;
+    }
+    out << *text;
+    return kDone;
+}
+
 int drawOnTerminal(const chart::Chart& chart, const ChartRequest& request, std::ostream& out,
                    std::ostream& err) {
     TerminalSize size = terminalSize(STDOUT_FILENO);
@@ -319,14 +329,7 @@ int drawOnTerminal(const chart::Chart& chart, const ChartRequest& request, std::
             }
         }
     }
-    const auto text = chart::chartText(chart, size.columns, size.rows, !noColor());
-    if (!text) {
-        err << "bvl chart: the terminal is too small for a chart (" << chart::kTextMinColumns
-            << " x " << chart::kTextMinRows << " at least)\n";
-        return kFailed;
-    }
-    out << *text;
-    return kDone;
+    return printTextChart(chart, size.columns, size.rows, !noColor(), "the terminal", out, err);
 }
 
 }  // namespace
@@ -341,15 +344,8 @@ int chartCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     // Standard output a terminal: its size, its colours, its pixels.
     if (&out == &std::cout && isTerminal(STDOUT_FILENO))
         return drawOnTerminal(*chart, *request, out, err);
-    const auto text = chart::chartText(*chart, environmentNumber("COLUMNS", 80),
-                                       environmentNumber("LINES", 24), false);
-    if (!text) {
-        err << "bvl chart: COLUMNS x LINES is too small for a chart (" << chart::kTextMinColumns
-            << " x " << chart::kTextMinRows << " at least)\n";
-        return kFailed;
-    }
-    out << *text;
-    return kDone;
+    return printTextChart(*chart, environmentNumber("COLUMNS", 80), environmentNumber("LINES", 24),
+                          false, "COLUMNS x LINES", out, err);
 }
 
 }  // namespace bvl::cli

@@ -46,6 +46,12 @@ struct Arguments {
     std::vector<std::string> operands;          // the rest, in order
 
     bool has(const std::string& option) const { return options.count(option) > 0; }
+    // The value of a valued option; nothing when it is not given.
+    std::optional<std::string> value(const std::string& option) const {
+        const auto found = values.find(option);
+        if (found == values.end()) return std::nullopt;
+        return found->second;
+    }
 };
 
 // The outcome of reading a subcommand's arguments: the arguments to run

@@ -3,27 +3,13 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
+#include "dates.h"
 #include "numbers.h"
 
 namespace bvl::cli {
 
 namespace {
-
-std::string trimmed(std::string_view text) {
-    size_t from = 0, to = text.size();
-    auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r'; };
-    while (from < to && blank(text[from])) ++from;
-    while (to > from && blank(text[to - 1])) --to;
-    return std::string(text.substr(from, to - from));
-}
-
-std::string lower(std::string text) {
-    for (char& ch : text)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    return text;
-}
 
 bool digits(std::string_view text) {
     if (text.empty()) return false;
@@ -38,16 +24,28 @@ int number(std::string_view text) {
     return n;
 }
 
-// A date of the calendar from its numbers, checked as parseDateText checks.
+// A date of the calendar from its numbers, of a four-digit year as
+// parseDateText takes one.
 std::optional<CalendarDate> calendarDate(int year, int month, int day) {
-    char text[16];
-    if (year < 1000 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31)
-        return std::nullopt;
-    std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
-    return parseDateText(text);
+    if (year < 1000 || year > 9999 || !isCalendarDay(year, month, day)) return std::nullopt;
+    return CalendarDate{year, month, day};
 }
 
 }  // namespace
+
+std::string trimmed(std::string_view text) {
+    size_t from = 0, to = text.size();
+    auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r'; };
+    while (from < to && blank(text[from])) ++from;
+    while (to > from && blank(text[to - 1])) --to;
+    return std::string(text.substr(from, to - from));
+}
+
+std::string lower(std::string text) {
+    for (char& ch : text)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return text;
+}
 
 char separatorOf(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);

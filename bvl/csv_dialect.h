@@ -12,6 +12,11 @@
 
 namespace bvl::cli {
 
+// A cell without the blanks, tabs and CRs around it.
+std::string trimmed(std::string_view text);
+// ASCII letters in lower case (a name compared in any case).
+std::string lower(std::string text);
+
 // The separator of a file: the one of , ; tab | that its first line holds
 // most often outside double quotes; a comma when it holds none.
 char separatorOf(std::string_view bytes);

@@ -7,20 +7,6 @@ namespace bvl::cli {
 
 namespace {
 
-std::string trimmed(std::string_view text) {
-    size_t from = 0, to = text.size();
-    auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r'; };
-    while (from < to && blank(text[from])) ++from;
-    while (to > from && blank(text[to - 1])) --to;
-    return std::string(text.substr(from, to - from));
-}
-
-std::string lower(std::string text) {
-    for (char& ch : text)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    return text;
-}
-
 bool endsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }

@@ -1,7 +1,5 @@
 #include "date_argument.h"
 
-#include <cstdio>
-
 #include "dates.h"
 
 namespace bvl::cli {
@@ -20,12 +18,6 @@ int number(std::string_view text) {
     return n;
 }
 
-int daysInMonth(int year, int month) {
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 }  // namespace
 
 std::optional<CalendarDate> parseDateText(std::string_view text) {
@@ -41,8 +33,7 @@ std::optional<CalendarDate> parseDateText(std::string_view text) {
     } else {
         return std::nullopt;
     }
-    if (date.month < 1 || date.month > 12) return std::nullopt;
-    if (date.day < 1 || date.day > daysInMonth(date.year, date.month)) return std::nullopt;
+    if (!isCalendarDay(date.year, date.month, date.day)) return std::nullopt;
     return date;
 }
 
@@ -52,21 +43,18 @@ std::optional<std::string> quotesDateArgument(std::string_view text, std::string
         why = "'" + std::string(text) + "' is not a date (1987-07-10, 19870710 or 870710)";
         return std::nullopt;
     }
-    char yymmdd[8];
-    std::snprintf(yymmdd, sizeof yymmdd, "%02d%02d%02d", date->year % 100, date->month, date->day);
+    const std::string yymmdd = dateText(date->year, date->month, date->day);
     // The database's date texts are of the 1900s; the conversion's own check
     // of a quotes date then gives the years it takes.
     if (date->year / 100 != 19 || !checkQuotesDate(yymmdd)) {
         why = isoText(*date) + " lies outside 1985-1999, the years whose dates the database holds";
         return std::nullopt;
     }
-    return std::string(yymmdd);
+    return yymmdd;
 }
 
 std::string isoText(const CalendarDate& date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
+    return isoDateText(date.year, date.month, date.day);
 }
 
 }  // namespace bvl::cli

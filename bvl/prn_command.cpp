@@ -120,11 +120,7 @@ int prnCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     const Parsed parsed = parseArguments(args, kPrn, out, err);
     if (!parsed.arguments) return parsed.status;
     const Arguments* split = &*parsed.arguments;
-    auto value = [&](const char* name) -> std::optional<std::string> {
-        const auto found = split->values.find(name);
-        if (found == split->values.end()) return std::nullopt;
-        return found->second;
-    };
+    auto value = [&](const char* name) { return split->value(name); };
     const auto dateText = value("--date");
     if (!dateText) return refuseArguments(kPrn, "no --date given", err);
     std::string why;
@@ -215,8 +211,8 @@ int prnCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << bytes;
         return status;
     }
-    if (const auto why = notWritable(*output)) {
-        err << "bvl prn: " << *output << ": " << *why << "; nothing written\n";
+    if (const auto unwritable = notWritable(*output)) {
+        err << "bvl prn: " << *output << ": " << *unwritable << "; nothing written\n";
         return kFailed;
     }
     try {

@@ -87,14 +87,7 @@ class UpdateScreens : public UpdateView {
         console_.printNumber(static_cast<double>(weekdays));
         console_.printLine(" weekdays since last database update");
         console_.printLine();
-        console_.print("Continue processing Market Link file (Y/N)? ");
-        // Other keys are ignored without a beep.
-        const auto answer = menuChoice(console_, {.choices = "YN",
-                                                  .foldCase = true,
-                                                  .escLeaves = false,
-                                                  .beepOnRefusal = false,
-                                                  .echo = ChoiceEcho::None});
-        if (answer == 'N') return false;
+        if (!continueAnswered()) return false;
         updatingHeading(console_);
         return true;
     }
@@ -105,13 +98,7 @@ class UpdateScreens : public UpdateView {
         console_.printLine("WARNING - QUOTES IN MARKET LINK FILE ALREADY IN DATABASE AS OF " +
                            lastDate);
         console_.printLine();
-        console_.print("Continue processing Market Link file (Y/N)? ");
-        const auto answer = menuChoice(console_, {.choices = "YN",
-                                                  .foldCase = true,
-                                                  .escLeaves = false,
-                                                  .beepOnRefusal = false,
-                                                  .echo = ChoiceEcho::None});
-        return answer != 'N';
+        return continueAnswered();
     }
 
     // An empty line, then the text on the line below; the screen moves up
@@ -137,6 +124,18 @@ class UpdateScreens : public UpdateView {
     }
 
   private:
+    // The question after a warning: Y goes on, N does not; other keys are
+    // ignored without a beep.
+    bool continueAnswered() {
+        console_.print("Continue processing Market Link file (Y/N)? ");
+        const auto answer = menuChoice(console_, {.choices = "YN",
+                                                  .foldCase = true,
+                                                  .escLeaves = false,
+                                                  .beepOnRefusal = false,
+                                                  .echo = ChoiceEcho::None});
+        return answer != 'N';
+    }
+
     Console& console_;
     Files& files_;
 };

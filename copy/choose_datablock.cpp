@@ -118,9 +118,7 @@ std::optional<CopyInHand> chooseDatablock(Services& services, const ConfigRecord
             if (!symbol) return std::nullopt;
             const std::string ticker = tickerOfSymbol(*symbol);
             if (ticker.empty()) return std::nullopt;
-            std::optional<size_t> first;
-            for (size_t i = 0; i < directory.entries.size() && !first; ++i)
-                if (directory.entries[i].ticker == ticker) first = i;
+            const auto first = findEntry(directory, ticker);
             if (!first) {
                 if (ticker == "H") {
                     showDirectoryPages(console, directory);

@@ -10,7 +10,7 @@ inline constexpr ProgramScreens kCopyScreens = {
               .row = 10,
               .col = 1,
               .highest = 'F',
-              .echo = ChoiceEcho::KeyAndLineEnd},
+              .echo = ChoiceEcho::TypedAndLineEnd},
     .path = {.prompt = "ENTER PATH NAME FOR ALTERNATE DATABASE (0 IF NONE) ",
              .remembers = true,
              .leadingBackslash = true},

@@ -10,7 +10,7 @@ inline constexpr ProgramScreens kDifScreens = {
               .row = 10,
               .col = 10,
               .highest = 'F',
-              .echo = ChoiceEcho::Key},
+              .echo = ChoiceEcho::Typed},
     .path = {.remembers = true},
     .configFailure = {.emptyLines = 2},
     .menuReturn = {.announces = true,

@@ -55,7 +55,7 @@ int updateMenu(Console& console) {
     console.writeAt(8, 16, "1...Automatic Update from DJNS Historical Quotes");
     console.writeAt(10, 16, "2...Convert MARKET LINK Transfer File");
     console.promptAt(14, 10, "TYPE NUMBER OF YOUR SELECTION ");
-    const auto choice = menuChoice(console, {.choices = "12", .echo = ChoiceEcho::KeyAndLineEnd});
+    const auto choice = menuChoice(console, {.choices = "12", .echo = ChoiceEcho::TypedAndLineEnd});
     if (!choice) return 0;
     return choice == '1' ? 2 : 8;
 }

@@ -14,7 +14,8 @@
 # inputs that reach new branches are added to found/<target> (see merge_back),
 # so that it grows with what is new and stays small: commit them. A failing
 # input is left as build-fuzz/crash-* and the script ends with a failure.
-# JOBS sets the build's parallel jobs.
+# JOBS sets the build's parallel jobs; WERROR=ON fails the build on any warning
+# (shadowed names among them), as CI's builds do.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -25,7 +26,7 @@ targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(directory datablock items findings keys transfer logo)
 
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBVL_E2E=OFF > /dev/null
+  -DBVL_E2E=OFF -DBVL_WERROR="${WERROR:-OFF}" > /dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
 # Adds to found/ the inputs of the run that reach a branch that neither the

@@ -32,11 +32,6 @@ bool blankLine(std::string_view line) {
     return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-int daysInMonth(int year, int month) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && year % 4 == 0 ? 29 : kDays[month - 1];
-}
-
 long dayNumberOf(std::string_view date) {
     const DateParts parts = dateParts(date);
     return dayNumber(parts.year, parts.month, parts.day);
@@ -127,13 +122,7 @@ std::string shownItem(std::string_view item) {
 }
 
 bool isCalendarDate(std::string_view date) {
-    if (date.size() != 6 ||
-        !std::all_of(date.begin(), date.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
-        return false;
-    const int month = (date[2] - '0') * 10 + (date[3] - '0');
-    const int day = (date[4] - '0') * 10 + (date[5] - '0');
-    const int year = 1900 + (date[0] - '0') * 10 + (date[1] - '0');
-    return month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
+    return calendarDateParts(date).has_value();
 }
 
 DatablockLines examineDatablock(std::string_view bytes, std::string_view period) {
@@ -218,9 +207,10 @@ std::vector<LineFinding> periodDisagreements(std::string_view period,
         }
         const QuoteRecord& d = days->second.quote;
         std::string differs;
-        auto add = [&](const std::string& item, const std::string& mine, const std::string& days) {
+        auto add = [&](const std::string& item, const std::string& mine,
+                       const std::string& dailyText) {
             differs += (differs.empty() ? "" : ", ") + item + " " + mine +
-                       " (the daily quotes: " + days + ")";
+                       " (the daily quotes: " + dailyText + ")";
         };
         if (q.date != d.date) add("date", q.date, d.date);
         if (!agree(q.volume, d.volume)) add("volume", shownNumber(q.volume), shownNumber(d.volume));

@@ -1,5 +1,7 @@
 #include "dates.h"
 
+#include <cstdio>
+
 namespace bvl {
 
 namespace {
@@ -38,6 +40,45 @@ long dayNumber(int year, int month, int day) {
 int weekdayOf(long n) {
     const long r = ((n % 7) + 7) % 7;
     return kWeekdays[static_cast<size_t>(r)] - '0';
+}
+
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+bool isCalendarDay(int year, int month, int day) {
+    return month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
+}
+
+std::string dateText(int year, int month, int day) {
+    const int digits[3] = {year % 100, month, day};
+    std::string text;
+    for (int value : digits) {
+        text += static_cast<char>('0' + value / 10);
+        text += static_cast<char>('0' + value % 10);
+    }
+    return text;
+}
+
+std::string isoDateText(int year, int month, int day) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+    return text;
+}
+
+std::optional<DateParts> calendarDateParts(std::string_view dateText) {
+    if (dateText.size() != 6) return std::nullopt;
+    for (char ch : dateText)
+        if (ch < '0' || ch > '9') return std::nullopt;
+    const DateParts parts{1900 + twoDigits(dateText, 0), twoDigits(dateText, 2),
+                          twoDigits(dateText, 4)};
+    if (!isCalendarDay(parts.year, parts.month, parts.day)) return std::nullopt;
+    return parts;
 }
 
 DateParts dateParts(std::string_view dateText) {

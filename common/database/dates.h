@@ -1,6 +1,9 @@
-// Date texts YYMMDD (years of the 1900s), day numbers and weekdays.
+// The suite's calendar: date texts YYMMDD (years of the 1900s), the days of
+// the months, day numbers and weekdays. Every program, bvl and the sample's
+// generator take their date rules from here.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +30,17 @@ long dayNumber(int year, int month, int day);
 
 int weekdayOf(long dayNumber);
 
+// The Gregorian calendar: leap years, the days of a month (1-12) and whether
+// a year, month and day name a day of it.
+bool isLeapYear(int year);
+int daysInMonth(int year, int month);
+bool isCalendarDay(int year, int month, int day);
+
+// The date text YYMMDD of a day of the 1900s (1987, 7, 10 gives 870710).
+std::string dateText(int year, int month, int day);
+// YYYY-MM-DD (1987-07-10).
+std::string isoDateText(int year, int month, int day);
+
 // The day number of a date text, carried back to the Friday before when the
 // date is a Saturday or Sunday, and the weekday of the date itself.
 //
@@ -48,5 +62,9 @@ struct DateParts {
     int day = 0;
 };
 DateParts dateParts(std::string_view dateText);
+
+// The year, month and day of a date text that is six digits naming a day of
+// the calendar; nothing for any other text.
+std::optional<DateParts> calendarDateParts(std::string_view dateText);
 
 }  // namespace bvl

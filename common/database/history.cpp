@@ -2,7 +2,9 @@
 
 #include <chrono>
 
+#include "dates.h"
 #include "escaped_text.h"
+#include "items.h"
 #include "state_files.h"
 #include "state_home.h"
 
@@ -15,17 +17,6 @@ std::shared_ptr<HistoryLog>& heldLog() {
     return held;
 }
 
-std::vector<std::string_view> tabFields(std::string_view text) {
-    std::vector<std::string_view> fields;
-    size_t at = 0;
-    for (;;) {
-        const size_t tab = text.find('\t', at);
-        fields.push_back(text.substr(at, tab == std::string_view::npos ? tab : tab - at));
-        if (tab == std::string_view::npos) return fields;
-        at = tab + 1;
-    }
-}
-
 }  // namespace
 
 std::string historyLineText(const HistoryLine& line) {
@@ -35,7 +26,7 @@ std::string historyLineText(const HistoryLine& line) {
 }
 
 std::optional<HistoryLine> parseHistoryLine(std::string_view text) {
-    const auto fields = tabFields(text);
+    const auto fields = splitItems(text, '\t');
     if (fields.size() != 5) return std::nullopt;
     std::optional<std::string> parts[5];
     for (size_t i = 0; i < 5; ++i) {
@@ -207,18 +198,9 @@ void HistoryRun::write() {
 }
 
 std::optional<std::string> isoDate(std::string_view yymmdd) {
-    if (yymmdd.size() != 6) return std::nullopt;
-    for (char ch : yymmdd)
-        if (ch < '0' || ch > '9') return std::nullopt;
-    const int year = 1900 + (yymmdd[0] - '0') * 10 + (yymmdd[1] - '0');
-    const int month = (yymmdd[2] - '0') * 10 + (yymmdd[3] - '0');
-    const int day = (yymmdd[4] - '0') * 10 + (yymmdd[5] - '0');
-    static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return std::nullopt;
-    // 1900 was not a leap year.
-    if (month == 2 && day == 29 && (year % 4 != 0 || year == 1900)) return std::nullopt;
-    return std::to_string(year) + "-" + std::string(yymmdd.substr(2, 2)) + "-" +
-           std::string(yymmdd.substr(4, 2));
+    const auto day = calendarDateParts(yymmdd);
+    if (!day) return std::nullopt;
+    return isoDateText(day->year, day->month, day->day);
 }
 
 }  // namespace bvl

@@ -354,6 +354,12 @@ std::optional<size_t> findEntry(const StockDirectory& directory, std::string_vie
     return std::nullopt;
 }
 
+std::optional<size_t> findEntry(const StockDirectory& directory, std::string_view ticker) {
+    for (size_t i = 0; i < directory.entries.size(); ++i)
+        if (directory.entries[i].ticker == ticker) return i;
+    return std::nullopt;
+}
+
 std::optional<size_t> insertEntry(StockDirectory& directory, const DirectoryEntry& entry) {
     if (auto same = findEntry(directory, entry.ticker, entry.period)) {
         directory.entries[*same] = entry;

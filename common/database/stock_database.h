@@ -92,9 +92,11 @@ std::string alternatePrefix(char driveLetter, std::string_view typedPath);
 // The whole directory and datablock files are read and written by the
 // database alone: database_files.h.
 
-// The position of the first entry with this ticker and period (exact texts).
+// The position of the first entry with this ticker and period (exact texts);
+// without a period, of the first entry with this ticker.
 std::optional<size_t> findEntry(const StockDirectory& directory, std::string_view ticker,
                                 std::string_view period);
+std::optional<size_t> findEntry(const StockDirectory& directory, std::string_view ticker);
 // Puts the entry in its place by name order (replacing an entry of the same
 // ticker and period where it stands) and gives its position; nothing, and the
 // directory unchanged, when a new entry would be the 76th.

@@ -16,7 +16,7 @@ std::optional<char> menuChoice(Console& console, const MenuRules& rules) {
             continue;
         }
         if (rules.echo != ChoiceEcho::None) console.print(std::string_view(&typed, 1));
-        if (rules.echo == ChoiceEcho::KeyAndLineEnd) console.printLine();
+        if (rules.echo == ChoiceEcho::TypedAndLineEnd) console.printLine();
         return typed;
     }
 }

@@ -10,15 +10,16 @@
 
 namespace bvl {
 
-// What the menu shows of the choice when it is taken.
-enum class ChoiceEcho { None, Key, KeyAndLineEnd };
+// What the menu shows of the choice when it is taken: nothing, the typed
+// character, or the typed character and a line end.
+enum class ChoiceEcho { None, Typed, TypedAndLineEnd };
 
 struct MenuRules {
     std::string_view choices;  // the characters that are choices
     bool foldCase = false;     // a letter is taken in either case and given in capitals
     bool escLeaves = true;     // Esc gives nothing; otherwise it is a refused key
     bool beepOnRefusal = true;
-    ChoiceEcho echo = ChoiceEcho::Key;
+    ChoiceEcho echo = ChoiceEcho::Typed;
 };
 
 // Waits until a choice (or Esc) is typed: the choice, or nothing on Esc.

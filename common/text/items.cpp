@@ -53,17 +53,17 @@ std::vector<TextLine> splitLines(std::string_view bytes, size_t most) {
     return lines;
 }
 
-std::vector<std::string_view> splitItems(std::string_view line) {
+std::vector<std::string_view> splitItems(std::string_view line, char separator) {
     std::vector<std::string_view> items;
     size_t start = 0;
     for (;;) {
-        const size_t comma = line.find(',', start);
-        if (comma == std::string_view::npos) {
+        const size_t at = line.find(separator, start);
+        if (at == std::string_view::npos) {
             items.push_back(line.substr(start));
             return items;
         }
-        items.push_back(line.substr(start, comma - start));
-        start = comma + 1;
+        items.push_back(line.substr(start, at - start));
+        start = at + 1;
     }
 }
 

@@ -22,9 +22,9 @@ struct TextLine {
 // empty remainder after the last line end does not. At most `most` lines.
 std::vector<TextLine> splitLines(std::string_view bytes, size_t most = SIZE_MAX);
 
-// The items of one line, split at every comma (a line without commas is one
-// item; an empty line is one empty item).
-std::vector<std::string_view> splitItems(std::string_view line);
+// The items of one line, split at every comma, or at every `separator` (a
+// line without one is one item; an empty line is one empty item).
+std::vector<std::string_view> splitItems(std::string_view line, char separator = ',');
 
 // A text item as read: blanks before its first character skipped, the rest
 // kept as it stands (blanks at its end included).

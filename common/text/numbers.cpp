@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 namespace bvl {
 
@@ -219,20 +220,33 @@ std::optional<std::string> cleanNumber(std::string_view text) {
 
 }  // namespace
 
-std::optional<double> parseNumber(std::string_view text) {
+namespace {
+
+// A number item read into a double or a float, in any form cleanNumber takes.
+// Too small to hold comes out as (nearly) zero, too large is refused.
+template <typename Real>
+std::optional<Real> parseCleaned(std::string_view text) {
     auto clean = cleanNumber(text);
     if (!clean) return std::nullopt;
-    double value = 0;
+    Real value = 0;
     const auto result = std::from_chars(clean->data(), clean->data() + clean->size(), value);
     if (result.ec == std::errc::result_out_of_range) {
-        // Too small to hold comes out as (nearly) zero, too large is refused.
         const DecimalPointLocale numbers;
-        value = std::strtod(clean->c_str(), nullptr);
+        if constexpr (std::is_same_v<Real, float>)
+            value = std::strtof(clean->c_str(), nullptr);
+        else
+            value = std::strtod(clean->c_str(), nullptr);
     } else if (result.ec != std::errc{}) {
         return std::nullopt;
     }
     if (!std::isfinite(value)) return std::nullopt;
     return value;
+}
+
+}  // namespace
+
+std::optional<double> parseNumber(std::string_view text) {
+    return parseCleaned<double>(text);
 }
 
 namespace {
@@ -281,18 +295,7 @@ std::optional<float> parseSingle(std::string_view text) {
             std::isfinite(value))
             return value;
     }
-    auto clean = cleanNumber(text);
-    if (!clean) return std::nullopt;
-    float value = 0;
-    const auto result = std::from_chars(clean->data(), clean->data() + clean->size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        const DecimalPointLocale numbers;
-        value = std::strtof(clean->c_str(), nullptr);
-    } else if (result.ec != std::errc{}) {
-        return std::nullopt;
-    }
-    if (!std::isfinite(value)) return std::nullopt;
-    return value;
+    return parseCleaned<float>(text);
 }
 
 std::optional<int> parseInt16(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "child_run.h"
 #include "command_line.h"
 #include "counting_files.h"
 #include "database_check.h"
@@ -108,15 +109,11 @@ TEST(BvlCheckFaults, AKillAtEveryFileOperationLosesNothing) {
     for (int k = 1; k <= static_cast<int>(clean.operations.size()); ++k) {
         const std::string at = "kill at operation " + std::to_string(k);
         Database db;
-        const pid_t child = fork();
-        if (child == 0) {
+        const int status = test::runInChild([&] {
             test::CountingFiles files({{'C', db.stocks}});
             files.crashAtOperation(k);
             db.repair(files);
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        });
         ASSERT_TRUE(WIFSIGNALED(status)) << at;
         Files files({{'C', db.stocks}});
         // The next program rolls back what the kill cut short.

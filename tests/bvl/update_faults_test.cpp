@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "child_run.h"
 #include "command_line.h"
 #include "database_check.h"
 #include "fault_support.h"
@@ -113,15 +114,11 @@ TEST(BvlUpdateFaults, AKillAtEveryFileOperationLosesNothing) {
     for (size_t k = 1; k <= clean.operations.size(); ++k) {
         const std::string at = "kill at operation " + std::to_string(k);
         Database db;
-        const pid_t child = fork();
-        if (child == 0) {
+        const int status = test::runInChild([&] {
             test::CountingFiles files({{'C', db.stocks}});
             files.crashAtOperation(static_cast<int>(k));
             db.update(files);
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        });
         ASSERT_TRUE(WIFSIGNALED(status)) << at;
         Files files({{'C', db.stocks}});
         const auto check = check::checkDatabase(files, cli::kDatabasePrefix);

@@ -4,6 +4,7 @@
 
 #include "bvlqt.h"
 #include "qt_database.h"
+#include "update_screen_texts.h"
 
 namespace bvl {
 namespace {
@@ -12,6 +13,7 @@ using qt_test::QtDatabase;
 using qt_test::quotes;
 using qt_test::rows;
 using qt_test::transferLine;
+using test::kUpdateHeading;
 using test::RunEnd;
 using test::TestMachine;
 using Rows = std::vector<std::string>;
@@ -94,9 +96,7 @@ TEST(QtAddedBefore, AFileThatDiffersInAnyRecordIsNoWarning) {
         m.write(m.driveC, "QUOTES.PRN", c.transfer);
         const auto run = m.run(bvlQtMain, {"1", " "});
         ASSERT_GE(run.frames.size(), 2u);
-        EXPECT_EQ(run.frames.at(1).screen.trimmedRow(1),
-                  "                              UPDATING DATABASE")
-            << c.what;
+        EXPECT_EQ(run.frames.at(1).screen.trimmedRow(1), kUpdateHeading) << c.what;
     }
 }
 

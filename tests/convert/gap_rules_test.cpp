@@ -2,6 +2,7 @@
 
 #include "bvlqt.h"
 #include "qt_database.h"
+#include "update_screen_texts.h"
 
 namespace bvl {
 namespace {
@@ -10,23 +11,22 @@ using qt_test::QtDatabase;
 using qt_test::quotes;
 using qt_test::rows;
 using qt_test::transferLine;
+using test::kUpdateCompleted;
+using test::kUpdateHeading;
 using test::RunEnd;
 using test::TestMachine;
 using test::operator+;
 using Rows = std::vector<std::string>;
 
-const std::string kHeading = "                              UPDATING DATABASE";
-const std::string kCompleted = "UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE";
-
 // The rows of a run's screen: the heading, each message after an empty
 // line, then two empty lines and the completion prompt.
 Rows runScreen(const Rows& messages) {
-    Rows out = {kHeading, ""};
+    Rows out = {kUpdateHeading, ""};
     for (const auto& text : messages) {
         out.push_back("");
         out.push_back(text);
     }
-    out.insert(out.end(), {"", "", kCompleted});
+    out.insert(out.end(), {"", "", kUpdateCompleted});
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include "database_check.h"
 #include "fault_support.h"
 #include "numbers.h"
+#include "update_screen_texts.h"
 
 namespace bvl::faults {
 namespace {
@@ -21,8 +22,6 @@ using test::RunResult;
 using test::TestMachine;
 using Rows = std::vector<std::string>;
 
-const std::string kHeading = "                              UPDATING DATABASE";
-const std::string kCompleted = "UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE";
 const std::vector<Key> kKeys = {"1", " ", " "};  // update; completed; a failed save
 // A second run whose only datablock behind is DDD is asked about its gap: N.
 const std::vector<Key> kSecondKeys = {"1", "N", " "};

@@ -2,6 +2,7 @@
 
 #include "bvlqt.h"
 #include "qt_database.h"
+#include "update_screen_texts.h"
 
 namespace bvl {
 namespace {
@@ -10,13 +11,12 @@ using qt_test::QtDatabase;
 using qt_test::quotes;
 using qt_test::rows;
 using qt_test::transferLine;
+using test::kUpdateCompleted;
+using test::kUpdateHeading;
 using test::RunEnd;
 using test::TestMachine;
 using test::operator+;
 using Rows = std::vector<std::string>;
-
-const std::string kHeading = "                              UPDATING DATABASE";
-const std::string kCompleted = "UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE";
 
 std::string record(const std::string& ticker) {
     return transferLine(ticker, 12, 10, 11, 500);
@@ -113,7 +113,8 @@ TEST(QtRunFiles, DateTypedAtTheWeekendPromptIsTheDateOfTheRun) {
     EXPECT_EQ(run.frames.at(12).screen.trimmedRow(1),
               "DATE FOR MARKET LINK QUOTES CANNOT BE SATURDAY OR SUNDAY");
     const Screen& done = run.frames.back().screen;
-    EXPECT_EQ(rows(done, 1, 7), (Rows{kHeading, "", "", "UPDATING IBM, D", "", "", kCompleted}));
+    EXPECT_EQ(rows(done, 1, 7),
+              (Rows{kUpdateHeading, "", "", "UPDATING IBM, D", "", "", kUpdateCompleted}));
     EXPECT_EQ(qt_test::entryOf(qt_test::directoryOn(m), "IBM", "D").lastDate, "870706");
 }
 
@@ -186,7 +187,7 @@ TEST(QtFileError, AWriteThatFailsStopsTheRunAndPutsEveryFileBack) {
                                   c.fault);
         const auto run = m.run(bvlQtMain, {"1", " "});
         ASSERT_EQ(run.frames.size(), 2u) << c.what;
-        Rows shown{kHeading, "", "", "UPDATING AAA, D", "", "UPDATING BBB, D", ""};
+        Rows shown{kUpdateHeading, "", "", "UPDATING AAA, D", "", "UPDATING BBB, D", ""};
         if (c.cccReached) shown.insert(shown.end(), {"UPDATING CCC, D", ""});
         shown.insert(shown.end(), {"ERROR IN ACCESSING BBB, D", "", "",
                                    "DATABASE UNCHANGED - PRESS ANY KEY TO CONTINUE", ""});

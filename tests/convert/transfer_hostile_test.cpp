@@ -8,17 +8,18 @@
 #include "bvlqt.h"
 #include "hostile_support.h"
 #include "stock_database.h"
+#include "update_screen_texts.h"
 
 namespace bvl::hostile {
 namespace {
 
+using test::kUpdateCompleted;
 using test::RunEnd;
 using test::TestMachine;
 using Paths = std::vector<std::string>;
 
 const std::string kAccessError =
     "           MARKET LINK FILE ACCESS ERROR - PRESS ANY KEY TO CONTINUE";
-const std::string kCompleted = "UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE";
 
 struct Case {
     const char* what;
@@ -61,11 +62,11 @@ TEST(HostileTransfer, TickersThatNameNoDatablockChangeNothing) {
     const Case cases[] = {
         {"an empty file", put(""), 1, "NO QUOTES IN MARKET LINK FILE - PRESS ANY KEY TO CONTINUE"},
         {"a ticker of 3 MB", put(std::string(3 << 20, 'T') + ",0,0,31,29,30,4500\r\n"), 5,
-         kCompleted},
+         kUpdateCompleted},
         {"tickers with path parts",
          put("..\\IBM,0,0,31,29,30,4500\r\nC:\\IBM,0,0,31,29,30,4500\r\n"
              "IBM/X,0,0,31,29,30,4500\r\n\\IBM,0,0,31,29,30,4500\r\nibm,0,0,31,29,30,4500\r\n"),
-         5, kCompleted},
+         5, kUpdateCompleted},
     };
     for (const auto& c : cases) {
         TestMachine m;
@@ -102,7 +103,7 @@ TEST(HostileTransfer, ATickerStandingThousandsOfTimesIsUpdatedOnceAndReadOnce) {
     const Screen& s = run.frames[1].screen;
     EXPECT_EQ(s.trimmedRow(4), "UPDATING IBM, D");
     EXPECT_EQ(s.trimmedRow(6), "UPDATING IBM, W");
-    EXPECT_EQ(s.trimmedRow(9), kCompleted);
+    EXPECT_EQ(s.trimmedRow(9), kUpdateCompleted);
     // The records after the first read nothing.
     EXPECT_EQ(m.files.operationCount(), once);
     EXPECT_EQ(parseDirectory(m.read(m.driveC, "STOCK.DIR"))->entries[0].quoteCount, 11);

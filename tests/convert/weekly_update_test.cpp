@@ -2,6 +2,7 @@
 
 #include "bvlqt.h"
 #include "qt_database.h"
+#include "update_screen_texts.h"
 
 namespace bvl {
 namespace {
@@ -11,11 +12,11 @@ using qt_test::quote;
 using qt_test::quotes;
 using qt_test::rows;
 using qt_test::transferLine;
+using test::kUpdateCompleted;
+using test::kUpdateHeading;
 using test::TestMachine;
 using test::operator+;
 using Rows = std::vector<std::string>;
-
-const std::string kHeading = "                              UPDATING DATABASE";
 
 // Daily quotes 850104 (Friday) and 850107-850110 (Monday to Thursday) with
 // closes 10 to 14: high close + 1, low close - 1, volume 1000 each.
@@ -45,8 +46,8 @@ TEST_F(QtWeekly, FridayGivesADailyAndAWeeklyQuote) {
             transferLine("IBM", 16, 13.5f, 15, 3000) + transferLine("XON", 5, 4, 4.5f, 10));
     const auto run = update({" "});
     EXPECT_EQ(rows(run.frames.at(1).screen, 1, 11),
-              (Rows{kHeading, "", "", "UPDATING IBM, D", "", "UPDATING IBM, W", "",
-                    "UPDATING XON, D", "", "", "UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE"}));
+              (Rows{kUpdateHeading, "", "", "UPDATING IBM, D", "", "UPDATING IBM, W", "",
+                    "UPDATING XON, D", "", "", kUpdateCompleted}));
     // Monday 850107 to Friday 850111; the Friday before is not counted.
     const auto weekly = qt_test::quotesOf(m, "IBM", "W");
     ASSERT_EQ(weekly.size(), 3u);
@@ -102,7 +103,7 @@ TEST_F(QtWeekly, MondayAfterAThursdayGivesTheWeekThatEndedOnThursday) {
     EXPECT_EQ(run.frames.at(1).screen.trimmedRow(1),
               "WARNING -  2  weekdays since last database update");
     EXPECT_EQ(rows(run.frames.at(2).screen, 1, 6),
-              (Rows{kHeading, "", "", "UPDATING IBM, D", "", "UPDATING IBM, W"}));
+              (Rows{kUpdateHeading, "", "", "UPDATING IBM, D", "", "UPDATING IBM, W"}));
     EXPECT_EQ(qt_test::quotesOf(m, "IBM", "W").back(), (QuoteRecord{"850110", 4000, 15, 10, 14}));
 }
 
@@ -138,10 +139,9 @@ TEST_F(QtWeekly, OtherWeekdaysGiveNoWeeklyQuote) {
         machine.write(machine.driveC, "QUOTES.PRN", transferLine("IBM", 16, 13.5f, 15, 3000));
         const std::string weeklyBefore = machine.read(machine.driveC, "IBMW.DAT");
         const auto run = machine.run(bvlQtMain, std::vector<Key>{"1"} + c.keys);
-        const Screen& completed =
-            qt_test::screenShowing(run, "UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE");
-        EXPECT_EQ(rows(completed, 1, 7), (Rows{kHeading, "", "", "UPDATING IBM, D", "", "",
-                                               "UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE"}))
+        const Screen& completed = qt_test::screenShowing(run, kUpdateCompleted);
+        EXPECT_EQ(rows(completed, 1, 7),
+                  (Rows{kUpdateHeading, "", "", "UPDATING IBM, D", "", "", kUpdateCompleted}))
             << c.what;
         EXPECT_EQ(machine.read(machine.driveC, "IBMW.DAT"), weeklyBefore) << c.what;
         EXPECT_EQ(qt_test::entryOf(qt_test::directoryOn(machine), "IBM", "W").lastDate, "850104")

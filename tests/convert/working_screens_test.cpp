@@ -4,6 +4,7 @@
 
 #include "bvlqt.h"
 #include "qt_database.h"
+#include "update_screen_texts.h"
 
 namespace bvl {
 namespace {
@@ -12,10 +13,9 @@ using qt_test::QtDatabase;
 using qt_test::quotes;
 using qt_test::rows;
 using qt_test::transferLine;
+using test::kUpdateHeading;
 using test::TestMachine;
 using Rows = std::vector<std::string>;
-
-const std::string kHeading = "                              UPDATING DATABASE";
 
 TEST(QtWorkingScreens, ProcessingThenEachDatablocksMessageAsItsWorkBegins) {
     TestMachine m;
@@ -41,7 +41,7 @@ TEST(QtWorkingScreens, ProcessingThenEachDatablocksMessageAsItsWorkBegins) {
 
     // Each message is shown as its datablock's file work begins, before the
     // messages after it are written: a frame for each, in order.
-    Rows expected = {kHeading, ""};
+    Rows expected = {kUpdateHeading, ""};
     size_t next = 1;
     for (const char* ticker : {"IBM", "XON", "GM"}) {
         expected.push_back("");

@@ -60,6 +60,43 @@ TEST(Dates, CheckQuotesDate) {
     for (const auto& c : cases) EXPECT_EQ(checkQuotesDate(c.text), c.valid) << c.text;
 }
 
+// The one calendar of the suite: Gregorian leap years (1900 and 2100 are
+// none, 2000 is one), and a date text a day only when it is six digits that
+// name one.
+TEST(Dates, TheCalendarsDaysAndDateTexts) {
+    struct Case {
+        const char* text;
+        bool day;
+    };
+    const Case cases[] = {
+        {"870710", true},  {"880229", true},  {"870229", false}, {"000229", false},
+        {"991231", true},  {"870732", false}, {"871301", false}, {"870700", false},
+        {"870001", false}, {"8707", false},   {"87O710", false}, {"8707100", false},
+        {"870431", false}, {"870430", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(calendarDateParts(c.text).has_value(), c.day) << c.text;
+    const auto parts = calendarDateParts("880229");
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->year, 1988);
+    EXPECT_EQ(parts->month, 2);
+    EXPECT_EQ(parts->day, 29);
+
+    EXPECT_TRUE(isLeapYear(1988));
+    EXPECT_TRUE(isLeapYear(2000));
+    EXPECT_FALSE(isLeapYear(1900));
+    EXPECT_FALSE(isLeapYear(2100));
+    EXPECT_FALSE(isLeapYear(1987));
+    EXPECT_EQ(daysInMonth(1987, 2), 28);
+    EXPECT_EQ(daysInMonth(2000, 2), 29);
+    EXPECT_EQ(daysInMonth(1987, 12), 31);
+    EXPECT_FALSE(isCalendarDay(1987, 13, 1));
+    EXPECT_FALSE(isCalendarDay(1987, 0, 1));
+
+    EXPECT_EQ(dateText(1987, 7, 10), "870710");
+    EXPECT_EQ(dateText(1901, 1, 1), "010101");
+    EXPECT_EQ(isoDateText(1987, 7, 10), "1987-07-10");
+}
+
 TEST(Dates, TodayDateFromTheClock) {
     struct Case {
         const char* clock;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "child_run.h"
 #include "database.h"
 #include "database_check.h"
 #include "fault_support.h"
@@ -87,14 +88,10 @@ TEST(DatabaseChange, AKillAtAnyFileOperationLeavesTheDatabaseBeforeOrAfterTheCha
     for (int k = 1; k <= clean.operations; ++k) {
         test::TestMachine m;
         prepare(m);
-        const pid_t child = fork();
-        if (child == 0) {
+        const int status = test::runInChild([&] {
             m.files.crashAtOperation(k);
             change(m.files);
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        });
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "operation " << k;
         // The next program that opens the database sees it whole.
         const auto state = check::checkDatabase(m.files, kPrefix);
@@ -405,6 +402,17 @@ void changeGoingOn(DatabaseChange& c) {
                                     static_cast<std::ptrdiff_t>(*at));
 }
 
+// A change going on, cut off as a kill cuts it off (after a disk full at file
+// operation `fullAt`, when given): its journal stays.
+void leaveJournal(test::TestMachine& m, int fullAt = 0) {
+    (void)test::runInChild([&] {
+        if (fullAt > 0) m.files.failOperation(fullAt, FileFault::DiskFull);
+        auto c = DatabaseChange::begin(m.files, kPrefix, "TEST");
+        if (c) changeGoingOn(*c);
+        _exit(0);  // with the change alive, so that its journal stays
+    });
+}
+
 // The journal holds whole records only, none cut short at its end.
 ::testing::AssertionResult wholeRecordsOnly(const std::string& journal) {
     const JournalRead read = readJournal(journal);
@@ -462,15 +470,7 @@ TEST(DatabaseChange, AJournalAppendThatFailsIsCutBackAndItsFileNotTouched) {
         }
         test::TestMachine m;
         prepare(m);
-        const pid_t child = fork();
-        if (child == 0) {
-            m.files.failOperation(k, FileFault::DiskFull);
-            auto c = DatabaseChange::begin(m.files, kPrefix, "TEST");
-            if (c) changeGoingOn(*c);
-            _exit(0);  // ends as a kill does: the journal stays
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        leaveJournal(m, k);
         ASSERT_TRUE(m.exists(m.driveC, "STOCK.JNL"));
         EXPECT_TRUE(wholeRecordsOnly(m.read(m.driveC, "STOCK.JNL")));
         EXPECT_TRUE(rollBackJournal(m.files, kPrefix));
@@ -526,14 +526,7 @@ TEST(DatabaseChange, AJournalThatCannotBeCutBackTakesNoMoreRecords) {
 TEST(DatabaseChange, AJournalDamagedBeforeItsEndPutsNothingBack) {
     test::TestMachine m;
     prepare(m);
-    const pid_t child = fork();
-    if (child == 0) {
-        auto c = DatabaseChange::begin(m.files, kPrefix, "TEST");
-        if (c) changeGoingOn(*c);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    leaveJournal(m);
     std::string journal = m.read(m.driveC, "STOCK.JNL");
     const size_t second = journal.find("AAAD.DAT");
     ASSERT_NE(second, std::string::npos);
@@ -558,14 +551,7 @@ TEST(DatabaseChange, AFileChangedSinceAChangeCutShortIsNeverPutBack) {
         test::TestMachine m;
         prepare(m);
         const Snapshot before = databaseFiles(m.driveC);
-        const pid_t child = fork();
-        if (child == 0) {
-            auto c = DatabaseChange::begin(m.files, kPrefix, "TEST");
-            if (c) changeGoingOn(*c);
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        leaveJournal(m);
         const Snapshot killed = databaseFiles(m.driveC);
         // The outside change: BBB's quote of 870713 and its entry.
         StockDirectory d = loadDirectory(m.files, kPrefix).value();

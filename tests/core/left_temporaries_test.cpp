@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "child_run.h"
 #include "database.h"
 #include "test_machine.h"
 
@@ -83,14 +84,10 @@ TEST(LeftTemporaries, TheRollbackOfAKilledChangeRemovesItsTemporaryFile) {
     for (int k = 1; k <= operations; ++k) {
         test::TestMachine m;
         m.write(m.driveC, "STOCK.DIR", "LABEL, 0 \r\n");
-        const pid_t child = fork();
-        if (child == 0) {
+        (void)test::runInChild([&] {
             m.files.crashAtOperation(k);
             change(m.files);
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        });
         left += temporaries(m.driveC);
         ASSERT_TRUE(readDirectory(m.files, "C:")) << k;
         EXPECT_EQ(temporaries(m.driveC), 0) << "kill at operation " << k;

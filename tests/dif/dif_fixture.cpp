@@ -56,19 +56,6 @@ void DifDatabase::install(TestMachine& m) const {
     for (const auto& [name, bytes] : files_) m.write(m.driveC, name, bytes);
 }
 
-std::vector<Key> countMode(int number, const std::string& period) {
-    return std::vector<Key>{"2"} + typed(std::to_string(number) + "\r" + period);
-}
-
-std::vector<Key> datesMode(const std::string& start, const std::string& end,
-                           const std::string& period) {
-    return std::vector<Key>{"1"} + typed(start + "\r" + end + "\r" + period);
-}
-
-std::vector<Key> toDestination(const std::string& drive, const std::string& folder) {
-    return typed(drive + folder + "\r ");
-}
-
 std::vector<std::string> fileLines(const std::string& bytes) {
     std::vector<std::string> lines;
     size_t start = 0;

@@ -1,11 +1,12 @@
-// A small stock database on C: for the DIF export's screen tests, and the
-// key scripts that lead through the export's screens.
+// A small stock database on C: for the DIF export's screen tests; the key
+// scripts that lead through the export's screens are export_keys.h's.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "bvlxpt.h"
+#include "export_keys.h"
 #include "items.h"
 #include "scripted_device.h"
 #include "stock_database.h"
@@ -37,14 +38,6 @@ class DifDatabase {
   private:
     std::vector<std::pair<std::string, std::string>> files_;  // name, bytes
 };
-
-// Keys: count mode with this number, the period, and then `selection`.
-std::vector<Key> countMode(int number, const std::string& period = "D");
-std::vector<Key> datesMode(const std::string& start, const std::string& end,
-                           const std::string& period = "D");
-// Keys of the destination: drive letter and folder ("0" for none), then a
-// key for the completion screen.
-std::vector<Key> toDestination(const std::string& drive = "C", const std::string& folder = "0");
 
 // The lines of a file without their CR LF.
 std::vector<std::string> fileLines(const std::string& bytes);

@@ -8,6 +8,7 @@
 
 #include "e2e_more.h"
 #include "stock_database.h"
+#include "update_screen_texts.h"
 
 namespace bvl::e2e {
 namespace {
@@ -54,7 +55,7 @@ TEST(DatabaseE2e, ACopyMadeAfterAnUpdateInAnotherTerminalKeepsTheUpdate) {
         PtySession qt(qtOptions);
         ASSERT_TRUE(qt.waitForTextAnywhere("Type Number of Your Selection"));
         qt.send("1");
-        ASSERT_TRUE(qt.waitForTextAnywhere("UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE"));
+        ASSERT_TRUE(qt.waitForTextAnywhere(test::kUpdateCompleted));
     }
     Files files = disk.files();
     const StockDirectory updated = loadDirectory(files, "C:").value();

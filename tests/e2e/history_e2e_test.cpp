@@ -9,6 +9,7 @@
 
 #include "e2e_more.h"
 #include "stock_database.h"
+#include "update_screen_texts.h"
 
 namespace bvl::e2e {
 namespace {
@@ -63,7 +64,7 @@ class HistoryE2e : public ::testing::Test {
         s->send("2");
         EXPECT_TRUE(s->waitForText(19, 10, "Type Number of Your Selection"));
         s->send("1");
-        EXPECT_TRUE(s->waitForTextAnywhere("UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE"));
+        EXPECT_TRUE(s->waitForTextAnywhere(test::kUpdateCompleted));
         s->send(" ");
         EXPECT_TRUE(waitForMainMenu(*s));
         return s;

@@ -13,6 +13,7 @@
 #include "e2e_more.h"
 #include "history.h"
 #include "stock_database.h"
+#include "update_screen_texts.h"
 
 namespace bvl::e2e {
 namespace {
@@ -69,7 +70,7 @@ TEST(MakeRunE2e, TheReadmesRoadFromTheUpdateToThePrinterFile) {
     s.send("2");
     ASSERT_TRUE(s.waitForText(4, 1, "MARKET LINK QUOTES DATE: 870710"));
     s.send("1");
-    ASSERT_TRUE(s.waitForTextAnywhere("UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE"));
+    ASSERT_TRUE(s.waitForTextAnywhere(test::kUpdateCompleted));
     EXPECT_EQ(count(s.output(), "WARNING"), 0u);
     EXPECT_EQ(count(s.output(), "ERROR"), 0u);
     s.send("x");

@@ -12,6 +12,7 @@
 #include "e2e_more.h"
 #include "numbers.h"
 #include "stock_database.h"
+#include "update_screen_texts.h"
 
 namespace bvl::e2e {
 namespace {
@@ -162,7 +163,7 @@ TEST(RoadE2e, FridayUpdateFromTheMainMenuAndBack) {
     EXPECT_EQ(s.text(2, 40, 18), "PATH NAME: \\STOCKS");
     EXPECT_EQ(s.row(4), "MARKET LINK QUOTES DATE: 870710");
     s.send("1");
-    ASSERT_TRUE(s.waitForTextAnywhere("UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE"));
+    ASSERT_TRUE(s.waitForTextAnywhere(test::kUpdateCompleted));
     // The last record that updates anything is XON's, daily and weekly.
     int done = 0;
     for (int r = 1; r <= 25; ++r)

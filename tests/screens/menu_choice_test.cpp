@@ -35,7 +35,7 @@ Chosen choose(const MenuRules& rules, const std::vector<Key>& keys) {
 }
 
 MenuRules rules(std::string_view choices, bool foldCase = false, bool escLeaves = true,
-                bool beep = true, ChoiceEcho echo = ChoiceEcho::Key) {
+                bool beep = true, ChoiceEcho echo = ChoiceEcho::Typed) {
     return MenuRules{choices, foldCase, escLeaves, beep, echo};
 }
 
@@ -99,7 +99,7 @@ TEST(MenuChoice, TheEchoLeavesTheCursorBehindTheChoiceOrOnTheNextLine) {
     const Chosen key = choose(rules("12"), {"1"});
     EXPECT_EQ(key.last.cursorRow, 7);
     EXPECT_EQ(key.last.cursorCol, 10);
-    const Chosen line = choose(rules("12", false, true, true, ChoiceEcho::KeyAndLineEnd), {"1"});
+    const Chosen line = choose(rules("12", false, true, true, ChoiceEcho::TypedAndLineEnd), {"1"});
     EXPECT_EQ(line.last.trimmedRow(7), "CHOICE? 1");
     EXPECT_EQ(line.last.cursorRow, 8);
     EXPECT_EQ(line.last.cursorCol, 1);

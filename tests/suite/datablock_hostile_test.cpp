@@ -10,10 +10,12 @@
 #include "bvlxpt.h"
 #include "hostile_support.h"
 #include "stock_database.h"
+#include "update_screen_texts.h"
 
 namespace bvl::hostile {
 namespace {
 
+using test::kUpdateCompleted;
 using test::RunEnd;
 using test::TestMachine;
 using Paths = std::vector<std::string>;
@@ -77,9 +79,14 @@ TEST(HostileDatablock, BvlqtReportsTheDatablockAndUpdatesTheOthers) {
                                            "", "ERROR IN ACCESSING IBM, D",
                                            "", "IBM, D FILE ACCESS ERROR - CANNOT UPDATE",
                                            "", "UPDATING XON, D"}
-                : std::vector<std::string>{
-                      "", "IBM, D FILE ACCESS ERROR - CANNOT UPDATE",     "", "UPDATING XON, D", "",
-                      "", "UPDATE COMPLETED - PRESS ANY KEY TO CONTINUE", ""};
+                : std::vector<std::string>{"",
+                                           "IBM, D FILE ACCESS ERROR - CANNOT UPDATE",
+                                           "",
+                                           "UPDATING XON, D",
+                                           "",
+                                           "",
+                                           kUpdateCompleted,
+                                           ""};
         EXPECT_EQ(rows, expected) << damage.what;
         EXPECT_EQ(run.end, RunEnd::Handover) << damage.what;
         // XON's datablock and STOCK.DIR take its quote; nothing else changes

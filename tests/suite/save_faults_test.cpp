@@ -5,6 +5,7 @@
 #include "bvlhome.h"
 #include "bvlxpt.h"
 #include "database_check.h"
+#include "export_keys.h"
 #include "fault_support.h"
 
 namespace bvl::faults {
@@ -120,9 +121,9 @@ void difMachine(TestMachine& m) {
 }
 
 std::vector<Key> difKeys(const Step& failing) {
-    const std::vector<Key> choose = std::vector<Key>{"2"} + typed("2\rD") + std::vector<Key>{"1"};
+    const std::vector<Key> choose = test::countMode(2) + std::vector<Key>{"1"};
     if (failing.kind == "datablock") return choose + std::vector<Key>{kEsc};
-    return choose + typed("C0\r ");
+    return choose + test::toDestination();
 }
 
 void expectDif(const RunResult& run, const Step& failing, const std::string& at) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "export_keys.h"
 #include "stock_database.h"
 
 namespace bvl::hostile {
@@ -139,7 +140,7 @@ std::vector<Key> updateKeys() {
 }
 
 std::vector<Key> exportKeys() {
-    return std::vector<Key>{"2"} + typed("2\rD") + std::vector<Key>{"1", kEsc} + typed("C0\r ");
+    return test::countMode(2) + std::vector<Key>{"1", kEsc} + test::toDestination();
 }
 
 std::vector<Key> copyKeys() {

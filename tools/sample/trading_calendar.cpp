@@ -15,22 +15,7 @@ const std::set<std::string> kHolidays = {
     "861225", "870101", "870216", "870417", "870525", "870703",
 };
 
-int daysInMonth(int year, int month) {
-    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && year % 4 == 0 ? 29 : kDays[month - 1];
-}
-
 }  // namespace
-
-std::string dateText(int year, int month, int day) {
-    const int digits[3] = {year % 100, month, day};
-    std::string text;
-    for (int value : digits) {
-        text += static_cast<char>('0' + value / 10);
-        text += static_cast<char>('0' + value % 10);
-    }
-    return text;
-}
 
 std::vector<std::string> tradingDays(const std::string& first, const std::string& last) {
     std::vector<std::string> days;
