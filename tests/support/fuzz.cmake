@@ -9,17 +9,17 @@
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(BVL_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_library(bvlfuzzcommon STATIC
-    ${PROJECT_SOURCE_DIR}/common/text/items.cpp
-    ${PROJECT_SOURCE_DIR}/common/text/numbers.cpp
-    ${PROJECT_SOURCE_DIR}/common/database/stock_database.cpp
-    ${PROJECT_SOURCE_DIR}/common/database/datablock_findings.cpp
-    ${PROJECT_SOURCE_DIR}/common/database/dates.cpp
-    ${PROJECT_SOURCE_DIR}/common/database/database_fault.cpp
-    ${PROJECT_SOURCE_DIR}/common/host/descriptors.cpp
-    ${PROJECT_SOURCE_DIR}/common/host/files.cpp
-    ${PROJECT_SOURCE_DIR}/common/terminal/terminal_keys.cpp
-    ${PROJECT_SOURCE_DIR}/common/text/cp437.cpp
-    ${PROJECT_SOURCE_DIR}/convert/transfer_file.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/text/items.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/text/numbers.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/database/stock_database.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/database/datablock_findings.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/database/dates.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/database/database_fault.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/host/descriptors.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/host/files.cpp
+    ${PROJECT_SOURCE_DIR}/common/console/terminal/terminal_keys.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/text/cp437.cpp
+    ${PROJECT_SOURCE_DIR}/update/transfer_file.cpp
     ${PROJECT_SOURCE_DIR}/title/logo_image.cpp
   )
   target_include_directories(bvlfuzzcommon PUBLIC ${BVL_CORE_INCLUDE_DIRS}
