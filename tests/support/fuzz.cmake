@@ -23,7 +23,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     ${PROJECT_SOURCE_DIR}/title/logo_image.cpp
   )
   target_include_directories(bvlfuzzcommon PUBLIC ${BVL_CORE_INCLUDE_DIRS}
-    ${BVL_CONSOLE_INCLUDE_DIRS} ${PROJECT_SOURCE_DIR}/convert ${PROJECT_SOURCE_DIR}/title
+    ${BVL_CONSOLE_INCLUDE_DIRS} ${PROJECT_SOURCE_DIR}/update ${PROJECT_SOURCE_DIR}/title
     ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(bvlfuzzcommon PRIVATE PkgConfig::NCURSESW)
   target_compile_options(bvlfuzzcommon PRIVATE ${BVL_FUZZ_FLAGS})
