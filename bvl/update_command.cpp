@@ -162,7 +162,8 @@ class UpdateLines : public UpdateView {
 
 }  // namespace
 
-int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std::ostream& err) {
+int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std::ostream& err,
+              const ChangeContext& changes) {
     UpdateLines lines(files, options, out, err);
     UpdateRequest request{kDatabasePrefix, options.quotesDate, "bvl update", {}};
     if (options.transferFile)
@@ -172,6 +173,7 @@ int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std
             return *bytes;
         };
     request.dryRun = options.dryRun;
+    if (!options.dryRun) request.changes = changes;
     forgetFaultCause();
     const UpdateOutcome outcome = runQuotesUpdate(files, request, lines);
     if (outcome.end != UpdateEnd::Completed && outcome.end != UpdateEnd::NoQuotes) return kFailed;
@@ -185,7 +187,8 @@ int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std
     return outcome.datablockFaults ? kFailed : kDone;
 }
 
-int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  const ChangeContext& changes) {
     const Parsed parsed = parseArguments(args, kUpdate, out, err);
     if (!parsed.arguments) return parsed.status;
     const Arguments* split = &*parsed.arguments;
@@ -247,10 +250,7 @@ int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::
         return runUpdate(files, options, out, err);
     }
     // The change goes into the history and the undo store, as BVLQT's does.
-    installChangeRecords();
-    status = runUpdate(files, options, out, err);
-    setChangeObserver(nullptr);
-    return status;
+    return runUpdate(files, options, out, err, changeRecords(changes.history));
 }
 
 }  // namespace bvl::cli

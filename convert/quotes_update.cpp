@@ -363,7 +363,7 @@ UpdateOutcome updateRun(Files& files, const UpdateRequest& request, UpdateView& 
     const TradingDay quotes = tradingDay(quotesDate);
     // The run works on STOCK.DIR as it is on disk under the lock, not on a
     // directory read before: another program may have changed it.
-    auto change = DatabaseChange::begin(files, request.prefix, request.program);
+    auto change = DatabaseChange::begin(files, request.prefix, request.program, request.changes);
     if (!change) {
         log.databaseNotOpened(change.error());
         view.databaseNotOpened(change.error(), request.prefix);
@@ -448,7 +448,7 @@ UpdateOutcome runQuotesUpdate(Files& files, const UpdateRequest& request, Update
     if (request.dryRun)
         log.emplace(HistoryRun::Unkept{});
     else
-        log.emplace(files, request.prefix, request.program);
+        log.emplace(request.changes, files, request.prefix, request.program);
     UpdateOutcome outcome = updateRun(files, request, view, *log);
     outcome.summary = log->summary();
     return outcome;

@@ -145,7 +145,8 @@ class UpdateScreens : public UpdateView {
 
 void processTransferFile(Services& services, QuotesState& state) {
     UpdateScreens screens(services.console, services.files);
-    const UpdateRequest request{state.prefix, state.quotesDate, "BVLQT", {}};
+    UpdateRequest request{state.prefix, state.quotesDate, "BVLQT", {}};
+    request.changes = services.changes;
     const UpdateOutcome outcome = runQuotesUpdate(services.files, request, screens);
     // A date typed at the weekend prompt stays the quotes date.
     state.quotesDate = outcome.quotesDate;

@@ -27,10 +27,10 @@ const char* outcomeText(CopyOutcome outcome) {
 
 }  // namespace
 
-void recordCopy(Files& files, const std::string& fromPrefix, const std::string& intoPrefix,
-                const CopyInHand& copy, CopyOutcome outcome) {
+void recordCopy(const ChangeContext& changes, Files& files, const std::string& fromPrefix,
+                const std::string& intoPrefix, const CopyInHand& copy, CopyOutcome outcome) {
     // The line belongs to the database that the copy changes.
-    HistoryRun run("BVLXFER", files, intoPrefix);
+    HistoryRun run(changes.history, "BVLXFER", files, intoPrefix);
     if (!run.kept()) return;
     const DirectoryEntry& e = copy.entry;
     run.add("copy of " + dosTextUtf8(e.ticker) + ", " + dosTextUtf8(e.period) + " (" +

@@ -27,10 +27,10 @@ bool nameTaken(const StockDirectory& directory, const DirectoryEntry& entry) {
 }  // namespace
 
 CopyOutcome writeCopy(Files& files, std::string_view prefix, const CopyInHand& copy,
-                      StockDirectory* saved) {
+                      StockDirectory* saved, const ChangeContext& changes) {
     const DirectoryEntry& entry = copy.entry;
     if (!datablockFileName(prefix, entry.ticker, entry.period)) return CopyOutcome::DiskError;
-    auto change = DatabaseChange::begin(files, std::string(prefix), "BVLXFER");
+    auto change = DatabaseChange::begin(files, std::string(prefix), "BVLXFER", changes);
     if (!change) {
         if (change.error() == DatabaseFault::InUse) return CopyOutcome::InUse;
         if (change.error() == DatabaseFault::ChangedSince) return CopyOutcome::ChangedSince;

@@ -5,9 +5,10 @@
 
 namespace bvl {
 
-void recordDifExport(Files& files, const std::string& databasePrefix, const std::string& fileName,
-                     const QuoteTable& table, const Result<Done, FileError>& written) {
-    HistoryRun run("BVLXPT", files, databasePrefix);
+void recordDifExport(const ChangeContext& changes, Files& files, const std::string& databasePrefix,
+                     const std::string& fileName, const QuoteTable& table,
+                     const Result<Done, FileError>& written) {
+    HistoryRun run(changes.history, "BVLXPT", files, databasePrefix);
     if (!run.kept()) return;
     if (!written) {
         run.add("DIF export to " + dosTextUtf8(fileName) + " failed: " + written.error().what() +

@@ -30,12 +30,12 @@ void keepForUndo(const std::optional<std::filesystem::path>& state, Files& files
     }
 }
 
-void installChangeRecords() {
+ChangeContext changeRecords(std::shared_ptr<HistoryLog> history) {
     const auto state = stateDirectory();
-    setHistoryLog(std::make_shared<HistoryFile>(state));
-    setChangeObserver([state](Files& files, const CommittedChange& change) {
-        keepForUndo(state, files, change);
-    });
+    if (!history) history = std::make_shared<HistoryFile>(state);
+    return {std::move(history), [state](Files& files, const CommittedChange& change) {
+                keepForUndo(state, files, change);
+            }};
 }
 
 }  // namespace bvl

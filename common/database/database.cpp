@@ -17,11 +17,6 @@ namespace {
 
 constexpr const char* kDirectoryFile = "STOCK.DIR";
 
-ChangeObserver& observer() {
-    static ChangeObserver held;
-    return held;
-}
-
 // A file's bytes now, none when it is not there.
 std::optional<std::string> bytesNow(Files& files, std::string_view prefix,
                                     const std::string& name) {
@@ -134,10 +129,6 @@ void removeLeftTemporariesOf(Files& files, std::string_view prefix) {
 }
 
 }  // namespace
-
-void setChangeObserver(ChangeObserver next) {
-    observer() = std::move(next);
-}
 
 DatabaseFault databaseFaultOf(const FileError& error) {
     noteFaultCause(error);
@@ -357,6 +348,7 @@ struct DatabaseChange::State {
     Files& files;
     std::string prefix;
     std::string program;
+    ChangeObserver observer = {};  // told of the change once it is committed
     DirectoryLock lock = {};
     std::optional<std::string> directoryBytes = {};  // STOCK.DIR as the change found it
     StockDirectory directory = {};
@@ -464,10 +456,13 @@ DatabaseChange::~DatabaseChange() {
 
 Result<DatabaseChange, DatabaseFault> DatabaseChange::begin(Files& files, std::string prefix,
                                                             std::string program,
+                                                            const ChangeContext& context,
                                                             NeedsDirectory needs) {
     try {
-        auto state = std::make_unique<State>(
-            State{.files = files, .prefix = prefix, .program = std::move(program)});
+        auto state = std::make_unique<State>(State{.files = files,
+                                                   .prefix = prefix,
+                                                   .program = std::move(program),
+                                                   .observer = context.observer});
         state->lock = files.lock(prefix, LockKind::Exclusive, files.lockWait());
         rollBackJournal(files, prefix);
         state->directoryBytes = bytesIfThere(files, prefix + kDirectoryFile);
@@ -754,7 +749,7 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
         }
         if (bytes.empty()) {
             if (linkMade) s.files.flushDirectory(s.prefix);
-            if (observer()) noteAfter(*keptFile(name), touch, now, firstTouch);
+            noteAfter(*keptFile(name), touch, now, firstTouch);
             return Done{};
         }
         const std::string journal = s.prefix + kJournalFile;
@@ -789,7 +784,7 @@ Result<Done, DatabaseFault> DatabaseChange::keep(const std::string& name, Journa
             throw;
         }
         s.journalSize += bytes.size();
-        if (observer()) noteAfter(*keptFile(name), touch, now, firstTouch);
+        noteAfter(*keptFile(name), touch, now, firstTouch);
         return Done{};
     } catch (const FileError& error) {
         undoKept();
@@ -1134,7 +1129,7 @@ Result<Done, DatabaseFault> DatabaseChange::commit(const ChangeObserver& instead
     }
     // The observer comes before the old bytes kept under second names go, so
     // that it can keep them by a link of its own.
-    const ChangeObserver& told = instead ? instead : observer();
+    const ChangeObserver& told = instead ? instead : s.observer;
     if (told && !s.kept.empty()) {
         // The old bytes are not needed by the change any more: they move.
         std::vector<FileImage> images;

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "change_context.h"
 #include "database_fault.h"
 #include "files.h"
 #include "journal.h"
@@ -36,35 +37,6 @@
 namespace bvl {
 
 inline constexpr const char* kJournalFile = "STOCK.JNL";
-
-// A file of the database as it was before a change touched it: its name in
-// the directory and its bytes (none for a file the change created).
-struct FileImage {
-    std::string name;
-    std::optional<std::string> before;
-    // As the change left it: its size and content digest ("SIZE:DIGEST");
-    // none when removed.
-    std::optional<std::string> after;
-    // The content digest of `before`, when the change knew it (empty otherwise).
-    std::string beforeDigest;
-    bool appendedOnly = false;  // `before` is the first bytes of the file as left
-    bool linked = false;        // `before` stands under journalLinkName(name) at the commit
-};
-
-// The size and content digest of a file's bytes, as FileImage::after gives them.
-std::string fileStamp(std::string_view bytes);
-
-// What a change did, given to the observer once it is committed (the lock is
-// still held then, so the files are as the change left them).
-struct CommittedChange {
-    std::filesystem::path directory;  // the host directory of the database
-    std::string prefix;
-    std::string program;
-    std::vector<FileImage> files;  // STOCK.DIR first, then in the order touched
-};
-using ChangeObserver = std::function<void(Files&, const CommittedChange&)>;
-// One observer for the process (the history of changes); none by default.
-void setChangeObserver(ChangeObserver observer);
 
 // A journal that is not rolled back because a file it names has changed
 // since the change (or the journal itself does not read): the file's name.
@@ -170,9 +142,11 @@ class DatabaseChange {
   public:
     enum class NeedsDirectory { Yes, No };
     // Takes the lock (waiting up to files.lockWait()), rolls back what an earlier
-    // change left, and reads STOCK.DIR as it is on disk.
+    // change left, and reads STOCK.DIR as it is on disk. `context`'s observer
+    // is told of the change once it is committed.
     static Result<DatabaseChange, DatabaseFault> begin(Files& files, std::string prefix,
                                                        std::string program,
+                                                       const ChangeContext& context = {},
                                                        NeedsDirectory needs = NeedsDirectory::Yes);
     DatabaseChange(DatabaseChange&&) noexcept;
     DatabaseChange& operator=(DatabaseChange&&) = delete;
@@ -231,7 +205,7 @@ class DatabaseChange {
     // removes the journal: the change is done. On failure every file is put
     // back, and the fault is the save's (Unwritable for a directory that
     // would not read back; DiskError for an append's flush). `instead`, when
-    // given, is told of the committed change in place of the process's
+    // given, is told of the committed change in place of the context's
     // observer (an undo is not kept as a change of its own), while the lock
     // is still held, so that nothing comes in between.
     Result<Done, DatabaseFault> commit(const ChangeObserver& instead = {});

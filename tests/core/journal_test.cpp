@@ -39,8 +39,8 @@ void prepare(test::TestMachine& m) {
 }
 
 // The change: a quote for AAA and BBB, a new datablock CCC, then the commit.
-bool change(Files& files) {
-    auto c = DatabaseChange::begin(files, kPrefix, "TEST");
+bool change(Files& files, const ChangeContext& context = {}) {
+    auto c = DatabaseChange::begin(files, kPrefix, "TEST", context);
     if (!c) return false;
     const std::vector<QuoteRecord> quote = quotesOn({"870710"}, 40);
     bool ok = c->appendQuotes(0, quote) && c->appendQuotes(1, quote);
@@ -277,9 +277,9 @@ TEST(DatabaseChange, TheObserverGetsEveryFileAsItWasBefore) {
     prepare(m);
     const Snapshot before = databaseFiles(m.driveC);
     std::vector<FileImage> seen;
-    setChangeObserver([&](Files&, const CommittedChange& done) { seen = done.files; });
-    ASSERT_TRUE(change(m.files));
-    setChangeObserver(nullptr);
+    const ChangeContext observed{{},
+                                 [&](Files&, const CommittedChange& done) { seen = done.files; }};
+    ASSERT_TRUE(change(m.files, observed));
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0].name, "STOCK.DIR");
     EXPECT_EQ(seen[1].name, "AAAD.DAT");
