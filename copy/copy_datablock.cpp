@@ -46,7 +46,7 @@ void reportOutcome(Console& console, Files& files, std::string_view prefix, Copy
 
 std::optional<StockDirectory> loadAlternate(Console& console, Files& files,
                                             const std::string& prefix) {
-    auto directory = readDirectory(files, prefix);
+    auto directory = rollBackAndReadDirectory(files, prefix);
     if (!directory && directory.error() == DatabaseFault::ChangedSince) {
         changedSinceAndKey(console, files, prefix);
         return std::nullopt;

@@ -40,18 +40,15 @@ CopyOutcome writeCopy(Files& files, std::string_view prefix, const CopyInHand& c
     if (nameTaken(target, entry)) return CopyOutcome::NameTaken;
     const StockDirectory before = target;
     if (!insertEntry(target, entry)) return CopyOutcome::DirectoryFull;
-    // Rehearsed first, so that the journal holds every step from its first
-    // flush on.
-    change->rehearse([&] {
-        if (renameAmbiguousShortNames(*change, before) &&
-            change->writeDatablock(entry, copy.datablock))
-            static_cast<void>(change->saveDirectory());  // the commit's
+    // Rehearsed first (run() does so), so that the journal holds every step
+    // from its first flush on. A file that only DOS's short name finds, and
+    // that the new entry would hide, gets its full name first (it may even
+    // be the name the new file takes).
+    const auto done = change->run([&]() -> Result<Done, DatabaseFault> {
+        if (!renameAmbiguousShortNames(*change, before)) return DatabaseFault::DiskError;
+        return change->writeDatablock(entry, copy.datablock);
     });
-    // A file that only DOS's short name finds, and that the new entry would
-    // hide, gets its full name first (it may even be the name the new file
-    // takes).
-    if (!renameAmbiguousShortNames(*change, before)) return CopyOutcome::DiskError;
-    if (!change->writeDatablock(entry, copy.datablock)) return CopyOutcome::DiskError;
+    if (!done) return CopyOutcome::DiskError;
     if (!change->commit()) return CopyOutcome::DiskError;
     if (saved) *saved = change->directory();
     return CopyOutcome::Copied;

@@ -17,8 +17,6 @@ namespace bvl {
 
 namespace {
 
-constexpr const char* kDirectoryFile = "STOCK.DIR";
-
 // A file error in a finding's words (the DOS name it carries means nothing
 // to the user here).
 std::string faultWords(const FileError& error) {

@@ -89,5 +89,8 @@ bool endsWhole(const std::vector<JournalRecord>& records);
 // The second name under which a change keeps the old bytes of a file it
 // replaces, beside it in the database directory.
 std::string journalLinkName(std::string_view name);
+// Those of a database directory's names that are such second names, from
+// the names alone.
+std::vector<std::string> journalLinksAmong(std::vector<std::string> names);
 
 }  // namespace bvl

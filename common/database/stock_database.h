@@ -26,6 +26,8 @@ namespace bvl {
 inline constexpr int kMaxEntries = 75;
 inline constexpr int kMaxQuotes = 265;
 inline constexpr const char* kNoQuotesDate = "111111";
+// The directory file of a database, beside its datablocks.
+inline constexpr const char* kDirectoryFile = "STOCK.DIR";
 
 struct DirectoryEntry {
     std::string name;

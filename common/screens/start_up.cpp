@@ -50,7 +50,7 @@ void changedSinceAndKey(Console& console, Files& files, std::string_view prefix)
 
 StockDirectory loadDirectoryOrEnd(Services& services, const ProgramScreens& program,
                                   std::string_view prefix, const DirectoryAtStart& rules) {
-    auto directory = readDirectory(services.files, prefix);
+    auto directory = rollBackAndReadDirectory(services.files, prefix);
     if (directory && (!rules.empty || !directory->entries.empty())) return std::move(*directory);
     const std::string why = (directory ? rules.empty : rules.unreadable) + std::string(prefix);
     if (!directory) {

@@ -313,7 +313,7 @@ TEST(DatabaseChange, ATornJournalRecordIsNotApplied) {
         m.write(m.driveC, "STOCK.JNL", journal);
         m.write(m.driveC, "STOCK.DIR", "L, 0 \r\n");
     }
-    EXPECT_TRUE(rollBackJournal(m.files, kPrefix));
+    EXPECT_TRUE(rollBackLeftJournal(m.files, kPrefix));
     EXPECT_EQ(m.read(m.driveC, "STOCK.DIR"), "L, 0 \r\n");
     EXPECT_EQ(m.read(m.driveC, "A.DAT"), "old a");
     EXPECT_EQ(m.read(m.driveC, "B.DAT"), "b as it is");
@@ -374,12 +374,12 @@ TEST(DatabaseChange, ALastRecordOfFullLengthButWrongBytesIsRolledBackLikeOneCutS
             m.write(m.driveC, "STOCK.DIR", "L, 0 \r\n");
         }
         if (c.rolledBack) {
-            EXPECT_TRUE(rollBackJournal(m.files, kPrefix)) << c.what;
+            EXPECT_TRUE(rollBackLeftJournal(m.files, kPrefix)) << c.what;
             EXPECT_EQ(m.read(m.driveC, "A.DAT"), "old a") << c.what;
             EXPECT_FALSE(m.exists(m.driveC, "STOCK.JNL")) << c.what;
         } else {
             try {
-                rollBackJournal(m.files, kPrefix);
+                rollBackLeftJournal(m.files, kPrefix);
                 ADD_FAILURE() << c.what << ": rolled back";
             } catch (const JournalConflict& conflict) {
                 EXPECT_EQ(conflict.file(), "STOCK.JNL") << c.what;
@@ -473,7 +473,7 @@ TEST(DatabaseChange, AJournalAppendThatFailsIsCutBackAndItsFileNotTouched) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(m.exists(m.driveC, "STOCK.JNL"));
         EXPECT_TRUE(wholeRecordsOnly(m.read(m.driveC, "STOCK.JNL")));
-        EXPECT_TRUE(rollBackJournal(m.files, kPrefix));
+        EXPECT_TRUE(rollBackLeftJournal(m.files, kPrefix));
         EXPECT_EQ(databaseFiles(m.driveC), clean.before)
             << testing::PrintToString(check::differences(databaseFiles(m.driveC), clean.before));
     }
@@ -517,7 +517,7 @@ TEST(DatabaseChange, AJournalThatCannotBeCutBackTakesNoMoreRecords) {
     // What is left rolls back to the same.
     test::TestMachine after;
     after.files = Files({{'C', m.driveC}});
-    (void)rollBackJournal(after.files, kPrefix);
+    (void)rollBackLeftJournal(after.files, kPrefix);
     EXPECT_EQ(databaseFiles(m.driveC), clean.before);
 }
 
@@ -541,7 +541,7 @@ TEST(DatabaseChange, AJournalDamagedBeforeItsEndPutsNothingBack) {
     m.write(m.driveC, "STOCK.JNL", journal);
     const Snapshot left = databaseFiles(m.driveC);
     try {
-        rollBackJournal(m.files, kPrefix);
+        rollBackLeftJournal(m.files, kPrefix);
         ADD_FAILURE() << "rolled back";
     } catch (const JournalConflict& conflict) {
         EXPECT_EQ(conflict.file(), "STOCK.JNL");
@@ -577,8 +577,8 @@ TEST(DatabaseChange, AFileChangedSinceAChangeCutShortIsNeverPutBack) {
         const Snapshot outside = databaseFiles(m.driveC);
 
         EXPECT_EQ(journalConflict(m.files, kPrefix), "BBBD.DAT");
-        EXPECT_THROW(rollBackJournal(m.files, kPrefix), JournalConflict);
-        EXPECT_EQ(readDirectory(m.files, kPrefix).error(), DatabaseFault::ChangedSince);
+        EXPECT_THROW(rollBackLeftJournal(m.files, kPrefix), JournalConflict);
+        EXPECT_EQ(rollBackAndReadDirectory(m.files, kPrefix).error(), DatabaseFault::ChangedSince);
         EXPECT_EQ(DatabaseReading::open(m.files, kPrefix).error(), DatabaseFault::ChangedSince);
         EXPECT_EQ(DatabaseChange::begin(m.files, kPrefix, "TEST").error(),
                   DatabaseFault::ChangedSince);
