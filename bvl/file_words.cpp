@@ -36,10 +36,9 @@ bool isDosName(const std::string& text) {
     return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
 }
 
-// Whether the last fault's cause was a permission refused.
-bool permissionRefused() {
-    const auto cause = lastFaultCause();
-    return cause && cause->fault() == FileFault::ReadOnly;
+// Whether the fault's cause was a permission refused.
+bool permissionRefused(const DatabaseFault& fault) {
+    return fault.cause() && fault.cause()->fault() == FileFault::ReadOnly;
 }
 
 }  // namespace
@@ -73,20 +72,19 @@ std::string hostFileText(const Files& files, const FileError& error) {
     return reason.empty() ? where : where + ": " + reason;
 }
 
-std::optional<std::string> faultCauseText(const Files& files) {
-    const auto cause = lastFaultCause();
-    if (!cause) return std::nullopt;
-    return hostFileText(files, *cause);
+std::optional<std::string> faultCauseText(const Files& files, const DatabaseFault& fault) {
+    if (!fault.cause()) return std::nullopt;
+    return hostFileText(files, *fault.cause());
 }
 
-std::string journalLeftNote(const Files& files) {
+std::string journalLeftNote(const Files& files, const DatabaseFault& fault) {
     bool left = false;
     try {
         left = files.exists(std::string(kDatabasePrefix) + kJournalFile);
     } catch (const FileError&) {
     }
     if (!left) return "";
-    if (permissionRefused())
+    if (permissionRefused(fault))
         return std::string(" (") + kJournalFile +
                " holds a change cut short, which only a user who may write the database can "
                "roll back: see 'bvl journal')";

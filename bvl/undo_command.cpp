@@ -179,9 +179,8 @@ std::optional<bool> applyUndo(DatabaseChange& change, UndoStore& store, const Un
                               const UndoRequest& request, std::ostream& err) {
     const KeptChange& last = plan.kept.back();
     for (size_t i = 0; i < last.files.size(); ++i) {
-        forgetFaultCause();
-        if (!change.putFile(last.files[i].name, plan.befores[i])) {
-            const auto cause = faultCauseText(change.files());
+        if (const auto put = change.putFile(last.files[i].name, plan.befores[i]); !put) {
+            const auto cause = faultCauseText(change.files(), put.error());
             const std::string failed = cause ? *cause : last.files[i].name + " cannot be written";
             err << "bvl undo: " << failed << "; " << afterFailure(change) << "\n";
             return std::nullopt;
@@ -235,7 +234,6 @@ int runUndo(Files& files, const std::filesystem::path& directory, bool dryRun, s
     }
     const UndoRequest request{dryRun, directory, *state};
     UndoStore store(request.state);
-    forgetFaultCause();
     auto change = DatabaseChange::begin(files, kDatabasePrefix, "bvl", changes,
                                         DatabaseChange::NeedsDirectory::No);
     if (!change && change.error() == DatabaseFault::ChangedSince) {
@@ -246,9 +244,9 @@ int runUndo(Files& files, const std::filesystem::path& directory, bool dryRun, s
         return kFailed;
     }
     if (!change) {
-        const auto cause = faultCauseText(files);
+        const auto cause = faultCauseText(files, change.error());
         if (cause && change.error() == DatabaseFault::DiskError)
-            err << "bvl undo: " << *cause << journalLeftNote(files);
+            err << "bvl undo: " << *cause << journalLeftNote(files, change.error());
         else
             err << "bvl undo: " << request.directory.string()
                 << (change.error() == DatabaseFault::InUse

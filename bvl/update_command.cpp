@@ -100,8 +100,10 @@ class UpdateLines : public UpdateView {
             return;
         }
         // The file and the reason, where a file error stopped the opening.
-        if (const auto cause = faultCauseText(files_); cause && fault == DatabaseFault::DiskError) {
-            err_ << "bvl update: " << *cause << journalLeftNote(files_) << "; nothing written\n";
+        if (const auto cause = faultCauseText(files_, fault);
+            cause && fault == DatabaseFault::DiskError) {
+            err_ << "bvl update: " << *cause << journalLeftNote(files_, fault)
+                 << "; nothing written\n";
             return;
         }
         err_ << "bvl update: " << options_.directoryName
@@ -144,8 +146,9 @@ class UpdateLines : public UpdateView {
         err_ << "bvl update: " << options_.directoryName
              << ": STOCK.DIR cannot be written (DATABASE FILE ERROR)\n";
     }
-    void stopped(bool putBack) override {
-        const auto cause = faultCauseText(files_);
+    void stopped(bool putBack, const std::optional<FileError>& failed) override {
+        const auto cause =
+            failed ? std::optional<std::string>(hostFileText(files_, *failed)) : std::nullopt;
         err_ << "bvl update: a write failed" << (cause ? " (" + *cause + ")" : "") << "; "
              << (putBack ? "DATABASE UNCHANGED: every file the update touched is put back\n"
                          : "the files are put back when the database is next opened (its "
@@ -174,7 +177,6 @@ int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std
         };
     request.dryRun = options.dryRun;
     if (!options.dryRun) request.changes = changes;
-    forgetFaultCause();
     const UpdateOutcome outcome = runQuotesUpdate(files, request, lines);
     if (outcome.end != UpdateEnd::Completed && outcome.end != UpdateEnd::NoQuotes) return kFailed;
     out << outcome.summary.line(options.dryRun) << "\n";

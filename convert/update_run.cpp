@@ -126,7 +126,7 @@ class UpdateScreens : public UpdateView {
         databaseFileError(console_, prefix);
     }
 
-    void stopped(bool putBack) override {
+    void stopped(bool putBack, const std::optional<FileError>&) override {
         closingLine(console_,
                     putBack ? "DATABASE UNCHANGED - PRESS ANY KEY TO CONTINUE "
                             : "DATABASE IS RESTORED WHEN NEXT USED - PRESS ANY KEY TO CONTINUE ");

@@ -24,7 +24,7 @@ void keepForUndo(const std::optional<std::filesystem::path>& state, Files& files
         // failed, say) is nothing to undo.
         bool changed = false;
         for (const auto& file : kept.files) changed = changed || file.before != file.after;
-        if (changed) UndoStore(*state).keep(kept);
+        if (changed) UndoStore(*state).add(kept);
     } catch (const std::exception& error) {
         noteStateProblem(std::string("undo store: ") + error.what());
     }

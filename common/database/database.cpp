@@ -5,9 +5,9 @@
 namespace bvl {
 
 DatabaseFault databaseFaultOf(const FileError& error) {
-    noteFaultCause(error);
-    if (dynamic_cast<const JournalConflict*>(&error)) return DatabaseFault::ChangedSince;
-    return databaseFaultOf(error.fault());
+    const FileError cause(error.fault(), error.what());
+    if (dynamic_cast<const JournalConflict*>(&error)) return {DatabaseFault::ChangedSince, cause};
+    return {databaseFaultOf(error.fault()).kind(), cause};
 }
 
 namespace {

@@ -2,15 +2,6 @@
 
 namespace bvl {
 
-namespace {
-
-std::optional<FileError>& faultCause() {
-    static std::optional<FileError> cause;
-    return cause;
-}
-
-}  // namespace
-
 DatabaseFault databaseFaultOf(FileFault fault) {
     switch (fault) {
         case FileFault::InUse:
@@ -24,7 +15,7 @@ DatabaseFault databaseFaultOf(FileFault fault) {
     }
 }
 
-const char* faultText(DatabaseFault fault) {
+const char* faultText(DatabaseFault::Kind fault) {
     switch (fault) {
         case DatabaseFault::InUse:
             return "in use by another program";
@@ -44,22 +35,6 @@ const char* faultText(DatabaseFault fault) {
             break;
     }
     return "disk error";
-}
-
-}  // namespace bvl
-
-namespace bvl {
-
-void noteFaultCause(const FileError& error) {
-    faultCause() = FileError(error.fault(), error.what());
-}
-
-std::optional<FileError> lastFaultCause() {
-    return faultCause();
-}
-
-void forgetFaultCause() {
-    faultCause().reset();
 }
 
 }  // namespace bvl

@@ -221,7 +221,7 @@ std::filesystem::path UndoStore::folderOf(const std::string& directory) const {
     return state_ / "undo" / sha256Hex(directory).substr(0, 32);
 }
 
-void UndoStore::keep(const KeptChange& change) {
+void UndoStore::add(const KeptChange& change) {
     const auto folder = folderOf(change.directory);
     host::makeDirectories(folder);
     unsigned long next = 1;
