@@ -132,6 +132,8 @@ int repairDatabase(Files& files, const std::filesystem::path& directory, std::os
     try {
         files.removeLeftTemporaries(kDatabasePrefix);
     } catch (const FileError&) {
+        // Nothing is lost: a temporary is never a file of the database, and the next change takes
+        // it away.
     }
     const DatabaseFindings check = examineDatabase(files, kDatabasePrefix);
     std::string repaired;

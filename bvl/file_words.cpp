@@ -19,6 +19,7 @@ std::string hostPathOf(const Files& files, const std::string& dosName) {
     try {
         return files.resolveExisting(dosName, NameLookup::AlsoEightCharacter).string();
     } catch (const FileError&) {
+        // Not there: where it would stand is tried next.
     }
     try {
         const size_t last = dosName.find_last_of('\\');
@@ -28,6 +29,7 @@ std::string hostPathOf(const Files& files, const std::string& dosName) {
             last == std::string::npos ? dosName.substr(2) : dosName.substr(last + 1);
         return (files.directoryOf(folder) / name).string();
     } catch (const FileError&) {
+        // Then the DOS name itself stands for the file.
     }
     return dosName;
 }
@@ -82,6 +84,7 @@ std::string journalLeftNote(const Files& files, const DatabaseFault& fault) {
     try {
         left = files.exists(std::string(kDatabasePrefix) + kJournalFile);
     } catch (const FileError&) {
+        // Taken as no journal: then there is nothing to add to the message.
     }
     if (!left) return "";
     if (permissionRefused(fault))

@@ -158,6 +158,7 @@ std::string journalStands(Files& files) {
     try {
         stays = files.exists(std::string(kDatabasePrefix) + kJournalFile);
     } catch (const FileError&) {
+        // Taken as staying: the safer of the two things to say.
     }
     return stays ? std::string("the database is restored when next used (its journal ") +
                        kJournalFile + " stays)"

@@ -242,6 +242,7 @@ int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::
         try {
             left = files.exists(std::string(kDatabasePrefix) + kJournalFile);
         } catch (const FileError&) {
+            // Taken as no journal: the run's own opening then finds and tells it.
         }
         if (left) {
             err << "bvl update: " << options.directoryName << ": " << kJournalFile

@@ -333,6 +333,7 @@ UpdateOutcome stop(Run& run, UpdateOutcome outcome) {
     try {
         putBack = !files.exists(journal);
     } catch (const FileError&) {
+        // Taken as left: the safer of the two things to say (the journal puts the files back).
     }
     run.log.stopped(putBack);
     run.view.stopped(putBack, run.stoppedBy ? run.stoppedBy->cause() : std::nullopt);

@@ -7,7 +7,7 @@ namespace bvl {
 
 namespace {
 
-const char* outcomeText(CopyOutcome outcome) {
+std::string outcomeText(CopyOutcome outcome) {
     switch (outcome) {
         case CopyOutcome::Copied:
             return "copied";
@@ -20,7 +20,7 @@ const char* outcomeText(CopyOutcome outcome) {
         case CopyOutcome::NameTaken:
             return "not copied: datablock file name in use";
         case CopyOutcome::ChangedSince:
-            return "not copied: a file changed since an interrupted change";
+            return std::string("not copied: ") + faultText(DatabaseFault::ChangedSince);
     }
     return "not copied";
 }

@@ -19,6 +19,7 @@ void recordDifExport(const ChangeContext& changes, Files& files, const std::stri
     try {
         where += " (" + files.resolveExisting(fileName).string() + ")";
     } catch (const FileError&) {
+        // The DOS name alone then names the file in the history.
     }
     std::string tickers;
     for (int i = 0; i < table.stockCount; ++i)

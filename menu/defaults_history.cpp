@@ -45,6 +45,7 @@ void DefaultsHistory::saved(const ConfigRecord& config, bool ok) {
     try {
         where = files_.resolveExisting(kConfigFile).string();
     } catch (const FileError&) {
+        // CONFIG.DAT's DOS name then names the file in the history.
     }
     if (!ok) {
         run.add("defaults not saved: CONFIG.DAT (" + where + ") cannot be written");

@@ -2,6 +2,20 @@
 
 namespace bvl {
 
+namespace {
+
+// The words of a change cut short that is not rolled back, of a file named
+// (changedSinceText) and of one not named.
+constexpr std::string_view kChangedSince = "changed since an interrupted change";
+constexpr const char* kChangedSinceText = "a file changed since an interrupted change";
+static_assert(std::string_view(kChangedSinceText).ends_with(kChangedSince));
+
+}  // namespace
+
+std::string changedSinceText(std::string_view file) {
+    return std::string(file) + ": " + std::string(kChangedSince);
+}
+
 DatabaseFault databaseFaultOf(FileFault fault) {
     switch (fault) {
         case FileFault::InUse:
@@ -30,7 +44,7 @@ const char* faultText(DatabaseFault::Kind fault) {
         case DatabaseFault::BadName:
             return "an entry names no file of the database";
         case DatabaseFault::ChangedSince:
-            return "a file changed since an interrupted change";
+            return kChangedSinceText;
         case DatabaseFault::DiskError:
             break;
     }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "errors.h"
 
@@ -53,5 +55,8 @@ DatabaseFault databaseFaultOf(FileFault fault);
 // The fault in the words of the text outputs (the history of changes, bvl's
 // messages): the one place each fault is worded.
 const char* faultText(DatabaseFault::Kind fault);
+// A file that keeps a change cut short from being rolled back, in the same
+// words: "STOCK.DIR: changed since an interrupted change".
+std::string changedSinceText(std::string_view file);
 
 }  // namespace bvl

@@ -128,6 +128,7 @@ class Checker {
                 addAt(stored, 0, "a symbolic link: the programs never write through one",
                       "put the file itself in its place");
         } catch (const FileError&) {
+            // Not there or not reachable: the file's own finding tells it.
         }
     }
     void journal();
@@ -442,6 +443,7 @@ void Checker::temporaries() {
             addSettled(name, "a temporary file that a write cut short left",
                        "the next change of the database removes it", "removed");
     } catch (const FileError&) {
+        // No directory to list: the directory's own finding tells it.
     }
 }
 
@@ -449,6 +451,7 @@ DatabaseFindings Checker::run() {
     try {
         names_ = entryNames(files_.directoryOf(prefix_));
     } catch (const FileError&) {
+        // No names: each file is then looked for by itself, and its finding tells why.
     }
     std::sort(names_.begin(), names_.end());
     journal();
@@ -468,6 +471,7 @@ DatabaseFindings Checker::run() {
                 try {
                     named_.insert(files_.storedName(*name, datablockLookup(all, *line.entry)));
                 } catch (const FileError&) {
+                    // A file not there takes no name: the line's own finding tells it.
                 }
             }
         }

@@ -146,6 +146,7 @@ std::string historyDirectory(Files& files, std::string_view prefix) {
         if (auto found = host::canonicalDirectory(files.directoryOf(prefix)))
             return found->string();
     } catch (const FileError&) {
+        // The prefix names the database then (see below): only a name is lost.
     }
     return std::string(prefix);
 }

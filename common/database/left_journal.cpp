@@ -8,8 +8,7 @@
 namespace bvl {
 
 JournalConflict::JournalConflict(std::string file)
-    : FileError(FileFault::IoError, file + ": changed since an interrupted change"),
-      file_(std::move(file)) {}
+    : FileError(FileFault::IoError, changedSinceText(file)), file_(std::move(file)) {}
 
 namespace {
 

@@ -13,6 +13,7 @@ void noteMissing(const Files& files, const std::string& name, const std::string&
     try {
         there = files.exists(name);
     } catch (const FileError&) {
+        // Taken as not there: the note names the file either way.
     }
     const size_t slash = name.rfind('\\');
     const std::string file =
