@@ -88,8 +88,7 @@ bool writeEntryCsv(Files& files, const StockDirectory& dir, const DirectoryEntry
     }
     std::optional<std::string> csv;
     try {
-        const std::string file =
-            kDatabasePrefix + datablockFileName("", entry.ticker, entry.period).value();
+        const std::string file = kDatabasePrefix + entryFileName(entry).value();
         // A datablock that has never had a quote needs no file.
         if (entry.quoteCount == 0 && !files.exists(file, datablockLookup(dir, entry)))
             csv = quotesCsvHeader();

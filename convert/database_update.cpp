@@ -44,7 +44,7 @@ std::optional<std::string> symbolicLinkAmong(Files& files, const std::string& pr
     for (const size_t position : positions) {
         if (position >= directory.entries.size()) continue;
         const DirectoryEntry& entry = directory.entries[position];
-        const auto name = datablockFileName(prefix, entry.ticker, entry.period);
+        const auto name = entryFileName(entry, prefix);
         if (name && isSymbolicLink(files, *name, datablockLookup(directory, entry))) return name;
     }
     return std::nullopt;

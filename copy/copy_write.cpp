@@ -14,11 +14,11 @@ namespace {
 // line behind the count that names the file (its quotes are kept as they
 // stand, the line with them).
 bool nameTaken(const StockDirectory& directory, const DirectoryEntry& entry) {
-    const std::string own = datablockFileName("", entry.ticker, entry.period).value();
+    const std::string own = entryFileName(entry).value();
     if (uncountedLineNames(directory, own)) return true;
     for (const auto& other : directory.entries) {
         if (other.ticker == entry.ticker && other.period == entry.period) continue;
-        const auto name = datablockFileName("", other.ticker, other.period);
+        const auto name = entryFileName(other);
         if (name && sameLetters(*name, own)) return true;
     }
     return false;
@@ -29,7 +29,7 @@ bool nameTaken(const StockDirectory& directory, const DirectoryEntry& entry) {
 CopyOutcome writeCopy(Files& files, std::string_view prefix, const CopyInHand& copy,
                       StockDirectory* saved, const ChangeContext& changes) {
     const DirectoryEntry& entry = copy.entry;
-    if (!datablockFileName(prefix, entry.ticker, entry.period)) return CopyOutcome::DiskError;
+    if (!entryFileName(entry, prefix)) return CopyOutcome::DiskError;
     auto change = DatabaseChange::begin(files, std::string(prefix), "BVLXFER", changes);
     if (!change) {
         if (change.error() == DatabaseFault::InUse) return CopyOutcome::InUse;

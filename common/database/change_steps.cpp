@@ -117,7 +117,7 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
     if (position >= s.directory.entries.size()) return DatabaseFault::BadName;
     if (quotes.empty()) return Done{};
     DirectoryEntry& entry = s.directory.entries[position];
-    const auto name = datablockFileName(s.prefix, entry.ticker, entry.period);
+    const auto name = entryFileName(entry, s.prefix);
     if (!name) return DatabaseFault::BadName;
     try {
         SeenFile& seen = s.seenDatablock(entry, State::SeenFor::Touching);
@@ -146,7 +146,7 @@ Result<Done, DatabaseFault> DatabaseChange::appendQuotes(size_t position,
 Result<SeenFile*, DatabaseFault> DatabaseChange::State::datablockSeen(size_t position) {
     if (position >= directory.entries.size()) return DatabaseFault::BadName;
     const DirectoryEntry& entry = directory.entries[position];
-    if (!datablockFileName(prefix, entry.ticker, entry.period)) return DatabaseFault::BadName;
+    if (!entryFileName(entry, prefix)) return DatabaseFault::BadName;
     try {
         return &seenDatablock(entry, SeenFor::Reading);
     } catch (const FileError& error) {
@@ -183,7 +183,9 @@ Result<std::vector<QuoteRecord>, DatabaseFault> DatabaseChange::newestQuotes(siz
 Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry& entry,
                                                            const Datablock& datablock) {
     State& s = *state_;
-    if (!datablockFileName(s.prefix, entry.ticker, entry.period)) return DatabaseFault::BadName;
+    const auto fileName = entryFileName(entry);
+    if (!fileName) return DatabaseFault::BadName;
+    const std::string dosName = s.prefix + *fileName;
     // Its bytes, formatted once for the rehearsal and the work.
     if (!s.formatted || s.formatted->first != datablock) {
         auto bytes = datablockFileBytes(datablock);
@@ -192,8 +194,7 @@ Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry&
     }
     const std::string text = s.formatted->second;
     // A file that a line behind the count names is that line's.
-    if (uncountedLineNames(s.directory, datablockFileName("", entry.ticker, entry.period).value()))
-        return DatabaseFault::BadName;
+    if (uncountedLineNames(s.directory, *fileName)) return DatabaseFault::BadName;
     NameLookup lookup = NameLookup::Full;
     try {
         const std::string stored =
@@ -202,10 +203,7 @@ Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry&
             s.rehearsed[seenKey(s.prefix, entry, datablockLookup(s.directory, entry))] =
                 SeenFile{stored, lookup, text, {}, {}, 0};
             s.rehearsedTouches.push_back(replacedBy(stored, text));
-            s.rehearsedReplaces.try_emplace(
-                stored,
-                State::Replace{datablockFileName(s.prefix, entry.ticker, entry.period).value(),
-                               lookup, text});
+            s.rehearsedReplaces.try_emplace(stored, State::Replace{dosName, lookup, text});
             return Done{};
         }
         if (auto kept = s.journalTouch(stored, replacedBy(stored, text), nullptr, std::nullopt);
@@ -213,8 +211,7 @@ Result<Done, DatabaseFault> DatabaseChange::writeDatablock(const DirectoryEntry&
             return kept;
         s.seen.clear();
         s.directoryUnflushed = true;
-        s.replace(stored, datablockFileName(s.prefix, entry.ticker, entry.period).value(), text,
-                  lookup, DirectoryFlush::Later);
+        s.replace(stored, dosName, text, lookup, DirectoryFlush::Later);
         return Done{};
     } catch (const FileError& error) {
         return databaseFaultOf(error);

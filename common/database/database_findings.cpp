@@ -283,7 +283,7 @@ void Checker::directoryLines(std::string_view bytes) {
 
 void Checker::entry(EntryLine& line, size_t position) {
     const DirectoryEntry& e = *line.entry;
-    const auto name = datablockFileName(prefix_, e.ticker, e.period);
+    const auto name = entryFileName(e, prefix_);
     if (!name) {
         addOfEntry(line.line, "the entry " + entryName(e) + " names no datablock file (" +
                                   (isPeriod(e.period) ? "its ticker cannot be part of a file name"
@@ -464,8 +464,7 @@ DatabaseFindings Checker::run() {
                 continue;
             }
             // A line behind the count still names its file.
-            if (const auto name =
-                    datablockFileName(prefix_, line.entry->ticker, line.entry->period)) {
+            if (const auto name = entryFileName(*line.entry, prefix_)) {
                 StockDirectory all = counted_;
                 all.entries.push_back(*line.entry);
                 try {

@@ -71,7 +71,7 @@ void DatabaseChange::State::planRecords(std::string& records) {
     kept.push_back({imageOf(kDirectoryFile, directoryBytes), kind, true});
     if (!planEvery) return;
     for (const auto& entry : directory.entries) {
-        if (!datablockFileName("", entry.ticker, entry.period)) continue;
+        if (!entryFileName(entry)) continue;
         std::string name;
         SeenFile* old = nullptr;
         try {

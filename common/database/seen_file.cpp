@@ -13,7 +13,7 @@ void holdAtMostOneLarge(std::map<std::string, SeenFile>& held, size_t incoming) 
 std::string storedDatablockName(Files& files, const std::string& prefix,
                                 const StockDirectory& directory, const DirectoryEntry& entry,
                                 NameLookup& lookup) {
-    const std::string full = datablockFileName("", entry.ticker, entry.period).value();
+    const std::string full = entryFileName(entry).value();
     lookup = datablockLookup(directory, entry);
     if (files.exists(prefix + full, lookup)) return files.storedName(prefix + full, lookup);
     lookup = NameLookup::Full;
@@ -21,7 +21,7 @@ std::string storedDatablockName(Files& files, const std::string& prefix,
 }
 
 std::string seenKey(const std::string& prefix, const DirectoryEntry& entry, NameLookup lookup) {
-    std::string key = prefix + datablockFileName("", entry.ticker, entry.period).value();
+    std::string key = prefix + entryFileName(entry).value();
     if (lookup == NameLookup::AlsoEightCharacter) key += '\t';
     return key;
 }
@@ -54,8 +54,7 @@ SeenFile& DatabaseChange::State::seenDatablock(const DirectoryEntry& entry, Seen
     }
     SeenFile file;
     file.lookup = asked;
-    file.host = s.files.resolveExisting(
-        s.prefix + datablockFileName("", entry.ticker, entry.period).value(), asked);
+    file.host = s.files.resolveExisting(s.prefix + entryFileName(entry).value(), asked);
     file.stored = file.host.filename().string();
     FileIdentity identity;
     file.bytes = s.files.readAllAt(file.host, s.prefix + file.stored, identity);

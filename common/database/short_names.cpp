@@ -12,7 +12,7 @@ Result<Done, DatabaseFault> renameAmbiguousShortNames(DatabaseChange& change,
     for (const auto& entry : before.entries) {
         if (datablockLookup(before, entry) != NameLookup::AlsoEightCharacter) continue;
         if (datablockLookup(after, entry) != NameLookup::Full) continue;
-        const std::string full = datablockFileName("", entry.ticker, entry.period).value();
+        const std::string full = entryFileName(entry).value();
         // A file under the full name is found without the short one.
         if (files.exists(prefix + full)) continue;
         if (!files.exists(prefix + full, NameLookup::AlsoEightCharacter)) continue;

@@ -393,6 +393,10 @@ std::optional<std::string> datablockFileName(std::string_view prefix, std::strin
     return datablockNameAsTyped(prefix, ticker, period);
 }
 
+std::optional<std::string> entryFileName(const DirectoryEntry& entry, std::string_view prefix) {
+    return datablockFileName(prefix, entry.ticker, entry.period);
+}
+
 NameLookup datablockLookup(const StockDirectory& directory, const DirectoryEntry& entry) {
     const auto own = datablockFileName("", entry.ticker, entry.period);
     if (!own) return NameLookup::Full;

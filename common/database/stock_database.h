@@ -124,6 +124,10 @@ std::string datablockNameAsTyped(std::string_view prefix, std::string_view ticke
 std::optional<std::string> datablockFileName(std::string_view prefix, std::string_view ticker,
                                              std::string_view period);
 
+// The file name of the entry's datablock (datablockFileName of its ticker
+// and period), with the prefix: the one place an entry becomes its file.
+std::optional<std::string> entryFileName(const DirectoryEntry& entry, std::string_view prefix = "");
+
 // How the datablock file of `entry` is looked up in its directory: under the
 // eight-character form DOS stored a long name as only when no other entry of
 // the directory has a file of the same short form (so that, say, the weekly
