@@ -83,9 +83,10 @@ Result<Done, DatabaseFault> DatabaseChange::State::doAppend(DatabaseChange& chan
     std::optional<std::string> bytes = withRoom(file.bytes, plan);
     const auto appendedAfter =
         plan.rewrite ? std::nullopt : std::optional<std::uint64_t>(plan.keep);
-    if (auto kept = journalTouch(step.stored, std::move(touch), &bytes, appendedAfter, step.digest);
-        !kept)
-        return kept;
+    if (auto journaled =
+            journalTouch(step.stored, std::move(touch), &bytes, appendedAfter, step.digest);
+        !journaled)
+        return journaled;
     if (plan.rewrite) {
         replace(step.stored, step.name, plan.bytes, step.lookup, DirectoryFlush::Later);
         directoryUnflushed = true;

@@ -75,9 +75,9 @@ void DatabaseChange::State::planRecords(std::string& records) {
         std::string name;
         SeenFile* old = nullptr;
         try {
-            SeenFile& seen = seenDatablock(entry, SeenFor::Touching);
-            name = seen.stored;
-            old = &seen;
+            SeenFile& read = seenDatablock(entry, SeenFor::Touching);
+            name = read.stored;
+            old = &read;
         } catch (const FileError& error) {
             // Something else than a file in its place: left to the touch.
             if (error.fault() != FileFault::NotFound) continue;
@@ -153,11 +153,11 @@ bool DatabaseChange::State::recordsBeforeTouch(std::string& records, const std::
 // they name), and a Whole record when every touch rehearsed is among them,
 // the commit's save of STOCK.DIR last.
 void DatabaseChange::State::rehearsedRecords(std::string& records) {
-    const size_t rehearsed = rehearsedTouches.size();
+    const size_t touches = rehearsedTouches.size();
     std::erase_if(rehearsedTouches, [&](const JournalRecord& t) { return !keptFile(t.name); });
     for (const auto& t : rehearsedTouches) records += journalRecordBytes(t);
     rehearsalJournaled = true;
-    if (rehearsedTouches.size() == rehearsed && rehearsedTouches.back().name == kDirectoryFile) {
+    if (rehearsedTouches.size() == touches && rehearsedTouches.back().name == kDirectoryFile) {
         records += journalRecordBytes({JournalRecord::Whole, kDirectoryFile, 0, ""});
         journalEndsWhole = true;
     }

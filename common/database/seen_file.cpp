@@ -38,16 +38,16 @@ SeenFile& DatabaseChange::State::seenDatablock(const DirectoryEntry& entry, Seen
     if (s.rehearsing)
         if (auto it = s.rehearsed.find(key); it != s.rehearsed.end()) return it->second;
     if (auto it = s.seen.find(key); it != s.seen.end()) {
-        SeenFile& seen = it->second;
+        SeenFile& held = it->second;
         // A rehearsal takes the files as read: what it works out is checked
         // where the work itself reads them.
-        if (s.rehearsing) return seen;
-        if (why == SeenFor::Reading && seen.checkedAt == s.checks) return seen;
-        if (seen.identity) {
-            const auto now = Files::identityAt(seen.host);
-            if (now && *now == *seen.identity) {
-                seen.checkedAt = s.checks;
-                return seen;
+        if (s.rehearsing) return held;
+        if (why == SeenFor::Reading && held.checkedAt == s.checks) return held;
+        if (held.identity) {
+            const auto now = Files::identityAt(held.host);
+            if (now && *now == *held.identity) {
+                held.checkedAt = s.checks;
+                return held;
             }
         }
         s.seen.erase(it);
