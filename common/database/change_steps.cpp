@@ -151,7 +151,7 @@ Result<SeenFile*, DatabaseFault> DatabaseChange::State::datablockSeen(size_t pos
     try {
         return &seenDatablock(entry, SeenFor::Reading);
     } catch (const FileError& error) {
-        return databaseFaultOf(error.fault());
+        return databaseFaultOf(error);
     }
 }
 
@@ -241,7 +241,7 @@ Result<Done, DatabaseFault> DatabaseChange::saveDirectory() {
     try {
         s.replace(kDirectoryFile, dosName, *bytes, NameLookup::Full, DirectoryFlush::Later);
     } catch (const FileError& error) {
-        return databaseFaultOf(error.fault());
+        return databaseFaultOf(error);
     }
     s.directoryUnflushed = true;
     return Done{};
@@ -267,7 +267,7 @@ Result<Done, DatabaseFault> DatabaseChange::putFile(const std::string& name,
         else
             s.files.remove(s.prefix + name);
     } catch (const FileError& error) {
-        return databaseFaultOf(error.fault());
+        return databaseFaultOf(error);
     }
     s.directoryUnflushed = false;  // the replace or removal flushed the directory
     if (name == kDirectoryFile) s.directoryPut = true;

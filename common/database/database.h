@@ -37,9 +37,6 @@
 
 namespace bvl {
 
-// The fault of a file error, a journal conflict as ChangedSince.
-DatabaseFault databaseFaultOf(const FileError& error);
-
 // STOCK.DIR for a program's screens, a change cut short rolled back first
 // when no other program is at work on the database; the fault when it cannot
 // be read, or when the rollback failed.

@@ -51,6 +51,9 @@ class DatabaseFault {
 };
 
 DatabaseFault databaseFaultOf(FileFault fault);
+// The fault of a file error, the error kept as its cause; a journal
+// conflict (left_journal.h) as ChangedSince.
+DatabaseFault databaseFaultOf(const FileError& error);
 
 // The fault in the words of the text outputs (the history of changes, bvl's
 // messages): the one place each fault is worded.

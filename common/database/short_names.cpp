@@ -22,7 +22,7 @@ Result<Done, DatabaseFault> renameAmbiguousShortNames(DatabaseChange& change,
             stored = files.storedName(prefix + full, NameLookup::AlsoEightCharacter);
             bytes = files.readAll(prefix + full, NameLookup::AlsoEightCharacter);
         } catch (const FileError& error) {
-            return databaseFaultOf(error.fault());
+            return databaseFaultOf(error);
         }
         // The new name first: a change cut short in between leaves both,
         // and its rollback removes the new one.

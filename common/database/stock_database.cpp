@@ -29,7 +29,7 @@ Result<std::string, DatabaseFault> readText(Files& files, const std::string& nam
         std::string bytes = files.readAll(name, lookup);
         return bytes;
     } catch (const FileError& error) {
-        return databaseFaultOf(error.fault());
+        return databaseFaultOf(error);
     }
 }
 
@@ -341,7 +341,7 @@ Result<Done, DatabaseFault> saveDirectory(Files& files, std::string_view prefix,
         files.replace(std::string(prefix) + "STOCK.DIR", *bytes);
         return Done{};
     } catch (const FileError& error) {
-        return databaseFaultOf(error.fault());
+        return databaseFaultOf(error);
     }
 }
 
@@ -474,7 +474,7 @@ Result<Done, DatabaseFault> writeDatablockBytes(Files& files, std::string_view p
         files.replace(*name, bytes, lookup, flush);
         return Done{};
     } catch (const FileError& error) {
-        return databaseFaultOf(error.fault());
+        return databaseFaultOf(error);
     }
 }
 
@@ -593,7 +593,7 @@ Result<Done, DatabaseFault> appendQuotes(Files& files, std::string_view prefix,
     try {
         applyAppend(files, *name, *plan, lookup);
     } catch (const FileError& error) {
-        return databaseFaultOf(error.fault());
+        return databaseFaultOf(error);
     }
     entry = plan->entry;
     return Done{};
