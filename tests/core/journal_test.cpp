@@ -549,6 +549,41 @@ TEST(DatabaseChange, AJournalDamagedBeforeItsEndPutsNothingBack) {
     EXPECT_EQ(databaseFiles(m.driveC), left);
 }
 
+// The reading for a program's screens gives the fault of a rollback that
+// failed, never STOCK.DIR of the change cut short.
+TEST(DatabaseChange, AReadingWhoseRollBackFailsGivesItsFault) {
+    auto leaveJournal = [](test::TestMachine& m) {
+        prepare(m);
+        const pid_t child = fork();
+        if (child == 0) {
+            auto c = DatabaseChange::begin(m.files, kPrefix, "TEST");
+            if (c) changeGoingOn(*c);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(m.exists(m.driveC, kJournalFile));
+    };
+    test::TestMachine counted;
+    leaveJournal(counted);
+    counted.files.failOperation(0);  // counted from here on, as below
+    ASSERT_TRUE(rollBackAndReadDirectory(counted.files, kPrefix));
+    const int removal = test::operationNumber(counted.files, FileOp::Remove, "C:STOCK.JNL");
+    ASSERT_GT(removal, 0);
+
+    test::TestMachine m;
+    leaveJournal(m);
+    m.files.failOperation(removal);
+    const auto read = rollBackAndReadDirectory(m.files, kPrefix);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error(), DatabaseFault::DiskError);
+    ASSERT_TRUE(read.error().cause().has_value());
+    EXPECT_NE(std::string(read.error().cause()->what()).find("STOCK.JNL"), std::string::npos);
+    // Once the journal can go, the database reads as before the change.
+    EXPECT_EQ(rollBackAndReadDirectory(m.files, kPrefix),
+              loadDirectory(counted.files, kPrefix).value());
+}
+
 // A change killed part-way, then a program that knows no journal changes a
 // datablock the change touched and its entry: no way of opening the database
 // puts anything back; the file is named; the journal stays. Settled, the rest
