@@ -89,33 +89,32 @@ int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "bvl: unknown option '" << command << "'\n" << kUsage << "Try 'bvl --help'.\n";
         return kBadArguments;
     }
-    // The history is kept for what bvl itself changes (an undo).
-    const auto previousLog = historyLog();
-    setHistoryLog(std::make_shared<HistoryFile>(stateDirectory()));
+    // The history is kept for what bvl itself changes (an undo, an update, a
+    // repair, a journal settled).
+    const ChangeContext changes{std::make_shared<HistoryFile>(stateDirectory()), {}};
     int status = kBadArguments;
     if (command == "log") {
         status = logCommand(rest, out, err);
     } else if (command == "undo") {
-        status = undoCommand(rest, out, err);
+        status = undoCommand(rest, out, err, changes);
     } else if (command == "journal") {
-        status = journalCommand(rest, out, err);
+        status = journalCommand(rest, out, err, changes);
     } else if (command == "csv") {
         status = csvCommand(rest, out, err);
     } else if (command == "prn") {
         status = prnCommand(rest, out, err);
     } else if (command == "update") {
-        status = updateCommand(rest, out, err);
+        status = updateCommand(rest, out, err, changes);
     } else if (command == "chart") {
         status = chartCommand(rest, out, err);
     } else if (command == "check") {
-        status = checkCommand(rest, out, err);
+        status = checkCommand(rest, out, err, changes);
     } else {
         err << "bvl: '" << command << "' is not a bvl command\n" << kUsage << "Try 'bvl --help'.\n";
     }
-    flushHistory();
+    changes.flushHistory();
     if (const auto why = takeStateProblem())
         err << "bvl: the history of changes could not be kept: " << *why << "\n";
-    setHistoryLog(previousLog);
     return status;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "change_context.h"
 #include "files.h"
 
 namespace bvl::cli {
@@ -27,14 +28,19 @@ int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 
 int logCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // `operations`: what the database's file operations pass through (tests).
+// `changes`: the history (and for update and check the undo store) that
+// what a command changes goes to.
 int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                FileOperations* operations = nullptr);
-int journalCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+                const ChangeContext& changes, FileOperations* operations = nullptr);
+int journalCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const ChangeContext& changes);
 int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int prnCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  const ChangeContext& changes);
 int chartCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                 const ChangeContext& changes);
 
 // What bvl update runs with, once its arguments are read.
 struct UpdateOptions {
@@ -47,15 +53,16 @@ struct UpdateOptions {
     bool dryRun = false;    // shows the run and writes nothing
 };
 // The update of the database that `files` has as the root of C:.
-int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std::ostream& err);
+int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std::ostream& err,
+              const ChangeContext& changes = {});
 // The undo of the last kept change of the database in `directory`, which
 // `files` has as the root of C:.
 int runUndo(Files& files, const std::filesystem::path& directory, bool dryRun, std::ostream& out,
-            std::ostream& err);
+            std::ostream& err, const ChangeContext& changes = {});
 
 // bvl check (with `repair`, --repair) of the database that `files` has as
 // the root of C:; `directory` names it in the messages.
 int runCheck(Files& files, const std::filesystem::path& directory, bool repair, std::ostream& out,
-             std::ostream& err);
+             std::ostream& err, const ChangeContext& changes = {});
 
 }  // namespace bvl::cli

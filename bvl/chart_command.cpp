@@ -183,7 +183,7 @@ std::optional<chart::ChartSeries> readSeries(Files& files, const StockDirectory&
     const DirectoryEntry& entry = dir.entries[*place];
     const std::string label = chart::shownText(entry.ticker) + ", " + entry.period;
     std::vector<QuoteRecord> quotes;
-    const auto file = datablockFileName(kDatabasePrefix, entry.ticker, entry.period);
+    const auto file = entryFileName(entry, kDatabasePrefix);
     // A datablock that has never had a quote needs no file.
     if (entry.quoteCount != 0 || (file && files.exists(*file, datablockLookup(dir, entry)))) {
         const auto block =

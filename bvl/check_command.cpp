@@ -107,13 +107,13 @@ std::string repairText(const EntryRepair& repair) {
 // left), then the change, which rolls that back, the check again under its
 // lock, and the entries set.
 int repairDatabase(Files& files, const std::filesystem::path& directory, std::ostream& out,
-                   std::ostream& err) {
+                   std::ostream& err, const ChangeContext& changes) {
     const auto first = checkReading(files, directory, err);
     if (!first) return kFailed;
-    installChangeRecords();
-    auto change = DatabaseChange::begin(files, kDatabasePrefix, "bvl check");
+    // The repair goes into the history and the undo store, as a program's change does.
+    const ChangeContext withUndo = changeRecords(changes.history);
+    auto change = DatabaseChange::begin(files, kDatabasePrefix, "bvl check", withUndo);
     if (!change) {
-        setChangeObserver(nullptr);
         if (change.error() == DatabaseFault::InUse) {
             err << "bvl check: " << directory.string() << ": " << faultText(DatabaseFault::InUse)
                 << "; nothing repaired\n";
@@ -132,6 +132,8 @@ int repairDatabase(Files& files, const std::filesystem::path& directory, std::os
     try {
         files.removeLeftTemporaries(kDatabasePrefix);
     } catch (const FileError&) {
+        // Nothing is lost: a temporary is never a file of the database, and the next change takes
+        // it away.
     }
     const DatabaseFindings check = examineDatabase(files, kDatabasePrefix);
     std::string repaired;
@@ -143,13 +145,11 @@ int repairDatabase(Files& files, const std::filesystem::path& directory, std::os
         repaired += (repaired.empty() ? "" : "; ") + repairText(repair);
     }
     if (!change->commit()) {
-        setChangeObserver(nullptr);
         report(directory, check, out);
         err << "bvl check: " << directory.string()
             << ": STOCK.DIR cannot be written; nothing repaired\n";
         return kFailed;
     }
-    setChangeObserver(nullptr);
     // What the opening settled (it is gone from the second look), then the rest.
     size_t findings = 0, mended = 0;
     auto stillThere = [&](const Finding& settled) {
@@ -171,7 +171,7 @@ int repairDatabase(Files& files, const std::filesystem::path& directory, std::os
     }
     printSummary(directory, check.entries, findings, mended, out);
     if (!repaired.empty()) {
-        HistoryRun history("bvl check", directory.string());
+        HistoryRun history(changes.history, "bvl check", directory.string());
         history.add("repair: entries set from their datablocks: " + repaired);
     }
     return mended == findings ? kDone : kFailed;
@@ -180,14 +180,15 @@ int repairDatabase(Files& files, const std::filesystem::path& directory, std::os
 }  // namespace
 
 int runCheck(Files& files, const std::filesystem::path& directory, bool repair, std::ostream& out,
-             std::ostream& err) {
-    if (repair) return repairDatabase(files, directory, out, err);
+             std::ostream& err, const ChangeContext& changes) {
+    if (repair) return repairDatabase(files, directory, out, err, changes);
     const auto check = checkReading(files, directory, err);
     if (!check) return kFailed;
     return report(directory, *check, out);
 }
 
-int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                 const ChangeContext& changes) {
     const Parsed parsed = parseArguments(args, kCheck, out, err);
     if (!parsed.arguments) return parsed.status;
     const Arguments& split = *parsed.arguments;
@@ -197,7 +198,7 @@ int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     const auto directory = databaseDirectory(named, "check", err, status);
     if (!directory) return status;
     Files files({{'C', *directory}});
-    return runCheck(files, *directory, split.has("--repair"), out, err);
+    return runCheck(files, *directory, split.has("--repair"), out, err, changes);
 }
 
 }  // namespace bvl::cli

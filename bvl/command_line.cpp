@@ -112,6 +112,7 @@ std::optional<std::filesystem::path> databaseDirectory(const std::optional<std::
     try {
         found = host::canonicalDirectory(files.directoryOf(prefix));
     } catch (const FileError&) {
+        // No directory: told below as a database not found.
     }
     const char drive = prefix.empty() ? 'C' : prefix[0];
     if (!found || !holdsStockDirectory(*found)) {

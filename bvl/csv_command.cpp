@@ -88,8 +88,7 @@ bool writeEntryCsv(Files& files, const StockDirectory& dir, const DirectoryEntry
     }
     std::optional<std::string> csv;
     try {
-        const std::string file =
-            kDatabasePrefix + datablockFileName("", entry.ticker, entry.period).value();
+        const std::string file = kDatabasePrefix + entryFileName(entry).value();
         // A datablock that has never had a quote needs no file.
         if (entry.quoteCount == 0 && !files.exists(file, datablockLookup(dir, entry)))
             csv = quotesCsvHeader();
@@ -118,14 +117,13 @@ int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     const auto& [directory, outDir] = *request;
 
     Files files({{'C', directory}});
-    forgetFaultCause();
     const auto reading = DatabaseReading::open(files, kDatabasePrefix);
     auto stockDirectory =
         reading ? reading->directory() : Result<StockDirectory, DatabaseFault>(reading.error());
     if (!stockDirectory) {
-        if (const auto cause = faultCauseText(files);
+        if (const auto cause = faultCauseText(files, stockDirectory.error());
             cause && stockDirectory.error() == DatabaseFault::DiskError) {
-            err << "bvl csv: " << *cause << journalLeftNote(files) << "\n";
+            err << "bvl csv: " << *cause << journalLeftNote(files, stockDirectory.error()) << "\n";
             return kFailed;
         }
         err << "bvl csv: " << directory.string() << ": " << faultText(stockDirectory.error());

@@ -19,6 +19,7 @@ std::string hostPathOf(const Files& files, const std::string& dosName) {
     try {
         return files.resolveExisting(dosName, NameLookup::AlsoEightCharacter).string();
     } catch (const FileError&) {
+        // Not there: where it would stand is tried next.
     }
     try {
         const size_t last = dosName.find_last_of('\\');
@@ -28,6 +29,7 @@ std::string hostPathOf(const Files& files, const std::string& dosName) {
             last == std::string::npos ? dosName.substr(2) : dosName.substr(last + 1);
         return (files.directoryOf(folder) / name).string();
     } catch (const FileError&) {
+        // Then the DOS name itself stands for the file.
     }
     return dosName;
 }
@@ -36,10 +38,9 @@ bool isDosName(const std::string& text) {
     return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
 }
 
-// Whether the last fault's cause was a permission refused.
-bool permissionRefused() {
-    const auto cause = lastFaultCause();
-    return cause && cause->fault() == FileFault::ReadOnly;
+// Whether the fault's cause was a permission refused.
+bool permissionRefused(const DatabaseFault& fault) {
+    return fault.cause() && fault.cause()->fault() == FileFault::ReadOnly;
 }
 
 }  // namespace
@@ -73,20 +74,20 @@ std::string hostFileText(const Files& files, const FileError& error) {
     return reason.empty() ? where : where + ": " + reason;
 }
 
-std::optional<std::string> faultCauseText(const Files& files) {
-    const auto cause = lastFaultCause();
-    if (!cause) return std::nullopt;
-    return hostFileText(files, *cause);
+std::optional<std::string> faultCauseText(const Files& files, const DatabaseFault& fault) {
+    if (!fault.cause()) return std::nullopt;
+    return hostFileText(files, *fault.cause());
 }
 
-std::string journalLeftNote(const Files& files) {
+std::string journalLeftNote(const Files& files, const DatabaseFault& fault) {
     bool left = false;
     try {
         left = files.exists(std::string(kDatabasePrefix) + kJournalFile);
     } catch (const FileError&) {
+        // Taken as no journal: then there is nothing to add to the message.
     }
     if (!left) return "";
-    if (permissionRefused())
+    if (permissionRefused(fault))
         return std::string(" (") + kJournalFile +
                " holds a change cut short, which only a user who may write the database can "
                "roll back: see 'bvl journal')";

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "database_fault.h"
 #include "files.h"
 
 namespace bvl::cli {
@@ -18,13 +19,13 @@ std::string userName();
 // "/db/ALDD.DAT: permission denied to user nobody".
 std::string hostFileText(const Files& files, const FileError& error);
 
-// The text of the file error behind the last fault of the database layer
-// (lastFaultCause), when there is one; nothing otherwise.
-std::optional<std::string> faultCauseText(const Files& files);
+// The text of the file error behind a fault of the database layer, when a
+// file error gave it; nothing otherwise.
+std::optional<std::string> faultCauseText(const Files& files, const DatabaseFault& fault);
 
-// What is said after a failed opening while a journal is left in the
-// database: when the change it holds is rolled back, or (a permission
-// refused) by whom. Empty when there is no journal.
-std::string journalLeftNote(const Files& files);
+// What is said after an opening that failed by `fault` while a journal is
+// left in the database: when the change it holds is rolled back, or (a
+// permission refused) by whom. Empty when there is no journal.
+std::string journalLeftNote(const Files& files, const DatabaseFault& fault);
 
 }  // namespace bvl::cli

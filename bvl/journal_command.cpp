@@ -47,7 +47,8 @@ const char* standingText(Standing standing) {
 
 }  // namespace
 
-int journalCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int journalCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const ChangeContext& changes) {
     const Parsed parsed = parseArguments(args, kJournal, out, err);
     if (!parsed.arguments) return parsed.status;
     const Arguments* split = &*parsed.arguments;
@@ -102,7 +103,7 @@ int journalCommand(const std::vector<std::string>& args, std::ostream& out, std:
             << (rollBack ? "every file that stood as the change left it put back"
                          : "every file kept as it stands")
             << "; the journal is let go of\n";
-        HistoryRun history("bvl", directory->string());
+        HistoryRun history(changes.history, "bvl", directory->string());
         history.add(rollBack ? "journal of a change cut short rolled back, files changed since kept"
                              : "journal of a change cut short let go of, every file kept");
         return kDone;

@@ -158,6 +158,7 @@ std::string journalStands(Files& files) {
     try {
         stays = files.exists(std::string(kDatabasePrefix) + kJournalFile);
     } catch (const FileError&) {
+        // Taken as staying: the safer of the two things to say.
     }
     return stays ? std::string("the database is restored when next used (its journal ") +
                        kJournalFile + " stays)"
@@ -179,9 +180,8 @@ std::optional<bool> applyUndo(DatabaseChange& change, UndoStore& store, const Un
                               const UndoRequest& request, std::ostream& err) {
     const KeptChange& last = plan.kept.back();
     for (size_t i = 0; i < last.files.size(); ++i) {
-        forgetFaultCause();
-        if (!change.putFile(last.files[i].name, plan.befores[i])) {
-            const auto cause = faultCauseText(change.files());
+        if (const auto put = change.putFile(last.files[i].name, plan.befores[i]); !put) {
+            const auto cause = faultCauseText(change.files(), put.error());
             const std::string failed = cause ? *cause : last.files[i].name + " cannot be written";
             err << "bvl undo: " << failed << "; " << afterFailure(change) << "\n";
             return std::nullopt;
@@ -206,8 +206,8 @@ std::optional<bool> applyUndo(DatabaseChange& change, UndoStore& store, const Un
 
 // What was put back, how many changes are left to undo, and the line of the
 // history.
-void reportUndo(const UndoRequest& request, const std::vector<KeptChange>& kept, bool dropped,
-                std::ostream& out) {
+void reportUndo(const ChangeContext& changes, const UndoRequest& request,
+                const std::vector<KeptChange>& kept, bool dropped, std::ostream& out) {
     const KeptChange& last = kept.back();
     out << "bvl undo: " << request.directory.string() << " put back as before " << describe(last)
         << ":\n";
@@ -219,7 +219,7 @@ void reportUndo(const UndoRequest& request, const std::vector<KeptChange>& kept,
     if (kept.size() > 1)
         out << (kept.size() - 1) << " earlier change" << (kept.size() > 2 ? "s" : "")
             << " can still be undone.\n";
-    HistoryRun history("bvl", request.directory.string());
+    HistoryRun history(changes.history, "bvl", request.directory.string());
     history.add("undo of " + describe(last) + ": put back " + names +
                 (dropped ? "" : " (the kept change could not be let go of)"));
 }
@@ -227,7 +227,7 @@ void reportUndo(const UndoRequest& request, const std::vector<KeptChange>& kept,
 }  // namespace
 
 int runUndo(Files& files, const std::filesystem::path& directory, bool dryRun, std::ostream& out,
-            std::ostream& err) {
+            std::ostream& err, const ChangeContext& changes) {
     const auto state = stateDirectory();
     if (!state) {
         err << "bvl undo: no home directory (neither XDG_STATE_HOME nor HOME is set)\n";
@@ -235,9 +235,8 @@ int runUndo(Files& files, const std::filesystem::path& directory, bool dryRun, s
     }
     const UndoRequest request{dryRun, directory, *state};
     UndoStore store(request.state);
-    forgetFaultCause();
-    auto change =
-        DatabaseChange::begin(files, kDatabasePrefix, "bvl", DatabaseChange::NeedsDirectory::No);
+    auto change = DatabaseChange::begin(files, kDatabasePrefix, "bvl", changes,
+                                        DatabaseChange::NeedsDirectory::No);
     if (!change && change.error() == DatabaseFault::ChangedSince) {
         err << "bvl undo: " << request.directory.string() << ": "
             << journalConflict(files, kDatabasePrefix).value_or(kJournalFile)
@@ -246,9 +245,9 @@ int runUndo(Files& files, const std::filesystem::path& directory, bool dryRun, s
         return kFailed;
     }
     if (!change) {
-        const auto cause = faultCauseText(files);
+        const auto cause = faultCauseText(files, change.error());
         if (cause && change.error() == DatabaseFault::DiskError)
-            err << "bvl undo: " << *cause << journalLeftNote(files);
+            err << "bvl undo: " << *cause << journalLeftNote(files, change.error());
         else
             err << "bvl undo: " << request.directory.string()
                 << (change.error() == DatabaseFault::InUse
@@ -265,18 +264,18 @@ int runUndo(Files& files, const std::filesystem::path& directory, bool dryRun, s
     }
     const auto dropped = applyUndo(*change, store, *plan, request, err);
     if (!dropped) return kFailed;
-    reportUndo(request, plan->kept, *dropped, out);
+    reportUndo(changes, request, plan->kept, *dropped, out);
     return kDone;
 }
 
 int undoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                FileOperations* operations) {
+                const ChangeContext& changes, FileOperations* operations) {
     int status = kDone;
     const auto request = parseUndo(args, out, err, status);
     if (!request) return status;
     Files files({{'C', request->directory}});
     files.setOperations(operations);
-    return runUndo(files, request->directory, request->dryRun, out, err);
+    return runUndo(files, request->directory, request->dryRun, out, err, changes);
 }
 
 }  // namespace bvl::cli

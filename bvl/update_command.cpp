@@ -100,8 +100,10 @@ class UpdateLines : public UpdateView {
             return;
         }
         // The file and the reason, where a file error stopped the opening.
-        if (const auto cause = faultCauseText(files_); cause && fault == DatabaseFault::DiskError) {
-            err_ << "bvl update: " << *cause << journalLeftNote(files_) << "; nothing written\n";
+        if (const auto cause = faultCauseText(files_, fault);
+            cause && fault == DatabaseFault::DiskError) {
+            err_ << "bvl update: " << *cause << journalLeftNote(files_, fault)
+                 << "; nothing written\n";
             return;
         }
         err_ << "bvl update: " << options_.directoryName
@@ -144,8 +146,9 @@ class UpdateLines : public UpdateView {
         err_ << "bvl update: " << options_.directoryName
              << ": STOCK.DIR cannot be written (DATABASE FILE ERROR)\n";
     }
-    void stopped(bool putBack) override {
-        const auto cause = faultCauseText(files_);
+    void stopped(bool putBack, const std::optional<FileError>& failed) override {
+        const auto cause =
+            failed ? std::optional<std::string>(hostFileText(files_, *failed)) : std::nullopt;
         err_ << "bvl update: a write failed" << (cause ? " (" + *cause + ")" : "") << "; "
              << (putBack ? "DATABASE UNCHANGED: every file the update touched is put back\n"
                          : "the files are put back when the database is next opened (its "
@@ -162,7 +165,8 @@ class UpdateLines : public UpdateView {
 
 }  // namespace
 
-int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std::ostream& err) {
+int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std::ostream& err,
+              const ChangeContext& changes) {
     UpdateLines lines(files, options, out, err);
     UpdateRequest request{kDatabasePrefix, options.quotesDate, "bvl update", {}};
     if (options.transferFile)
@@ -172,7 +176,7 @@ int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std
             return *bytes;
         };
     request.dryRun = options.dryRun;
-    forgetFaultCause();
+    if (!options.dryRun) request.changes = changes;
     const UpdateOutcome outcome = runQuotesUpdate(files, request, lines);
     if (outcome.end != UpdateEnd::Completed && outcome.end != UpdateEnd::NoQuotes) return kFailed;
     out << outcome.summary.line(options.dryRun) << "\n";
@@ -185,7 +189,8 @@ int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std
     return outcome.datablockFaults ? kFailed : kDone;
 }
 
-int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  const ChangeContext& changes) {
     const Parsed parsed = parseArguments(args, kUpdate, out, err);
     if (!parsed.arguments) return parsed.status;
     const Arguments* split = &*parsed.arguments;
@@ -237,6 +242,7 @@ int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::
         try {
             left = files.exists(std::string(kDatabasePrefix) + kJournalFile);
         } catch (const FileError&) {
+            // Taken as no journal: the run's own opening then finds and tells it.
         }
         if (left) {
             err << "bvl update: " << options.directoryName << ": " << kJournalFile
@@ -247,10 +253,7 @@ int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::
         return runUpdate(files, options, out, err);
     }
     // The change goes into the history and the undo store, as BVLQT's does.
-    installChangeRecords();
-    status = runUpdate(files, options, out, err);
-    setChangeObserver(nullptr);
-    return status;
+    return runUpdate(files, options, out, err, changeRecords(changes.history));
 }
 
 }  // namespace bvl::cli

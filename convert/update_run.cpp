@@ -113,7 +113,7 @@ class UpdateScreens : public UpdateView {
         databaseFileError(console_, prefix);
     }
 
-    void stopped(bool putBack) override {
+    void stopped(bool putBack, const std::optional<FileError>&) override {
         closingLine(console_,
                     putBack ? "DATABASE UNCHANGED - PRESS ANY KEY TO CONTINUE "
                             : "DATABASE IS RESTORED WHEN NEXT USED - PRESS ANY KEY TO CONTINUE ");
@@ -144,7 +144,8 @@ class UpdateScreens : public UpdateView {
 
 void processTransferFile(Services& services, QuotesState& state) {
     UpdateScreens screens(services.console, services.files);
-    const UpdateRequest request{state.prefix, state.quotesDate, "BVLQT", {}};
+    UpdateRequest request{state.prefix, state.quotesDate, "BVLQT", {}};
+    request.changes = services.changes;
     const UpdateOutcome outcome = runQuotesUpdate(services.files, request, screens);
     // A date typed at the weekend prompt stays the quotes date.
     state.quotesDate = outcome.quotesDate;

@@ -46,7 +46,7 @@ void reportOutcome(Console& console, Files& files, std::string_view prefix, Copy
 
 std::optional<StockDirectory> loadAlternate(Console& console, Files& files,
                                             const std::string& prefix) {
-    auto directory = readDirectory(files, prefix);
+    auto directory = rollBackAndReadDirectory(files, prefix);
     if (!directory && directory.error() == DatabaseFault::ChangedSince) {
         changedSinceAndKey(console, files, prefix);
         return std::nullopt;
@@ -80,8 +80,9 @@ void copyToAlternate(Services& services, XferState& state) {
     if (!prefix) return;
     showCopying(console);
     if (!loadAlternate(console, services.files, *prefix)) return;
-    const CopyOutcome outcome = writeCopy(services.files, *prefix, *copy);
-    recordCopy(services.files, state.prefix, *prefix, *copy, outcome);
+    const CopyOutcome outcome =
+        writeCopy(services.files, *prefix, *copy, nullptr, services.changes);
+    recordCopy(services.changes, services.files, state.prefix, *prefix, *copy, outcome);
     reportOutcome(console, services.files, *prefix, outcome);
 }
 
@@ -100,8 +101,9 @@ void copyFromAlternate(Services& services, XferState& state) {
     showCopying(console);
     // writeCopy works on the current STOCK.DIR as it is on disk under the
     // lock, and hands it back once it is saved.
-    const CopyOutcome outcome = writeCopy(services.files, state.prefix, *copy, &state.directory);
-    recordCopy(services.files, *prefix, state.prefix, *copy, outcome);
+    const CopyOutcome outcome =
+        writeCopy(services.files, state.prefix, *copy, &state.directory, services.changes);
+    recordCopy(services.changes, services.files, *prefix, state.prefix, *copy, outcome);
     reportOutcome(console, services.files, state.prefix, outcome);
 }
 

@@ -7,7 +7,7 @@ namespace bvl {
 
 namespace {
 
-const char* outcomeText(CopyOutcome outcome) {
+std::string outcomeText(CopyOutcome outcome) {
     switch (outcome) {
         case CopyOutcome::Copied:
             return "copied";
@@ -20,17 +20,17 @@ const char* outcomeText(CopyOutcome outcome) {
         case CopyOutcome::NameTaken:
             return "not copied: datablock file name in use";
         case CopyOutcome::ChangedSince:
-            return "not copied: a file changed since an interrupted change";
+            return std::string("not copied: ") + faultText(DatabaseFault::ChangedSince);
     }
     return "not copied";
 }
 
 }  // namespace
 
-void recordCopy(Files& files, const std::string& fromPrefix, const std::string& intoPrefix,
-                const CopyInHand& copy, CopyOutcome outcome) {
+void recordCopy(const ChangeContext& changes, Files& files, const std::string& fromPrefix,
+                const std::string& intoPrefix, const CopyInHand& copy, CopyOutcome outcome) {
     // The line belongs to the database that the copy changes.
-    HistoryRun run("BVLXFER", files, intoPrefix);
+    HistoryRun run(changes.history, "BVLXFER", files, intoPrefix);
     if (!run.kept()) return;
     const DirectoryEntry& e = copy.entry;
     run.add("copy of " + dosTextUtf8(e.ticker) + ", " + dosTextUtf8(e.period) + " (" +

@@ -10,7 +10,7 @@
 
 namespace bvl {
 
-void recordCopy(Files& files, const std::string& fromPrefix, const std::string& intoPrefix,
-                const CopyInHand& copy, CopyOutcome outcome);
+void recordCopy(const ChangeContext& changes, Files& files, const std::string& fromPrefix,
+                const std::string& intoPrefix, const CopyInHand& copy, CopyOutcome outcome);
 
 }  // namespace bvl

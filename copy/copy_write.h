@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "change_context.h"
 #include "files.h"
 #include "stock_database.h"
 #include "xfer_state.h"
@@ -21,7 +22,8 @@ enum class CopyOutcome { Copied, DirectoryFull, DiskError, InUse, NameTaken, Cha
 // of STOCK.DIR names a file too, as does its eight-character form), writes
 // nothing. On
 // success `saved`, when given, becomes the target's directory as saved.
+// The change goes to `changes`'s undo store.
 CopyOutcome writeCopy(Files& files, std::string_view prefix, const CopyInHand& copy,
-                      StockDirectory* saved = nullptr);
+                      StockDirectory* saved = nullptr, const ChangeContext& changes = {});
 
 }  // namespace bvl

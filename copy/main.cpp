@@ -7,6 +7,6 @@ int main(int argc, char** argv) {
         "the datablock copy: it copies datablocks between the current and an alternate stock "
         "database, and lists the directory on the screen or the printer."};
     // What the program changes is kept in the history and the undo store.
-    bvl::installChangeRecords();
-    return bvl::hostMain(info, argc, argv, bvl::bvlXferMain);
+    const bvl::ChangeContext changes = bvl::changeRecords();
+    return bvl::hostMain(info, argc, argv, bvl::bvlXferMain, changes);
 }

@@ -53,7 +53,7 @@ void difWriterStage(Services& services, const QuoteTable& table, const std::stri
                     "CREATING FILE QUOTES.DIF ON DRIVE " + choice.destination + " - PLEASE WAIT");
     const std::string fileName = difFileName(choice.destination);
     const auto written = writeDifFile(services.files, table, fileName);
-    recordDifExport(services.files, prefix, fileName, table, written);
+    recordDifExport(services.changes, services.files, prefix, fileName, table, written);
     if (!written) {
         diskErrorScreen(console, choice.destination);
         returnToMainMenu(services, kDifScreens);

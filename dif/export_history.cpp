@@ -5,9 +5,10 @@
 
 namespace bvl {
 
-void recordDifExport(Files& files, const std::string& databasePrefix, const std::string& fileName,
-                     const QuoteTable& table, const Result<Done, FileError>& written) {
-    HistoryRun run("BVLXPT", files, databasePrefix);
+void recordDifExport(const ChangeContext& changes, Files& files, const std::string& databasePrefix,
+                     const std::string& fileName, const QuoteTable& table,
+                     const Result<Done, FileError>& written) {
+    HistoryRun run(changes.history, "BVLXPT", files, databasePrefix);
     if (!run.kept()) return;
     if (!written) {
         run.add("DIF export to " + dosTextUtf8(fileName) + " failed: " + written.error().what() +
@@ -18,6 +19,7 @@ void recordDifExport(Files& files, const std::string& databasePrefix, const std:
     try {
         where += " (" + files.resolveExisting(fileName).string() + ")";
     } catch (const FileError&) {
+        // The DOS name alone then names the file in the history.
     }
     std::string tickers;
     for (int i = 0; i < table.stockCount; ++i)

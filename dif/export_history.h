@@ -5,13 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "change_context.h"
 #include "files.h"
 #include "result.h"
 #include "xpt_state.h"
 
 namespace bvl {
 
-void recordDifExport(Files& files, const std::string& databasePrefix, const std::string& fileName,
-                     const QuoteTable& table, const Result<Done, FileError>& written);
+void recordDifExport(const ChangeContext& changes, Files& files, const std::string& databasePrefix,
+                     const std::string& fileName, const QuoteTable& table,
+                     const Result<Done, FileError>& written);
 
 }  // namespace bvl

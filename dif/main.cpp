@@ -7,6 +7,6 @@ int main(int argc, char** argv) {
         "the DIF export: it writes the closing prices of up to 50 datablocks "
         "over up to 100 dates to QUOTES.DIF."};
     // What the program changes is kept in the history and the undo store.
-    bvl::installChangeRecords();
-    return bvl::hostMain(info, argc, argv, bvl::bvlXptMain);
+    const bvl::ChangeContext changes = bvl::changeRecords();
+    return bvl::hostMain(info, argc, argv, bvl::bvlXptMain, changes);
 }

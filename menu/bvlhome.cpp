@@ -76,7 +76,7 @@ void rollBackLeftChanges(Services& services, const ConfigRecord& config) {
         } catch (const FileError&) {
             continue;
         }
-        const auto read = readDirectory(services.files, prefix);
+        const auto read = rollBackAndReadDirectory(services.files, prefix);
         if (!read && read.error() == DatabaseFault::ChangedSince)
             changedSinceAndKey(services.console, services.files, prefix);
     }

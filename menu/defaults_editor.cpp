@@ -69,7 +69,7 @@ void drawDefaultsScreen(Console& console, const HomeState& state) {
 Key leaveSteps(Services& services, HomeState& state, Key lastKey) {
     if (!state.changed) return lastKey;
     if (lastKey == "7") {
-        DefaultsHistory history(services.files);
+        DefaultsHistory history(services.changes, services.files);
         const bool saved = saveConfig(services.files, state.config);
         history.saved(state.config, saved);
         if (!saved) lastKey = saveFailure(services.console);

@@ -30,19 +30,22 @@ std::string changes(const ConfigRecord& was, const ConfigRecord& now) {
 
 }  // namespace
 
-DefaultsHistory::DefaultsHistory(Files& files) : files_(files) {
-    if (!historyLog()) return;
+DefaultsHistory::DefaultsHistory(const ChangeContext& changes, Files& files)
+    : history_(changes.history), files_(files) {
+    if (!history_) return;
     ConfigRecord config;
     if (loadConfig(files, config)) before_ = config;
 }
 
 void DefaultsHistory::saved(const ConfigRecord& config, bool ok) {
-    if (!historyLog()) return;
-    HistoryRun run("BVLHOME", files_, databasePrefix(config.databaseDrive, config.pathName));
+    if (!history_) return;
+    HistoryRun run(history_, "BVLHOME", files_,
+                   databasePrefix(config.databaseDrive, config.pathName));
     std::string where = kConfigFile;
     try {
         where = files_.resolveExisting(kConfigFile).string();
     } catch (const FileError&) {
+        // CONFIG.DAT's DOS name then names the file in the history.
     }
     if (!ok) {
         run.add("defaults not saved: CONFIG.DAT (" + where + ") cannot be written");

@@ -7,6 +7,6 @@ int main(int argc, char** argv) {
                                 "programs by name and holds "
                                 "the defaults editor, which writes CONFIG.DAT."};
     // What the program changes is kept in the history and the undo store.
-    bvl::installChangeRecords();
-    return bvl::hostMain(info, argc, argv, bvl::bvlHomeMain);
+    const bvl::ChangeContext changes = bvl::changeRecords();
+    return bvl::hostMain(info, argc, argv, bvl::bvlHomeMain, changes);
 }

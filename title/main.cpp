@@ -7,6 +7,6 @@ int main(int argc, char** argv) {
         "the title screen of the Brandoval utilities: it shows the logo and the product name, "
         "then starts the main menu, BVLHOME."};
     // What the program changes is kept in the history and the undo store.
-    bvl::installChangeRecords();
-    return bvl::hostMain(info, argc, argv, bvl::bvlTitleMain);
+    const bvl::ChangeContext changes = bvl::changeRecords();
+    return bvl::hostMain(info, argc, argv, bvl::bvlTitleMain, changes);
 }

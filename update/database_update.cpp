@@ -44,7 +44,7 @@ std::optional<std::string> symbolicLinkAmong(Files& files, const std::string& pr
     for (const size_t position : positions) {
         if (position >= directory.entries.size()) continue;
         const DirectoryEntry& entry = directory.entries[position];
-        const auto name = datablockFileName(prefix, entry.ticker, entry.period);
+        const auto name = entryFileName(entry, prefix);
         if (name && isSymbolicLink(files, *name, datablockLookup(directory, entry))) return name;
     }
     return std::nullopt;
@@ -79,10 +79,10 @@ DatablockUpdate updateDatablock(UpdateView& view, DatabaseChange& change, size_t
     const auto adding = static_cast<int>(quotes.end() - later);
     if (const auto added = change.appendQuotes(position, {later, quotes.end()}); !added) {
         errorInAccessing(view, entry.ticker, entry.period);
-        if (stopsTheRun(added.error())) return {DatablockOutcome::AccessError, true};
-        if (!change.saveDirectory()) {
+        if (stopsTheRun(added.error())) return {DatablockOutcome::AccessError, true, added.error()};
+        if (const auto saved = change.saveDirectory(); !saved) {
             view.directoryNotSaved(change.prefix());
-            return {DatablockOutcome::AccessError, true};
+            return {DatablockOutcome::AccessError, true, saved.error()};
         }
         return {DatablockOutcome::AccessError};
     }
@@ -92,7 +92,7 @@ DatablockUpdate updateDatablock(UpdateView& view, DatabaseChange& change, size_t
     return {change.directory().entries[position].quoteCount == held + adding
                 ? DatablockOutcome::Appended
                 : DatablockOutcome::Rewritten,
-            false, cutBack};
+            false, std::nullopt, cutBack};
 }
 
 }  // namespace bvl

@@ -30,6 +30,7 @@ struct DatablockUpdate {
     // A write failed (the disk, the journal, or a file that may not be
     // written), here or in the save that follows a failure: the run stops.
     bool writeFailed = false;
+    std::optional<DatabaseFault> stoppedBy = {};  // the fault of that write
     // Lines after the quotes STOCK.DIR counted that the write cut off.
     int cutBack = 0;
 };

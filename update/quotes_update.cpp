@@ -59,6 +59,8 @@ struct Run {
     // than reading it.
     std::vector<bool> headerRead{};
     bool datablockFaults = false;
+    // The fault of the write that stopped the run.
+    std::optional<DatabaseFault> stoppedBy{};
 };
 
 // The datablock header of the entry at `position` can be read.
@@ -122,6 +124,7 @@ Next update(Run& run, std::string_view period, size_t position,
         run.view.quotesAdded(before.ticker, before.period, later);
     }
     if (done.outcome == DatablockOutcome::AccessError) run.datablockFaults = true;
+    if (done.writeFailed) run.stoppedBy = done.stoppedBy;
     return done.writeFailed ? Next::WriteFailed : Next::Record;
 }
 
@@ -246,7 +249,7 @@ class RehearsalView : public UpdateView {
     bool addAgain(const std::string&) override { return true; }
     void datablockLine(DatablockLine, const std::string&) override {}
     void directoryNotSaved(const std::string&) override {}
-    void stopped(bool) override {}
+    void stopped(bool, const std::optional<FileError>&) override {}
     void completed() override {}
 };
 
@@ -312,7 +315,7 @@ UpdateOutcome dryRun(Run& run, const std::vector<RecordMet>& met, UpdateOutcome 
         outcome.end = UpdateEnd::GapRefused;
     } else if (next == Next::WriteFailed) {
         outcome.end = UpdateEnd::Stopped;
-        run.view.stopped(true);
+        run.view.stopped(true, run.stoppedBy ? run.stoppedBy->cause() : std::nullopt);
     } else {
         run.log.completed();
         run.view.completed();
@@ -330,9 +333,10 @@ UpdateOutcome stop(Run& run, UpdateOutcome outcome) {
     try {
         putBack = !files.exists(journal);
     } catch (const FileError&) {
+        // Taken as left: the safer of the two things to say (the journal puts the files back).
     }
     run.log.stopped(putBack);
-    run.view.stopped(putBack);
+    run.view.stopped(putBack, run.stoppedBy ? run.stoppedBy->cause() : std::nullopt);
     outcome.end = UpdateEnd::Stopped;
     return outcome;
 }
@@ -363,7 +367,7 @@ UpdateOutcome updateRun(Files& files, const UpdateRequest& request, UpdateView& 
     const TradingDay quotes = tradingDay(quotesDate);
     // The run works on STOCK.DIR as it is on disk under the lock, not on a
     // directory read before: another program may have changed it.
-    auto change = DatabaseChange::begin(files, request.prefix, request.program);
+    auto change = DatabaseChange::begin(files, request.prefix, request.program, request.changes);
     if (!change) {
         log.databaseNotOpened(change.error());
         view.databaseNotOpened(change.error(), request.prefix);
@@ -375,10 +379,12 @@ UpdateOutcome updateRun(Files& files, const UpdateRequest& request, UpdateView& 
     // datablock of the run stands is refused before the first line.
     if (const auto link =
             linkOfTheRun(files, request.prefix, change->directory(), entries, *records)) {
-        noteFaultCause(FileError(FileFault::NotRegular,
-                                 *link + ": a symbolic link, which no change writes through"));
         log.symbolicLink(*link);
-        view.databaseNotOpened(DatabaseFault::DiskError, request.prefix);
+        view.databaseNotOpened(
+            {DatabaseFault::DiskError,
+             FileError(FileFault::NotRegular,
+                       *link + ": a symbolic link, which no change writes through")},
+            request.prefix);
         outcome.end = UpdateEnd::NotOpened;
         return outcome;
     }
@@ -448,7 +454,7 @@ UpdateOutcome runQuotesUpdate(Files& files, const UpdateRequest& request, Update
     if (request.dryRun)
         log.emplace(HistoryRun::Unkept{});
     else
-        log.emplace(files, request.prefix, request.program);
+        log.emplace(request.changes, files, request.prefix, request.program);
     UpdateOutcome outcome = updateRun(files, request, view, *log);
     outcome.summary = log->summary();
     return outcome;

@@ -37,6 +37,8 @@ struct UpdateRequest {
     // The run worked out and shown, with nothing written: no file, no
     // journal, no history line.
     bool dryRun = false;
+    // The history and the undo store the run goes to (a dry run goes to none).
+    ChangeContext changes = {};
 };
 
 enum class UpdateEnd {

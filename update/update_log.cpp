@@ -37,8 +37,9 @@ std::string dateNamed(const std::string& date) {
 
 }  // namespace
 
-UpdateLog::UpdateLog(Files& files, const std::string& drive, const std::string& program)
-    : run_(program, files, drive), drive_(drive) {}
+UpdateLog::UpdateLog(const ChangeContext& changes, Files& files, const std::string& drive,
+                     const std::string& program)
+    : run_(changes.history, program, files, drive), drive_(drive) {}
 
 // A run that ends before completed() or notSaved() (N at the warning, a
 // failure that stops it) still counts what it did not show.

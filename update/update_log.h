@@ -27,7 +27,8 @@ class UpdateLog {
     // The lines of each kind of outcome shown one by one before they are counted.
     static constexpr int kShownOfAKind = 5;
 
-    UpdateLog(Files& files, const std::string& drive, const std::string& program = "BVLQT");
+    UpdateLog(const ChangeContext& changes, Files& files, const std::string& drive,
+              const std::string& program = "BVLQT");
     // A log that keeps nothing (a rehearsal's).
     explicit UpdateLog(HistoryRun::Unkept unkept) : run_(unkept) {}
     ~UpdateLog();

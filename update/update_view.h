@@ -3,6 +3,7 @@
 // the lines of `bvl update` another.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,7 +60,8 @@ class UpdateView {
     // The run stopped at a write that failed. `putBack`: every file it
     // touched is as before the run; otherwise the journal stays for the next
     // program that opens the database to put them back.
-    virtual void stopped(bool putBack) = 0;
+    // `cause`: the file error of the write that failed, when one told it.
+    virtual void stopped(bool putBack, const std::optional<FileError>& cause) = 0;
     // Every record done and STOCK.DIR saved.
     virtual void completed() = 0;
 };

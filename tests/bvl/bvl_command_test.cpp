@@ -139,7 +139,7 @@ TEST(BvlCommand, TheDefaultDatabaseIsTheOneConfigDatNames) {
     TestMachine m;
     test::putSample(m);
     StateHome state;
-    installChangeRecords();
+    m.changes = changeRecords();
     m.run(bvlQtMain, {"1", " "});
     const auto cwd = std::filesystem::current_path();
     ::setenv("BVL_DRIVE_C", m.driveC.c_str(), 1);
@@ -183,15 +183,13 @@ TEST(BvlCommand, LogShowsEachRunUnderItsHeading) {
         db[name] = host::canonicalDirectory(m.root / name)->string();
     }
     auto log = std::make_shared<HistoryFile>(state.dir());
-    setHistoryLog(log);
     {
-        HistoryRun one("BVLQT", db["one"]);
+        HistoryRun one(log, "BVLQT", db["one"]);
         one.add("first\tline");
         one.add("second line");
     }
-    HistoryRun("BVLXFER", db["two"]).add("elsewhere");
-    HistoryRun("BVLXFER", db["one"]).add("third line");
-    setHistoryLog(nullptr);
+    HistoryRun(log, "BVLXFER", db["two"]).add("elsewhere");
+    HistoryRun(log, "BVLXFER", db["one"]).add("third line");
     // A line that a crash cut short at the end of the file is not shown.
     const auto bytes = host::readFile(state.dir() / kHistoryFile).value();
     host::replaceFile(state.dir() / kHistoryFile, bytes + "2024-01-01T00:00:00+00:00\tBVLQT\t1");
@@ -279,7 +277,7 @@ TEST(BvlCommand, DatabasePathsWithBlanksAndNonAsciiLetters) {
     m.files = Files({{'C', drive}, {'B', m.driveB}});
     m.files.setCurrentDirectoryOfC({"STOCKS"});
     StateHome state;
-    installChangeRecords();
+    m.changes = changeRecords();
     const auto stocks = drive / "STOCKS";
     const auto before = test::filesIn(stocks);
     m.run(bvlQtMain, {"1", " "});

@@ -29,7 +29,7 @@ class SampleUndo : public ::testing::Test {
     }
     // A program run with the history and undo store installed, as hostMain does.
     void run(ProgramMain program, const std::vector<Key>& keys) {
-        installChangeRecords();
+        m.changes = changeRecords();
         m.run(program, keys);
     }
     void update() { run(bvlQtMain, {"1", " "}); }
@@ -141,8 +141,8 @@ TEST_F(SampleUndo, RefusedAfterAChangeItDoesNotKnowNamingTheFirstFileThatDiffers
     // A later copy whose undo could not be kept: STOCK.DIR, the first file
     // of the update, is then the one named.
     host::replaceFile(stocks / "IBMD.DAT", updated.at("IBMD.DAT"));
-    installChangeRecords();
-    setChangeObserver(nullptr);
+    m.changes = changeRecords();
+    m.changes.observer = nullptr;
     m.run(bvlXferMain, test::copyKeys("2", "GM\r", "B", "0"));
     const auto copied = filesIn(stocks);
     refused = undo(stocks);
@@ -181,9 +181,9 @@ TEST_F(SampleUndo, UndoOfACopyThatRenamedAShortNamePutsTheShortNameBack) {
     insertEntry(d, monthly);
     ASSERT_TRUE(saveDirectory(m.files, "C:", d));
     const auto before = filesIn(stocks);
-    installChangeRecords();
+    const ChangeContext changes = changeRecords();
     const DirectoryEntry daily = test::entryOf("ABC CORP", "ABCDEFGH", "D", 4);
-    ASSERT_EQ(writeCopy(m.files, "C:", CopyInHand{daily, test::quotesOf(4, 9)}),
+    ASSERT_EQ(writeCopy(m.files, "C:", CopyInHand{daily, test::quotesOf(4, 9)}, nullptr, changes),
               CopyOutcome::Copied);
     EXPECT_TRUE(filesIn(stocks).count("ABCDEFGHM.DAT"));
     const auto done = undo(stocks);
@@ -254,7 +254,7 @@ TEST(CopyUndo, UndoAfterACopyIntoEachOfTheTwoDatabases) {
         test::standardMachine(m);
         StateHome state;
         const auto current = filesIn(m.driveC), alternate = filesIn(m.driveB / "STOCKS");
-        installChangeRecords();
+        m.changes = changeRecords();
         m.run(bvlXferMain, test::copyKeys(c.option, c.symbol, "B", "STOCKS"));
         ASSERT_TRUE(std::filesystem::exists(m.root / c.created));
         const bool intoAlternate = std::string(c.option) == "1";
@@ -272,12 +272,13 @@ TEST(CopyUndo, TheLastTenChangesOfADatabaseAreKept) {
     TestMachine m;
     test::standardMachine(m);
     StateHome state;
-    installChangeRecords();
+    const ChangeContext changes = changeRecords();
     std::vector<std::map<std::string, std::string>> after;
     for (int i = 0; i < 11; ++i) {
         CopyInHand copy{test::entryOf("INTL BUSINESS MACHINES", "IBM", "D", 3 + i),
                         test::quotesOf(3 + i, 10)};
-        ASSERT_EQ(writeCopy(m.files, test::kAlternate, copy), CopyOutcome::Copied);
+        ASSERT_EQ(writeCopy(m.files, test::kAlternate, copy, nullptr, changes),
+                  CopyOutcome::Copied);
         after.push_back(filesIn(m.driveB / "STOCKS"));
     }
     const std::string dir = (m.driveB / "STOCKS").string();

@@ -95,14 +95,14 @@ class StateDirectory {
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         root_ = pattern;
         ::setenv("XDG_STATE_HOME", root_.c_str(), 1);
-        installChangeRecords();
+        changes = changeRecords();
     }
     ~StateDirectory() {
-        setHistoryLog(nullptr);
-        setChangeObserver(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }
+
+    ChangeContext changes;
 
   private:
     std::filesystem::path root_;
@@ -183,7 +183,7 @@ void runOn(test::TestMachine& m, const std::function<void(Services&)>& program,
            std::vector<Key> keys) {
     KeysOnlyDevice device(std::move(keys));
     Console console(device);
-    Services services{console, m.files, m.clock, m.printer, m.programs};
+    Services services{console, m.files, m.clock, m.printer, m.programs, m.changes};
     m.files.setBeforeWork([&console] { console.present(); });
     try {
         program(services);
@@ -211,6 +211,7 @@ void BM_Update(benchmark::State& state) {
         state.PauseTiming();
         db.reset();
         state.ResumeTiming();
+        db.m.changes = records.changes;
         runOn(db.m, runConversion, {Key(1, ' ')});
     }
     const auto directory = loadDirectory(db.m.files, "C:");
@@ -268,10 +269,10 @@ CopyInHand copyInHand(Files& files) {
 // journaled copy goes below on this disk.
 enum CopyWay { kAsTheProgram, kBare, kLeastJournal, kCopyWays };
 
-bool copyBy(CopyWay way, Files& files, const CopyInHand& copy) {
+bool copyBy(CopyWay way, Files& files, const CopyInHand& copy, const ChangeContext& changes) {
     if (way == kAsTheProgram) {
-        const CopyOutcome outcome = writeCopy(files, "C:", copy);
-        recordCopy(files, "B:", "C:", copy, outcome);
+        const CopyOutcome outcome = writeCopy(files, "C:", copy, nullptr, changes);
+        recordCopy(changes, files, "B:", "C:", copy, outcome);
         return outcome == CopyOutcome::Copied;
     }
     auto directory = loadDirectory(files, "C:").value();
@@ -309,7 +310,8 @@ void BM_CopySideBySide(benchmark::State& state) {
             const auto way = static_cast<CopyWay>((turn + k) % kCopyWays);
             db.reset(touched);
             const auto start = std::chrono::steady_clock::now();
-            if (!copyBy(way, db.m.files, copy)) state.SkipWithError("a copy failed");
+            if (!copyBy(way, db.m.files, copy, records.changes))
+                state.SkipWithError("a copy failed");
             times[way].push_back(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
@@ -335,6 +337,7 @@ void BM_UnknownTickers(benchmark::State& state) {
     FullDatabase db;
     const std::string transfer = unknownTickers();
     db.m.write(db.m.driveC, "QUOTES.PRN", transfer);
+    db.m.changes = records.changes;
     for (auto _ : state) runOn(db.m, runConversion, {Key(1, ' ')});
 }
 BENCHMARK(BM_UnknownTickers)->Unit(benchmark::kMillisecond);

@@ -202,7 +202,7 @@ TEST(QtKills, AKillAtEveryFileOperationOfAnUpdateLosesNothing) {
         // back.
         if (now == after) {
             if (state.journalLeft) {
-                EXPECT_FALSE(rollBackJournal(m.files, "C:")) << at;
+                EXPECT_FALSE(rollBackLeftJournal(m.files, "C:")) << at;
                 EXPECT_FALSE(m.exists(m.driveC, "STOCK.JNL")) << at;
                 EXPECT_EQ(withoutTemporaries(check::snapshotOf(m.driveC)), after) << at;
             }

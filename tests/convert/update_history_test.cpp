@@ -44,7 +44,7 @@ TEST(UpdateHistory, FridayUpdateOfTheSampleNamesEveryRecordsOutcome) {
     TestMachine m;
     test::putSample(m);
     StateHome state;
-    installChangeRecords();
+    m.changes = changeRecords();
     const auto records = readTransferFile(m.read(m.driveC, "STOCKS/QUOTES.PRN")).value();
     ASSERT_GT(records.size(), 10u);
     const StockDirectory before = loadDirectory(m.files, "C:").value();
@@ -160,7 +160,7 @@ TEST(UpdateHistory, EveryOutcomeOfARecordInItsOwnWords) {
         transfer += transferLine(t, 12, 10, 11, 500);
     m.write(m.driveC, "QUOTES.PRN", transfer);
     StateHome state;
-    installChangeRecords();
+    m.changes = changeRecords();
     m.run(bvlQtMain, {"1", " ", " ", " "});
 
     EXPECT_EQ(texts(state.history()),
@@ -205,7 +205,7 @@ TEST(UpdateHistory, ManyRecordsPassedOverForOneReasonAreCountedInOneLine) {
     transfer += transferLine("AA", 12, 10, 11, 500);
     m.write(m.driveC, "QUOTES.PRN", transfer);
     StateHome state;
-    installChangeRecords();
+    m.changes = changeRecords();
     m.run(bvlQtMain, {"1", " ", " "});
 
     const auto bytes = host::readFile(state.dir() / kHistoryFile).value_or("");
@@ -247,7 +247,7 @@ TEST(UpdateHistory, ARunStoppedByAWriteThatFailedSaysSo) {
     for (const char* t : {"AA", "RO", "BB"}) transfer += transferLine(t, 12, 10, 11, 500);
     m.write(m.driveC, "QUOTES.PRN", transfer);
     StateHome state;
-    installChangeRecords();
+    m.changes = changeRecords();
     m.run(bvlQtMain, {"1", " "});
     const auto lines = texts(state.history());
     ASSERT_GE(lines.size(), 3u);
@@ -276,7 +276,7 @@ TEST(UpdateHistory, AFlushThatFailedAfterTheLastRecordNamesItsDatablock) {
     TestMachine m;
     prepare(m);
     StateHome state;
-    installChangeRecords();
+    m.changes = changeRecords();
     m.files.failOperation(test::operationNumber(counted.files, FileOp::Flush, "C:BBD.DAT"));
     m.run(bvlQtMain, {"1", " "});
     const auto lines = texts(state.history());
@@ -337,7 +337,7 @@ TEST(UpdateHistory, RunsThatWriteNothingSaySo) {
             .save();
         if (c.transfer) m.write(m.driveC, "QUOTES.PRN", *c.transfer);
         StateHome state;
-        installChangeRecords();
+        m.changes = changeRecords();
         m.run(bvlQtMain, c.keys);
         const auto got = texts(state.history());
         if (c.lines.empty()) {
@@ -360,7 +360,7 @@ TEST(UpdateHistory, UnwritableHistoryNeverStopsTheUpdate) {
     StateHome state;
     // A file where the state directory should be.
     host::replaceFile(state.dir(), "not a directory");
-    installChangeRecords();
+    m.changes = changeRecords();
     const auto run = m.run(bvlQtMain, {"1", " "});
     EXPECT_EQ(run.end, test::RunEnd::Handover);  // back to the main menu
     const StockDirectory after = loadDirectory(m.files, "C:").value();

@@ -215,7 +215,7 @@ TEST(ChooseDatablock, QuotesAreReadWithReadingQuotesBlinkingAndTakenWhole) {
     standardMachine(m);
     ShowingDevice device(typed("ibm\rd"));
     Console console(device);
-    Services services{console, m.files, m.clock, m.printer, m.programs};
+    Services services{console, m.files, m.clock, m.printer, m.programs, m.changes};
     ConfigRecord config;
     config.textColor1 = 14;
     console.color(14, 1);

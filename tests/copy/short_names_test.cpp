@@ -141,7 +141,7 @@ TEST(ShortNames, AFailureOrAKillAtAnyStepLeavesTheTargetAsItWas) {
                     ASSERT_EQ(waitpid(child, &status, 0), child);
                     ASSERT_TRUE(WIFSIGNALED(status)) << at;
                     // The next program that opens the database rolls it back.
-                    ASSERT_TRUE(readDirectory(m.files, kAlternate)) << at;
+                    ASSERT_TRUE(rollBackAndReadDirectory(m.files, kAlternate)) << at;
                 } else {
                     m.files.failOperation(k);
                     outcome = writeCopy(m.files, kAlternate, copyOf(c));

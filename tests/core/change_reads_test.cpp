@@ -164,7 +164,7 @@ TEST(ChangeReads, ADatablockChangedAfterTheFirstRecordsIsPutBackAsItWasBeforeIts
 
         TestMachine crashed;
         copyDriveC(m, crashed);
-        ASSERT_NO_THROW(rollBackJournal(crashed.files, kPrefix)) << outside.what;
+        ASSERT_NO_THROW(rollBackLeftJournal(crashed.files, kPrefix)) << outside.what;
         EXPECT_EQ(crashed.read(crashed.driveC, "AAD.DAT"), before) << outside.what;
         EXPECT_FALSE(crashed.exists(crashed.driveC, kJournalFile)) << outside.what;
         ASSERT_TRUE(change->commit()) << outside.what;
@@ -216,7 +216,7 @@ TEST(ChangeRehearsal, AChangeCutShortAfterItsTouchesIsDoneAsRehearsedAndRolledBa
         const auto left = leftJournal(crashed.files, kPrefix);
         ASSERT_TRUE(left) << c.what;
         EXPECT_EQ(left->done, c.done) << c.what;
-        ASSERT_NO_THROW(rollBackJournal(crashed.files, kPrefix)) << c.what;
+        ASSERT_NO_THROW(rollBackLeftJournal(crashed.files, kPrefix)) << c.what;
         EXPECT_EQ(crashed.read(crashed.driveC, "AAD.DAT"),
                   c.done ? datablockAfter : datablockBefore)
             << c.what;
@@ -231,7 +231,7 @@ TEST(ChangeRehearsal, AChangeCutShortAfterItsTouchesIsDoneAsRehearsedAndRolledBa
             TestMachine cut;
             copyDriveC(m, cut);
             fs::remove(cut.driveC / journalLinkName("AAD.DAT"));
-            ASSERT_NO_THROW(rollBackJournal(cut.files, kPrefix)) << c.what;
+            ASSERT_NO_THROW(rollBackLeftJournal(cut.files, kPrefix)) << c.what;
             EXPECT_EQ(cut.read(cut.driveC, "AAD.DAT"), datablockAfter) << c.what;
             EXPECT_EQ(cut.read(cut.driveC, "STOCK.DIR"), directoryAfter) << c.what;
             EXPECT_FALSE(cut.exists(cut.driveC, kJournalFile)) << c.what;

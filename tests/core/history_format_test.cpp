@@ -120,10 +120,10 @@ TEST(HistoryFile, NeverWrittenInsideADatabaseDirectory) {
 
 TEST(HistoryFile, ARunsLinesAreWrittenTogether) {
     StateHome state;
-    setHistoryLog(std::make_shared<HistoryFile>(state.dir()));
+    const auto log = std::make_shared<HistoryFile>(state.dir());
     {
-        HistoryRun a("BVLQT", "/db");
-        HistoryRun b("BVLXFER", "/db");
+        HistoryRun a(log, "BVLQT", "/db");
+        HistoryRun b(log, "BVLXFER", "/db");
         a.add("a1");
         b.add("b1");
         a.add("a2");

@@ -40,8 +40,8 @@ void prepare(test::TestMachine& m) {
 }
 
 // The change: a quote for AAA and BBB, a new datablock CCC, then the commit.
-bool change(Files& files) {
-    auto c = DatabaseChange::begin(files, kPrefix, "TEST");
+bool change(Files& files, const ChangeContext& context = {}) {
+    auto c = DatabaseChange::begin(files, kPrefix, "TEST", context);
     if (!c) return false;
     const std::vector<QuoteRecord> quote = quotesOn({"870710"}, 40);
     bool ok = c->appendQuotes(0, quote) && c->appendQuotes(1, quote);
@@ -274,9 +274,9 @@ TEST(DatabaseChange, TheObserverGetsEveryFileAsItWasBefore) {
     prepare(m);
     const Snapshot before = databaseFiles(m.driveC);
     std::vector<FileImage> seen;
-    setChangeObserver([&](Files&, const CommittedChange& done) { seen = done.files; });
-    ASSERT_TRUE(change(m.files));
-    setChangeObserver(nullptr);
+    const ChangeContext observed{{},
+                                 [&](Files&, const CommittedChange& done) { seen = done.files; }};
+    ASSERT_TRUE(change(m.files, observed));
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0].name, "STOCK.DIR");
     EXPECT_EQ(seen[1].name, "AAAD.DAT");
@@ -310,7 +310,7 @@ TEST(DatabaseChange, ATornJournalRecordIsNotApplied) {
         m.write(m.driveC, "STOCK.JNL", journal);
         m.write(m.driveC, "STOCK.DIR", "L, 0 \r\n");
     }
-    EXPECT_TRUE(rollBackJournal(m.files, kPrefix));
+    EXPECT_TRUE(rollBackLeftJournal(m.files, kPrefix));
     EXPECT_EQ(m.read(m.driveC, "STOCK.DIR"), "L, 0 \r\n");
     EXPECT_EQ(m.read(m.driveC, "A.DAT"), "old a");
     EXPECT_EQ(m.read(m.driveC, "B.DAT"), "b as it is");
@@ -371,12 +371,12 @@ TEST(DatabaseChange, ALastRecordOfFullLengthButWrongBytesIsRolledBackLikeOneCutS
             m.write(m.driveC, "STOCK.DIR", "L, 0 \r\n");
         }
         if (c.rolledBack) {
-            EXPECT_TRUE(rollBackJournal(m.files, kPrefix)) << c.what;
+            EXPECT_TRUE(rollBackLeftJournal(m.files, kPrefix)) << c.what;
             EXPECT_EQ(m.read(m.driveC, "A.DAT"), "old a") << c.what;
             EXPECT_FALSE(m.exists(m.driveC, "STOCK.JNL")) << c.what;
         } else {
             try {
-                rollBackJournal(m.files, kPrefix);
+                rollBackLeftJournal(m.files, kPrefix);
                 ADD_FAILURE() << c.what << ": rolled back";
             } catch (const JournalConflict& conflict) {
                 EXPECT_EQ(conflict.file(), "STOCK.JNL") << c.what;
@@ -473,7 +473,7 @@ TEST(DatabaseChange, AJournalAppendThatFailsIsCutBackAndItsFileNotTouched) {
         leaveJournal(m, k);
         ASSERT_TRUE(m.exists(m.driveC, "STOCK.JNL"));
         EXPECT_TRUE(wholeRecordsOnly(m.read(m.driveC, "STOCK.JNL")));
-        EXPECT_TRUE(rollBackJournal(m.files, kPrefix));
+        EXPECT_TRUE(rollBackLeftJournal(m.files, kPrefix));
         EXPECT_EQ(databaseFiles(m.driveC), clean.before)
             << testing::PrintToString(check::differences(databaseFiles(m.driveC), clean.before));
     }
@@ -517,7 +517,7 @@ TEST(DatabaseChange, AJournalThatCannotBeCutBackTakesNoMoreRecords) {
     // What is left rolls back to the same.
     test::TestMachine after;
     after.files = Files({{'C', m.driveC}});
-    (void)rollBackJournal(after.files, kPrefix);
+    (void)rollBackLeftJournal(after.files, kPrefix);
     EXPECT_EQ(databaseFiles(m.driveC), clean.before);
 }
 
@@ -534,12 +534,47 @@ TEST(DatabaseChange, AJournalDamagedBeforeItsEndPutsNothingBack) {
     m.write(m.driveC, "STOCK.JNL", journal);
     const Snapshot left = databaseFiles(m.driveC);
     try {
-        rollBackJournal(m.files, kPrefix);
+        rollBackLeftJournal(m.files, kPrefix);
         ADD_FAILURE() << "rolled back";
     } catch (const JournalConflict& conflict) {
         EXPECT_EQ(conflict.file(), "STOCK.JNL");
     }
     EXPECT_EQ(databaseFiles(m.driveC), left);
+}
+
+// The reading for a program's screens gives the fault of a rollback that
+// failed, never STOCK.DIR of the change cut short.
+TEST(DatabaseChange, AReadingWhoseRollBackFailsGivesItsFault) {
+    auto leaveJournal = [](test::TestMachine& m) {
+        prepare(m);
+        const pid_t child = fork();
+        if (child == 0) {
+            auto c = DatabaseChange::begin(m.files, kPrefix, "TEST");
+            if (c) changeGoingOn(*c);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(m.exists(m.driveC, kJournalFile));
+    };
+    test::TestMachine counted;
+    leaveJournal(counted);
+    counted.files.failOperation(0);  // counted from here on, as below
+    ASSERT_TRUE(rollBackAndReadDirectory(counted.files, kPrefix));
+    const int removal = test::operationNumber(counted.files, FileOp::Remove, "C:STOCK.JNL");
+    ASSERT_GT(removal, 0);
+
+    test::TestMachine m;
+    leaveJournal(m);
+    m.files.failOperation(removal);
+    const auto read = rollBackAndReadDirectory(m.files, kPrefix);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error(), DatabaseFault::DiskError);
+    ASSERT_TRUE(read.error().cause().has_value());
+    EXPECT_NE(std::string(read.error().cause()->what()).find("STOCK.JNL"), std::string::npos);
+    // Once the journal can go, the database reads as before the change.
+    EXPECT_EQ(rollBackAndReadDirectory(m.files, kPrefix),
+              loadDirectory(counted.files, kPrefix).value());
 }
 
 // A change killed part-way, then a program that knows no journal changes a
@@ -563,8 +598,8 @@ TEST(DatabaseChange, AFileChangedSinceAChangeCutShortIsNeverPutBack) {
         const Snapshot outside = databaseFiles(m.driveC);
 
         EXPECT_EQ(journalConflict(m.files, kPrefix), "BBBD.DAT");
-        EXPECT_THROW(rollBackJournal(m.files, kPrefix), JournalConflict);
-        EXPECT_EQ(readDirectory(m.files, kPrefix).error(), DatabaseFault::ChangedSince);
+        EXPECT_THROW(rollBackLeftJournal(m.files, kPrefix), JournalConflict);
+        EXPECT_EQ(rollBackAndReadDirectory(m.files, kPrefix).error(), DatabaseFault::ChangedSince);
         EXPECT_EQ(DatabaseReading::open(m.files, kPrefix).error(), DatabaseFault::ChangedSince);
         EXPECT_EQ(DatabaseChange::begin(m.files, kPrefix, "TEST").error(),
                   DatabaseFault::ChangedSince);

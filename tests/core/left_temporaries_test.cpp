@@ -89,7 +89,7 @@ TEST(LeftTemporaries, TheRollbackOfAKilledChangeRemovesItsTemporaryFile) {
             change(m.files);
         });
         left += temporaries(m.driveC);
-        ASSERT_TRUE(readDirectory(m.files, "C:")) << k;
+        ASSERT_TRUE(rollBackAndReadDirectory(m.files, "C:")) << k;
         EXPECT_EQ(temporaries(m.driveC), 0) << "kill at operation " << k;
     }
     // The kills did leave temporary files for the rollback to remove.

@@ -79,8 +79,8 @@ TEST(UndoStore, AKeptChangeReadsBackWholeOrNotAtAll) {
 TEST(UndoStore, TheLastTenOfEachDatabaseAreKeptOldestFirst) {
     StateHome state;
     UndoStore store(state.dir());
-    for (int i = 1; i <= 12; ++i) store.keep(sampleChange("/db/one", "time " + std::to_string(i)));
-    store.keep(sampleChange("/db/two", "other"));
+    for (int i = 1; i <= 12; ++i) store.add(sampleChange("/db/one", "time " + std::to_string(i)));
+    store.add(sampleChange("/db/two", "other"));
     const auto kept = store.changes("/db/one");
     ASSERT_EQ(kept.size(), 10u);
     for (size_t i = 0; i < kept.size(); ++i)
@@ -90,7 +90,7 @@ TEST(UndoStore, TheLastTenOfEachDatabaseAreKeptOldestFirst) {
     ASSERT_EQ(store.changes("/db/one").size(), 9u);
     EXPECT_EQ(store.changes("/db/one").back().time, "time 11");
     // The next one kept follows the newest, never takes a dropped one's place.
-    store.keep(sampleChange("/db/one", "time 13"));
+    store.add(sampleChange("/db/one", "time 13"));
     EXPECT_EQ(store.changes("/db/one").back().time, "time 13");
     // A damaged file is passed over.
     const auto folder = store.folderOf("/db/one");
@@ -104,7 +104,7 @@ TEST(UndoStore, TheLastTenOfEachDatabaseAreKeptOldestFirst) {
 TEST(UndoStore, ATemporaryFileACrashLeftGoesWithTheNextChangeKept) {
     StateHome state;
     UndoStore store(state.dir());
-    store.keep(sampleChange("/db/one", "first"));
+    store.add(sampleChange("/db/one", "first"));
     const pid_t child = fork();
     if (child == 0) _exit(0);
     waitpid(child, nullptr, 0);
@@ -112,7 +112,7 @@ TEST(UndoStore, ATemporaryFileACrashLeftGoesWithTheNextChangeKept) {
     const std::string left = ".0000000002.undo.bvl-tmp-" + std::to_string(child) + "-a1B2c3";
     host::replaceFile(folder / ".notes", "the user's");
     host::replaceFile(folder / left, "BVL UNDO 2\ncut");
-    store.keep(sampleChange("/db/one", "second"));
+    store.add(sampleChange("/db/one", "second"));
     EXPECT_FALSE(std::filesystem::exists(folder / left));
     EXPECT_TRUE(std::filesystem::exists(folder / ".notes"));
     ASSERT_EQ(store.changes("/db/one").size(), 2u);
@@ -154,8 +154,8 @@ TEST(UndoStore, TheOldBytesOfEachFileComeBackAsKept) {
     change.files.back().source = m.driveC / ".LINKD.DAT.old";
     KeptChange unlinked = sampleChange("/db/links", "u");  // no file to link to: a copy
     UndoStore store(state.dir());
-    store.keep(change);
-    store.keep(unlinked);
+    store.add(change);
+    store.add(unlinked);
     std::filesystem::remove(m.driveC / ".LINKD.DAT.old");
     auto kept = store.changes("/db/links");
     ASSERT_EQ(kept.size(), 2u);

@@ -35,7 +35,7 @@ std::string screenText(const PtySession& s) {
 ::testing::AssertionResult sound(const fs::path& driveC) {
     Files files({{'C', driveC}});
     files.setCurrentDirectoryOfC({"STOCKS"});
-    const auto directory = readDirectory(files, "C:");
+    const auto directory = rollBackAndReadDirectory(files, "C:");
     if (!directory) return ::testing::AssertionFailure() << "STOCK.DIR does not read";
     for (const auto& e : directory->entries)
         if (!readDatablock(files, "C:", e, datablockLookup(*directory, e)))

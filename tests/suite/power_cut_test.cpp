@@ -79,12 +79,12 @@ fs::path stocksOf(const TestMachine& m) {
     return m.driveC / "STOCKS";
 }
 
-int bvlUpdate(const fs::path& dir, FileOperations* operations) {
+int bvlUpdate(const fs::path& dir, FileOperations* operations, const ChangeContext& changes = {}) {
     Files files({{'C', dir}});
     files.setOperations(operations);
     std::ostringstream out, err;
     const cli::UpdateOptions options{"870710", false, {}, "QUOTES.PRN", "the database"};
-    return cli::runUpdate(files, options, out, err);
+    return cli::runUpdate(files, options, out, err, changes);
 }
 
 // --- A copy whose target must rename a file stored under its DOS name. ---
@@ -171,12 +171,12 @@ std::vector<Scenario> scenarios() {
          [](TestMachine& m) {
              Files files({{'C', stocksOf(m)}});
              updateDatabase(files, "C:", stocksOf(m));
-             installChangeRecords();
-             EXPECT_EQ(bvlUpdate(stocksOf(m), nullptr), 0);
+             EXPECT_EQ(bvlUpdate(stocksOf(m), nullptr, changeRecords()), 0);
          },
          [](TestMachine& m, FileOperations& cut) {
              std::ostringstream out, err;
-             EXPECT_EQ(cli::undoCommand({stocksOf(m).string()}, out, err, &cut), 0) << err.str();
+             EXPECT_EQ(cli::undoCommand({stocksOf(m).string()}, out, err, {}, &cut), 0)
+                 << err.str();
          },
          [](const TestMachine& m) { return std::vector<fs::path>{stocksOf(m)}; }},
         {"the defaults editor's save of CONFIG.DAT", [](TestMachine& m) { m.writeConfig(); },

@@ -36,7 +36,7 @@ TEST(ProgramHistory, ACopyIsRecordedForTheDatabaseItChanges) {
         TestMachine m;
         test::standardMachine(m);
         StateHome state;
-        installChangeRecords();
+        m.changes = changeRecords();
         m.run(bvlXferMain, c.keys);
         const auto lines = state.history();
         ASSERT_EQ(lines.size(), 1u);
@@ -53,7 +53,7 @@ TEST(ProgramHistory, ADefaultsSaveNamesTheValuesItChanged) {
     TestMachine m;
     m.writeConfig();
     StateHome state;
-    installChangeRecords();
+    m.changes = changeRecords();
     m.run(bvlHomeMain, {"5", "3", "7"});
     const auto lines = state.history();
     ASSERT_EQ(lines.size(), 1u);
@@ -68,7 +68,7 @@ TEST(ProgramHistory, ADifExportNamesItsFileOrItsFailure) {
         TestMachine m;
         test::DifDatabase().addDaily(3, 10).install(m);
         StateHome state;
-        installChangeRecords();
+        m.changes = changeRecords();
         m.run(bvlXptMain, test::countMode(2) + std::vector<Key>{"1"} + test::toDestination(drive));
         const auto lines = state.history();
         ASSERT_EQ(lines.size(), 1u) << drive;

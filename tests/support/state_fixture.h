@@ -39,8 +39,6 @@ class StateHome {
         takeStateProblem();
     }
     ~StateHome() {
-        setHistoryLog(nullptr);
-        setChangeObserver(nullptr);
         takeStateProblem();
         if (saved_)
             ::setenv("XDG_STATE_HOME", saved_->c_str(), 1);

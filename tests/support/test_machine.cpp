@@ -79,7 +79,7 @@ RunResult TestMachine::run(const std::function<void(Services&)>& program,
                            const std::vector<Key>& keys) {
     ScriptedDevice device(keys);
     Console console(device);
-    Services services{console, files, clock, printer, programs};
+    Services services{console, files, clock, printer, programs, changes};
     // The files show the screen before their work, as on the terminal; the
     // hook goes with the console at the end of the run.
     struct Hook {

@@ -74,6 +74,8 @@ class TestMachine {
     TestClock clock;
     MemoryPrinter printer;
     RecordingStarter programs;
+    // Where the programs' changes are kept: nowhere unless a test sets it.
+    ChangeContext changes;
 
     // Runs a program with these keys until it ends or the keys run out.
     RunResult run(ProgramMain program, const std::vector<Key>& keys);

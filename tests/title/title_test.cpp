@@ -44,7 +44,7 @@ class Title : public ::testing::Test {
     RunResult title(const std::vector<Key>& keys) {
         return m.run(
             [this](Services& s) {
-                Services services{s.console, s.files, clock, s.printer, s.programs};
+                Services services{s.console, s.files, clock, s.printer, s.programs, s.changes};
                 bvlTitleMain(services);
             },
             keys);

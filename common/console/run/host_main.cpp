@@ -45,7 +45,8 @@ int printed(const ProgramInfo& info, const std::string& text) {
 
 }  // namespace
 
-int hostMain(const ProgramInfo& info, int argc, char** argv, ProgramMain program) {
+int hostMain(const ProgramInfo& info, int argc, char** argv, ProgramMain program,
+             const ChangeContext& changes) {
     const ArgumentCheck arguments = checkArguments(argc, argv);
     switch (arguments.action) {
         case ArgumentAction::Help:
@@ -72,7 +73,7 @@ int hostMain(const ProgramInfo& info, int argc, char** argv, ProgramMain program
     HostClock clock;
     HostPrinter printer = HostPrinter::fromEnvironment();
     HostProgramStarter programs;
-    Services services{console, files, clock, printer, programs};
+    Services services{console, files, clock, printer, programs, changes};
     int status = kExitOrdinary;
     try {
         program(services);
@@ -86,7 +87,7 @@ int hostMain(const ProgramInfo& info, int argc, char** argv, ProgramMain program
     }
     device->end(console.screen());
     for (const auto& note : takeEndNotes()) std::fprintf(stderr, "%s\n", note.c_str());
-    flushHistory();
+    changes.flushHistory();
     reportStateProblem();
     return status;
 }

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include "errors.h"
-#include "history.h"
 
 namespace bvl {
 
@@ -38,8 +37,6 @@ void HostProgramStarter::start(const std::string& name) {
     if (!available(name)) throw ProgramStartError("cannot start " + name);
     const std::string path = (directory_ / name).string();
     char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
-    // What this program added to the history is on the disk before the next one runs.
-    flushHistory();
     ::execv(path.c_str(), argv);
     throw ProgramStartError("cannot start " + name);
 }

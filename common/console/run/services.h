@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "change_context.h"
 #include "clock.h"
 #include "console.h"
 #include "errors.h"
@@ -19,6 +20,8 @@ struct Services {
     Clock& clock;
     Printer& printer;
     ProgramStarter& programs;
+    // The history and the undo store the program's changes go to.
+    const ChangeContext& changes;
 };
 
 // Ends this program and starts the named one; throws ProgramStartError when
@@ -34,9 +37,11 @@ enum class Ending { Ordinary, Error };
 [[noreturn]] void endToDos(Ending ending);
 
 // Runs a program on the terminal with the host's files, clock, printer and
-// program start, after its arguments (--help, --version) and the terminal
-// have been checked; gives the process's exit status.
+// program start, and the main's change records, after its arguments
+// (--help, --version) and the terminal have been checked; gives the
+// process's exit status.
 using ProgramMain = void (*)(Services&);
-int hostMain(const ProgramInfo& info, int argc, char** argv, ProgramMain program);
+int hostMain(const ProgramInfo& info, int argc, char** argv, ProgramMain program,
+             const ChangeContext& changes);
 
 }  // namespace bvl

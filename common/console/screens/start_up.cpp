@@ -13,6 +13,7 @@ void noteMissing(const Files& files, const std::string& name, const std::string&
     try {
         there = files.exists(name);
     } catch (const FileError&) {
+        // Taken as not there: the note names the file either way.
     }
     const size_t slash = name.rfind('\\');
     const std::string file =
@@ -50,7 +51,7 @@ void changedSinceAndKey(Console& console, Files& files, std::string_view prefix)
 
 StockDirectory loadDirectoryOrEnd(Services& services, const ProgramScreens& program,
                                   std::string_view prefix, const DirectoryAtStart& rules) {
-    auto directory = readDirectory(services.files, prefix);
+    auto directory = rollBackAndReadDirectory(services.files, prefix);
     if (directory && (!rules.empty || !directory->entries.empty())) return std::move(*directory);
     const std::string why = (directory ? rules.empty : rules.unreadable) + std::string(prefix);
     if (!directory) {

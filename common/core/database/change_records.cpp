@@ -24,18 +24,18 @@ void keepForUndo(const std::optional<std::filesystem::path>& state, Files& files
         // failed, say) is nothing to undo.
         bool changed = false;
         for (const auto& file : kept.files) changed = changed || file.before != file.after;
-        if (changed) UndoStore(*state).keep(kept);
+        if (changed) UndoStore(*state).add(kept);
     } catch (const std::exception& error) {
         noteStateProblem(std::string("undo store: ") + error.what());
     }
 }
 
-void installChangeRecords() {
+ChangeContext changeRecords(std::shared_ptr<HistoryLog> history) {
     const auto state = stateDirectory();
-    setHistoryLog(std::make_shared<HistoryFile>(state));
-    setChangeObserver([state](Files& files, const CommittedChange& change) {
-        keepForUndo(state, files, change);
-    });
+    if (!history) history = std::make_shared<HistoryFile>(state);
+    return {std::move(history), [state](Files& files, const CommittedChange& change) {
+                keepForUndo(state, files, change);
+            }};
 }
 
 }  // namespace bvl

@@ -10,10 +10,11 @@
 
 namespace bvl {
 
-// The history file and the undo store of the state directory, for the rest
-// of the process. Nothing that goes wrong in keeping them stops a program:
+// The history file and the undo store of the state directory, for a
+// program's main to hand down; `history` in place of a history file of its
+// own when given. Nothing that goes wrong in keeping them stops a program:
 // it is noted for the one warning after the end (state_home.h).
-void installChangeRecords();
+ChangeContext changeRecords(std::shared_ptr<HistoryLog> history = {});
 
 // Keeps a committed change in the undo store of the state directory; a
 // failure is noted, never thrown.

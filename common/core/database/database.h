@@ -27,99 +27,21 @@
 #include <string_view>
 #include <vector>
 
+#include "change_context.h"
 #include "database_fault.h"
 #include "files.h"
 #include "journal.h"
+#include "left_journal.h"
 #include "result.h"
 #include "stock_database.h"
 
 namespace bvl {
 
-inline constexpr const char* kJournalFile = "STOCK.JNL";
-
-// A file of the database as it was before a change touched it: its name in
-// the directory and its bytes (none for a file the change created).
-struct FileImage {
-    std::string name;
-    std::optional<std::string> before;
-    // As the change left it: its size and content digest ("SIZE:DIGEST");
-    // none when removed.
-    std::optional<std::string> after;
-    // The content digest of `before`, when the change knew it (empty otherwise).
-    std::string beforeDigest;
-    bool appendedOnly = false;  // `before` is the first bytes of the file as left
-    bool linked = false;        // `before` stands under journalLinkName(name) at the commit
-};
-
-// The size and content digest of a file's bytes, as FileImage::after gives them.
-std::string fileStamp(std::string_view bytes);
-
-// What a change did, given to the observer once it is committed (the lock is
-// still held then, so the files are as the change left them).
-struct CommittedChange {
-    std::filesystem::path directory;  // the host directory of the database
-    std::string prefix;
-    std::string program;
-    std::vector<FileImage> files;  // STOCK.DIR first, then in the order touched
-};
-using ChangeObserver = std::function<void(Files&, const CommittedChange&)>;
-// One observer for the process (the history of changes); none by default.
-void setChangeObserver(ChangeObserver observer);
-
-// A journal that is not rolled back because a file it names has changed
-// since the change (or the journal itself does not read): the file's name.
-class JournalConflict : public FileError {
-  public:
-    explicit JournalConflict(std::string file)
-        : FileError(FileFault::IoError, file + ": changed since an interrupted change"),
-          file_(std::move(file)) {}
-    const std::string& file() const { return file_; }
-
-  private:
-    std::string file_;
-};
-
-// The fault of a file error, a journal conflict as ChangedSince.
-DatabaseFault databaseFaultOf(const FileError& error);
-
-// Rolls back the change that a journal in the database records, when there is
-// one. The caller holds the exclusive lock. True when something was rolled
-// back; throws JournalConflict when a file has changed since, FileError when
-// the journal cannot be applied (it then stays, and so do the files). With
-// `keepDone`, a journal that names its whole change, done (every file as its
-// last touch left it, STOCK.DIR saved: only the journal's removal was lost),
-// is removed and nothing put back.
-bool rollBackJournal(Files& files, std::string_view prefix, bool keepDone = true);
-
-// A journal left in the database, file by file, for the user to settle.
-struct LeftJournal {
-    struct File {
-        std::string name;
-        Standing standing;
-    };
-    std::vector<File> files;
-    bool damaged = false;  // the journal does not read: nothing can be put back
-    // The change was wholly done, only the journal's removal was cut short:
-    // the next program to open the database keeps it and lets the journal go.
-    bool done = false;
-};
-// Nothing when there is no journal. The caller holds the exclusive lock.
-std::optional<LeftJournal> leftJournal(Files& files, std::string_view prefix);
-// The name of the file that keeps a left journal from being rolled back;
-// nothing when there is none (or no journal). Reads only.
-std::optional<std::string> journalConflict(Files& files, std::string_view prefix);
-// Settles a left journal that a conflict keeps: `rollBackTheRest` puts back
-// every file that still stands as the change left it and keeps the files
-// changed since as they are (and a file the change made that holds the old
-// bytes of one changed since, a rename's new name, which may be their only
-// copy); otherwise every file is kept as it stands. The journal is removed
-// either way. The caller holds the exclusive lock.
-void settleJournal(Files& files, std::string_view prefix, bool rollBackTheRest);
-
 // STOCK.DIR for a program's screens, a change cut short rolled back first
 // when no other program is at work on the database; the fault when it cannot
-// be read.
-Result<StockDirectory, DatabaseFault> readDirectory(Files& files, std::string_view prefix);
+// be read, or when the rollback failed.
+Result<StockDirectory, DatabaseFault> rollBackAndReadDirectory(Files& files,
+                                                               std::string_view prefix);
 
 // A stretch of reading under a shared lock: other programs may read at the
 // same time, none may change the database. A change cut short is rolled back
@@ -143,36 +65,41 @@ class DatabaseReading {
 // the next program that opens the database.
 //
 // Its states (DatabaseChange::Phase), each arrow with the function that
-// takes it:
+// takes it (a step: appendQuotes(), writeDatablock(), saveDirectory(),
+// putFile(), each journaled before its touch):
 //
-//   begin() --> Open --keep()--> Journaled --commit()--> Committing --commit()--> Ended
+//   begin() --> Open --a step--> Journaled --commit()--> Committing --commit()--> Ended
 //                                    |                       |                     ^
-//                                    | keep()         keep() |                     |
+//                                    | a step         a step |                     |
 //                                    +--------> Torn <-------+                     |
 //                                                |                                 |
 //                                                +------- rollBack(), from any ----+
 //                                                         state: the lock let go of
 //
-//   Open       -> Journaled   keep(), from any step: the journal's first record
+//   Open       -> Journaled   a step: the journal's first record
 //   Open       -> Committing  commit(): the save of STOCK.DIR is the first write
 //   Open       -> Ended       commit() with nothing touched
 //   Journaled  -> Committing  commit(): the save of STOCK.DIR, its record flushed
 //   Journaled  -> Ended       commit() after putFile() wrote STOCK.DIR
 //   Journaled,
-//   Committing -> Torn        keep(): an append that fails and cannot be cut back
+//   Committing -> Torn        a step: an append that fails and cannot be cut back
 //   Committing -> Ended       commit(): the journal removed, the observer told
 //   any        -> Ended       rollBack() (and ~DatabaseChange without a commit);
 //                             from any state but Open it reads the journal
 //
 // In Torn no record is written any more: every step fails, and the commit
-// fails into rollBack(). A change never leaves Ended.
+// fails into rollBack(). A change never leaves Ended. Every arrow is taken
+// in one place, which asserts that the diagram has it (checked in the Debug
+// and sanitizer builds).
 class DatabaseChange {
   public:
     enum class NeedsDirectory { Yes, No };
     // Takes the lock (waiting up to files.lockWait()), rolls back what an earlier
-    // change left, and reads STOCK.DIR as it is on disk.
+    // change left, and reads STOCK.DIR as it is on disk. `context`'s observer
+    // is told of the change once it is committed.
     static Result<DatabaseChange, DatabaseFault> begin(Files& files, std::string prefix,
                                                        std::string program,
+                                                       const ChangeContext& context = {},
                                                        NeedsDirectory needs = NeedsDirectory::Yes);
     DatabaseChange(DatabaseChange&&) noexcept;
     DatabaseChange& operator=(DatabaseChange&&) = delete;
@@ -226,12 +153,15 @@ class DatabaseChange {
     // before its touches. A step that comes out otherwise than rehearsed is
     // journaled as it comes.
     void rehearse(const std::function<void()>& work);
+    // The work of a change given once: rehearsed, with the commit's save
+    // after it, then done. The fault of the work as done.
+    Result<Done, DatabaseFault> run(const std::function<Result<Done, DatabaseFault>()>& work);
 
     // Flushes the appends, saves STOCK.DIR (unless putFile wrote it) and
     // removes the journal: the change is done. On failure every file is put
     // back, and the fault is the save's (Unwritable for a directory that
     // would not read back; DiskError for an append's flush). `instead`, when
-    // given, is told of the committed change in place of the process's
+    // given, is told of the committed change in place of the context's
     // observer (an undo is not kept as a change of its own), while the lock
     // is still held, so that nothing comes in between.
     Result<Done, DatabaseFault> commit(const ChangeObserver& instead = {});
@@ -248,10 +178,7 @@ class DatabaseChange {
     };
     struct State;
     explicit DatabaseChange(std::unique_ptr<State> state);
-    Result<Done, DatabaseFault> keep(const std::string& name, JournalRecord touch,
-                                     const std::optional<std::string>* now,
-                                     std::optional<std::uint64_t> appendedAfter,
-                                     std::string_view nowDigest = {});
+    Result<Done, DatabaseFault> saveForCommit();
     std::unique_ptr<State> state_;
 };
 

@@ -79,7 +79,7 @@ std::string directoryCsv(const StockDirectory& directory) {
 }
 
 std::optional<std::string> csvFileName(const DirectoryEntry& entry) {
-    if (!datablockFileName("", entry.ticker, entry.period)) return std::nullopt;
+    if (!entryFileName(entry)) return std::nullopt;
     return dosTextUtf8(entry.ticker) + "_" + entry.period + ".csv";
 }
 

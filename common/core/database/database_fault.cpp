@@ -4,12 +4,17 @@ namespace bvl {
 
 namespace {
 
-std::optional<FileError>& faultCause() {
-    static std::optional<FileError> cause;
-    return cause;
-}
+// The words of a change cut short that is not rolled back, of a file named
+// (changedSinceText) and of one not named.
+constexpr std::string_view kChangedSince = "changed since an interrupted change";
+constexpr const char* kChangedSinceText = "a file changed since an interrupted change";
+static_assert(std::string_view(kChangedSinceText).ends_with(kChangedSince));
 
 }  // namespace
+
+std::string changedSinceText(std::string_view file) {
+    return std::string(file) + ": " + std::string(kChangedSince);
+}
 
 DatabaseFault databaseFaultOf(FileFault fault) {
     switch (fault) {
@@ -24,7 +29,7 @@ DatabaseFault databaseFaultOf(FileFault fault) {
     }
 }
 
-const char* faultText(DatabaseFault fault) {
+const char* faultText(DatabaseFault::Kind fault) {
     switch (fault) {
         case DatabaseFault::InUse:
             return "in use by another program";
@@ -39,27 +44,11 @@ const char* faultText(DatabaseFault fault) {
         case DatabaseFault::BadName:
             return "an entry names no file of the database";
         case DatabaseFault::ChangedSince:
-            return "a file changed since an interrupted change";
+            return kChangedSinceText;
         case DatabaseFault::DiskError:
             break;
     }
     return "disk error";
-}
-
-}  // namespace bvl
-
-namespace bvl {
-
-void noteFaultCause(const FileError& error) {
-    faultCause() = FileError(error.fault(), error.what());
-}
-
-std::optional<FileError> lastFaultCause() {
-    return faultCause();
-}
-
-void forgetFaultCause() {
-    faultCause().reset();
 }
 
 }  // namespace bvl

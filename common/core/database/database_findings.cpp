@@ -17,8 +17,6 @@ namespace bvl {
 
 namespace {
 
-constexpr const char* kDirectoryFile = "STOCK.DIR";
-
 // A file error in a finding's words (the DOS name it carries means nothing
 // to the user here).
 std::string faultWords(const FileError& error) {
@@ -130,6 +128,7 @@ class Checker {
                 addAt(stored, 0, "a symbolic link: the programs never write through one",
                       "put the file itself in its place");
         } catch (const FileError&) {
+            // Not there or not reachable: the file's own finding tells it.
         }
     }
     void journal();
@@ -284,7 +283,7 @@ void Checker::directoryLines(std::string_view bytes) {
 
 void Checker::entry(EntryLine& line, size_t position) {
     const DirectoryEntry& e = *line.entry;
-    const auto name = datablockFileName(prefix_, e.ticker, e.period);
+    const auto name = entryFileName(e, prefix_);
     if (!name) {
         addOfEntry(line.line, "the entry " + entryName(e) + " names no datablock file (" +
                                   (isPeriod(e.period) ? "its ticker cannot be part of a file name"
@@ -444,6 +443,7 @@ void Checker::temporaries() {
             addSettled(name, "a temporary file that a write cut short left",
                        "the next change of the database removes it", "removed");
     } catch (const FileError&) {
+        // No directory to list: the directory's own finding tells it.
     }
 }
 
@@ -451,6 +451,7 @@ DatabaseFindings Checker::run() {
     try {
         names_ = entryNames(files_.directoryOf(prefix_));
     } catch (const FileError&) {
+        // No names: each file is then looked for by itself, and its finding tells why.
     }
     std::sort(names_.begin(), names_.end());
     journal();
@@ -463,13 +464,13 @@ DatabaseFindings Checker::run() {
                 continue;
             }
             // A line behind the count still names its file.
-            if (const auto name =
-                    datablockFileName(prefix_, line.entry->ticker, line.entry->period)) {
+            if (const auto name = entryFileName(*line.entry, prefix_)) {
                 StockDirectory all = counted_;
                 all.entries.push_back(*line.entry);
                 try {
                     named_.insert(files_.storedName(*name, datablockLookup(all, *line.entry)));
                 } catch (const FileError&) {
+                    // A file not there takes no name: the line's own finding tells it.
                 }
             }
         }

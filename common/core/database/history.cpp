@@ -10,15 +10,6 @@
 
 namespace bvl {
 
-namespace {
-
-std::shared_ptr<HistoryLog>& heldLog() {
-    static std::shared_ptr<HistoryLog> held;
-    return held;
-}
-
-}  // namespace
-
 std::string historyLineText(const HistoryLine& line) {
     return escapeField(line.time) + '\t' + escapeField(line.program) + '\t' +
            escapeField(line.run) + '\t' + escapeField(line.directory) + '\t' +
@@ -133,16 +124,8 @@ std::string HistoryFile::nextRun() {
            std::to_string(++runs_);
 }
 
-void setHistoryLog(std::shared_ptr<HistoryLog> log) {
-    heldLog() = std::move(log);
-}
-
-std::shared_ptr<HistoryLog> historyLog() {
-    return heldLog();
-}
-
-void flushHistory() {
-    if (const auto log = heldLog()) log->flush();
+void ChangeContext::flushHistory() const {
+    if (history) history->flush();
 }
 
 std::string historyDirectory(Files& files, std::string_view prefix) {
@@ -150,6 +133,7 @@ std::string historyDirectory(Files& files, std::string_view prefix) {
         if (auto found = host::canonicalDirectory(files.directoryOf(prefix)))
             return found->string();
     } catch (const FileError&) {
+        // The prefix names the database then (see below): only a name is lost.
     }
     return std::string(prefix);
 }
@@ -166,15 +150,16 @@ bool pathWithin(const std::filesystem::path& inner, const std::filesystem::path&
     return true;
 }
 
-HistoryRun::HistoryRun(std::string program, Files& files, std::string_view prefix)
-    : log_(historyLog()), program_(std::move(program)) {
+HistoryRun::HistoryRun(std::shared_ptr<HistoryLog> log, std::string program, Files& files,
+                       std::string_view prefix)
+    : log_(std::move(log)), program_(std::move(program)) {
     if (!log_) return;
     run_ = log_->nextRun();
     directory_ = historyDirectory(files, prefix);
 }
 
-HistoryRun::HistoryRun(std::string program, std::string directory)
-    : log_(historyLog()), program_(std::move(program)), directory_(std::move(directory)) {
+HistoryRun::HistoryRun(std::shared_ptr<HistoryLog> log, std::string program, std::string directory)
+    : log_(std::move(log)), program_(std::move(program)), directory_(std::move(directory)) {
     if (log_) run_ = log_->nextRun();
 }
 

@@ -12,7 +12,7 @@
 // and "%" are written as %XX (escaped_text.h). The lines of a run are added
 // in one write when the run ends, so they stand together; a crash leaves no
 // part of a line (see host::appendLines). They are flushed once for the
-// whole program, when it ends or hands over (flushHistory): the change they
+// whole program, when it ends or hands over (ChangeContext::flushHistory): the change they
 // tell of is on the disk already, and a power cut before then loses at
 // most the lines of the program's last runs. Keeping the history never stops a
 // program. Once history.log holds 1 MiB it is moved aside as history.log.1
@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "change_context.h"
 #include "files.h"
 #include "state_files.h"
 
@@ -96,12 +97,6 @@ class HistoryFile : public HistoryLog {
     std::string secondText_;
 };
 
-// The process's history; nothing is kept without one (the default).
-void setHistoryLog(std::shared_ptr<HistoryLog> log);
-std::shared_ptr<HistoryLog> historyLog();
-// The process's history reaches the disk: before the program ends or hands over.
-void flushHistory();
-
 // The host directory of a database prefix as the history names it: the
 // directory with its links resolved, or the prefix itself when it names
 // none (a drive that is not ready, a path not found).
@@ -110,13 +105,14 @@ std::string historyDirectory(Files& files, std::string_view prefix);
 // Whether `inner` is `outer` or lies below it (both resolved as far as they exist).
 bool pathWithin(const std::filesystem::path& inner, const std::filesystem::path& outer);
 
-// The lines of one run of work on one database, added to the history in one
-// block by write() or at the end of the run. Without a history, nothing is
-// kept and nothing is looked at.
+// The lines of one run of work on one database, added to `log` in one
+// block by write() or at the end of the run. Without a history (none),
+// nothing is kept and nothing is looked at.
 class HistoryRun {
   public:
-    HistoryRun(std::string program, Files& files, std::string_view prefix);
-    HistoryRun(std::string program, std::string directory);
+    HistoryRun(std::shared_ptr<HistoryLog> log, std::string program, Files& files,
+               std::string_view prefix);
+    HistoryRun(std::shared_ptr<HistoryLog> log, std::string program, std::string directory);
     // A run that adds nothing to the history (a rehearsal's).
     struct Unkept {};
     explicit HistoryRun(Unkept) {}

@@ -195,8 +195,27 @@ Standing standingOf(const JournalFile& file, const std::optional<std::string>& n
     return Standing::ChangedSince;
 }
 
+namespace {
+
+// A second name is the file's name between these two.
+constexpr std::string_view kLinkBefore = ".";
+constexpr std::string_view kLinkAfter = ".bvl-jnl";
+
+}  // namespace
+
 std::string journalLinkName(std::string_view name) {
-    return "." + std::string(name) + ".bvl-jnl";
+    return std::string(kLinkBefore) + std::string(name) + std::string(kLinkAfter);
+}
+
+std::vector<std::string> journalLinksAmong(std::vector<std::string> names) {
+    std::erase_if(names, [](const std::string& name) {
+        const size_t around = kLinkBefore.size() + kLinkAfter.size();
+        if (name.size() <= around || !name.starts_with(kLinkBefore) || !name.ends_with(kLinkAfter))
+            return true;
+        return journalLinkName(
+                   std::string_view(name).substr(kLinkBefore.size(), name.size() - around)) != name;
+    });
+    return names;
 }
 
 }  // namespace bvl

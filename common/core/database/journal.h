@@ -5,14 +5,37 @@
 // back (its bytes, its length for a file only appended to, or that it was
 // not there), and before every touch a record says what the touch makes of
 // it (the size and SHA-256 of a file replaced, the bytes appended after a
-// length, or that it is removed). Records are appended whole and flushed
-// before the file is touched; an append that fails is cut back to the last
-// whole record, so only the last record can ever be cut short.
+// length, or that it is removed).
 //
-// A rollback puts a file back only when it stands as before the change or as
-// one of its touches could have left it, a touch cut short part-way
-// included; a file changed since (by a program that knows no journal, or by
-// hand) is never put back.
+// The invariants the change's writer (journal_writer.cpp), its commit
+// (database_change.cpp) and the rollback (left_journal.cpp) keep:
+//
+//   1. Only the holder of the database's exclusive lock writes, rolls back
+//      or removes the journal.
+//   2. Records are appended whole and flushed before the touch they tell
+//      of; an append that fails is cut back to the last whole record, so
+//      only the last record can ever be cut short (and is then not read).
+//   3. Before a file's first touch the journal on disk holds what puts it
+//      back: its bytes, that it was not there, its length and digest when
+//      it is only appended to, or its length and digest with its old bytes
+//      under its second name (journalLinkName), that name flushed with the
+//      directory before the touch.
+//   4. Before every touch the journal on disk holds what the touch makes of
+//      the file: its record, or the same record rehearsed and written with
+//      the first records.
+//   5. A Whole record closes the change: nothing is journaled after it, and
+//      once every file stands as its last touch left it the change is done
+//      (only the journal's removal can have been lost).
+//   6. The journal is removed only once every write and rename of the
+//      change, STOCK.DIR's last, has reached the disk: no journal means the
+//      change is whole on the disk, or was never begun.
+//   7. A rollback checks every file before it puts any back, and puts back
+//      only a file that stands as before the change or as one of its touches
+//      could have left it (a touch cut short part-way included); a file
+//      changed since (by a program that knows no journal, or by hand) keeps
+//      the journal and every file as they are.
+//   8. Second names outlive the journal only until the next commit, which
+//      removes every one it finds.
 #pragma once
 
 #include <cstdint>
@@ -89,5 +112,8 @@ bool endsWhole(const std::vector<JournalRecord>& records);
 // The second name under which a change keeps the old bytes of a file it
 // replaces, beside it in the database directory.
 std::string journalLinkName(std::string_view name);
+// Those of a database directory's names that are such second names, from
+// the names alone.
+std::vector<std::string> journalLinksAmong(std::vector<std::string> names);
 
 }  // namespace bvl

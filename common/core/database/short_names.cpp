@@ -12,7 +12,7 @@ Result<Done, DatabaseFault> renameAmbiguousShortNames(DatabaseChange& change,
     for (const auto& entry : before.entries) {
         if (datablockLookup(before, entry) != NameLookup::AlsoEightCharacter) continue;
         if (datablockLookup(after, entry) != NameLookup::Full) continue;
-        const std::string full = datablockFileName("", entry.ticker, entry.period).value();
+        const std::string full = entryFileName(entry).value();
         // A file under the full name is found without the short one.
         if (files.exists(prefix + full)) continue;
         if (!files.exists(prefix + full, NameLookup::AlsoEightCharacter)) continue;
@@ -22,7 +22,7 @@ Result<Done, DatabaseFault> renameAmbiguousShortNames(DatabaseChange& change,
             stored = files.storedName(prefix + full, NameLookup::AlsoEightCharacter);
             bytes = files.readAll(prefix + full, NameLookup::AlsoEightCharacter);
         } catch (const FileError& error) {
-            return databaseFaultOf(error.fault());
+            return databaseFaultOf(error);
         }
         // The new name first: a change cut short in between leaves both,
         // and its rollback removes the new one.

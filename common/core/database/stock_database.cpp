@@ -29,7 +29,7 @@ Result<std::string, DatabaseFault> readText(Files& files, const std::string& nam
         std::string bytes = files.readAll(name, lookup);
         return bytes;
     } catch (const FileError& error) {
-        return databaseFaultOf(error.fault());
+        return databaseFaultOf(error);
     }
 }
 
@@ -341,7 +341,7 @@ Result<Done, DatabaseFault> saveDirectory(Files& files, std::string_view prefix,
         files.replace(std::string(prefix) + "STOCK.DIR", *bytes);
         return Done{};
     } catch (const FileError& error) {
-        return databaseFaultOf(error.fault());
+        return databaseFaultOf(error);
     }
 }
 
@@ -397,6 +397,10 @@ std::optional<std::string> datablockFileName(std::string_view prefix, std::strin
     if (ticker.empty() || ticker == "." || ticker == ".." || unsafe(ticker) || !isPeriod(period))
         return std::nullopt;
     return datablockNameAsTyped(prefix, ticker, period);
+}
+
+std::optional<std::string> entryFileName(const DirectoryEntry& entry, std::string_view prefix) {
+    return datablockFileName(prefix, entry.ticker, entry.period);
 }
 
 NameLookup datablockLookup(const StockDirectory& directory, const DirectoryEntry& entry) {
@@ -476,7 +480,7 @@ Result<Done, DatabaseFault> writeDatablockBytes(Files& files, std::string_view p
         files.replace(*name, bytes, lookup, flush);
         return Done{};
     } catch (const FileError& error) {
-        return databaseFaultOf(error.fault());
+        return databaseFaultOf(error);
     }
 }
 
@@ -595,7 +599,7 @@ Result<Done, DatabaseFault> appendQuotes(Files& files, std::string_view prefix,
     try {
         applyAppend(files, *name, *plan, lookup);
     } catch (const FileError& error) {
-        return databaseFaultOf(error.fault());
+        return databaseFaultOf(error);
     }
     entry = plan->entry;
     return Done{};

@@ -26,6 +26,8 @@ namespace bvl {
 inline constexpr int kMaxEntries = 75;
 inline constexpr int kMaxQuotes = 265;
 inline constexpr const char* kNoQuotesDate = "111111";
+// The directory file of a database, beside its datablocks.
+inline constexpr const char* kDirectoryFile = "STOCK.DIR";
 
 struct DirectoryEntry {
     std::string name;
@@ -123,6 +125,10 @@ std::string datablockNameAsTyped(std::string_view prefix, std::string_view ticke
 // no entry ever names another kind of file, such as CONFIG.DAT).
 std::optional<std::string> datablockFileName(std::string_view prefix, std::string_view ticker,
                                              std::string_view period);
+
+// The file name of the entry's datablock (datablockFileName of its ticker
+// and period), with the prefix: the one place an entry becomes its file.
+std::optional<std::string> entryFileName(const DirectoryEntry& entry, std::string_view prefix = "");
 
 // How the datablock file of `entry` is looked up in its directory: under the
 // eight-character form DOS stored a long name as only when no other entry of

@@ -221,7 +221,7 @@ std::filesystem::path UndoStore::folderOf(const std::string& directory) const {
     return state_ / "undo" / sha256Hex(directory).substr(0, 32);
 }
 
-void UndoStore::keep(const KeptChange& change) {
+void UndoStore::add(const KeptChange& change) {
     const auto folder = folderOf(change.directory);
     host::makeDirectories(folder);
     unsigned long next = 1;
@@ -259,6 +259,7 @@ void UndoStore::keep(const KeptChange& change) {
     for (size_t i = 0; i + kKept < kept.size(); ++i) try {
             removeKept(folder, kept[i], false, names);
         } catch (const FileError&) {
+            // Nothing is lost: the oldest change stays kept a while longer.
         }
 }
 
@@ -306,6 +307,7 @@ std::vector<KeptChange> UndoStore::changes(const std::string& directory) const {
         try {
             bytes = host::readFile(folder / name);
         } catch (const FileError&) {
+            // A file that does not read is passed over, as one that does not read whole.
         }
         if (!bytes) continue;
         auto change = parseKeptChange(*bytes);

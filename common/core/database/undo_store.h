@@ -78,9 +78,9 @@ class UndoStore {
     static constexpr size_t kKept = 10;
     explicit UndoStore(std::filesystem::path stateDirectory);
 
-    // Keeps the change as the newest of its database, and lets go of the
+    // Adds the change as the newest of its database, and lets go of the
     // oldest beyond kKept. Throws FileError.
-    void keep(const KeptChange& change);
+    void add(const KeptChange& change);
     // The kept changes of the database in the directory, oldest first; a
     // file that does not read whole is passed over.
     std::vector<KeptChange> changes(const std::string& directory) const;

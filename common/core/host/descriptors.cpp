@@ -109,6 +109,28 @@ std::string temporaryTemplate(const std::string& name) {
     return "." + name + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-XXXXXX";
 }
 
+int openReplacement(const fs::path& target, const struct stat* old, std::string& path) {
+    mode_t mode = 0;
+    if (old != nullptr) {
+        mode = old->st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    path = (target.parent_path() / temporaryTemplate(target.filename().string())).string();
+    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fchmod(fd, mode) != 0) {
+        const int why = errno;
+        ::close(fd);
+        ::unlink(path.c_str());
+        errno = why;
+        return -1;
+    }
+    return fd;
+}
+
 std::vector<std::string> entryNames(const fs::path& dir) {
     std::vector<std::string> names;
     DIR* entries = ::opendir(dir.empty() ? "." : dir.c_str());

@@ -4,6 +4,7 @@
 // little. Failures are FileError, naming `what`.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -52,6 +53,13 @@ std::vector<std::string> entryNames(const std::filesystem::path& dir);
 // A replace writes to ".NAME.bvl-tmp-PID-XXXXXX" beside NAME: the mark of
 // this system and of the process that writes it. The template for mkstemp.
 std::string temporaryTemplate(const std::string& name);
+// The one start of every crash-safe replace: a new temporary file beside
+// `target` (temporaryTemplate), closed on exec, given `mode` (the old file's
+// when `old` is given, as a rewrite in place keeps it; otherwise what
+// open(2) with 0666 leaves after the umask, as cp or a shell redirection
+// gives it). Its descriptor, -1 with errno set when it cannot be made (then
+// nothing is left behind); `path` becomes its name.
+int openReplacement(const std::filesystem::path& target, const struct stat* old, std::string& path);
 // Removes the temporary files of replaces that a crash cut short: only plain
 // files of this system's mark whose writing process is gone.
 void removeLeftTemporaries(const std::filesystem::path& dir);

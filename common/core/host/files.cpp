@@ -430,22 +430,11 @@ Files::PreparedReplace Files::prepareReplace(std::string_view dosName, std::stri
     prepared.what_ = std::string(dosName);
     const std::string& what = prepared.what_;
     const auto old = replaceable(prepared.target_, what);
-    std::string tmpl =
-        (prepared.target_.parent_path() / temporaryTemplate(prepared.target_.filename().string()))
-            .string();
     step(FileOp::Open, what);
-    prepared.fd_ = Fd(::mkostemp(tmpl.data(), O_CLOEXEC));
+    std::string tmp;
+    prepared.fd_ = Fd(openReplacement(prepared.target_, old ? &*old : nullptr, tmp));
     if (prepared.fd_.get() < 0) fail(what);
-    prepared.tmp_ = tmpl;
-    mode_t mode = 0644;
-    if (old) {
-        mode = old->st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::fchmod(prepared.fd_.get(), mode) != 0) fail(what);
+    prepared.tmp_ = tmp;
     countedWrite(prepared.fd_.get(), bytes, what);
     startWriteBack(prepared.fd_.get(), 0);
     return prepared;

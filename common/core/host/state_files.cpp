@@ -84,32 +84,16 @@ void replaceFile(const fs::path& file, std::string_view bytes, bool flush) {
     replaceFileInSweptDirectory(file, bytes, flush);
 }
 
-namespace {
-
-// The mode a new file gets from open(2) with 0666: what the umask leaves.
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-}  // namespace
-
 void replaceFileInSweptDirectory(const fs::path& file, std::string_view bytes, bool flush) {
     struct stat st {};
     const bool existed = ::lstat(file.c_str(), &st) == 0;
     if (existed && !S_ISREG(st.st_mode))
         throw FileError(FileFault::NotRegular, file.string() + ": not a file");
-    // The replaced file's mode, as a rewrite in place keeps it; a new file's
-    // as cp or a shell redirection gives it.
-    const mode_t mode = existed ? (st.st_mode & 07777) : newFileMode();
     const fs::path dir = file.parent_path();
-    std::string temporary = (dir / temporaryTemplate(file.filename().string())).string();
-    const int raw = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (raw < 0) fail(file);
-    Fd fd(raw);
+    std::string temporary;
+    Fd fd(openReplacement(file, existed ? &st : nullptr, temporary));
+    if (fd.get() < 0) fail(file);
     try {
-        if (::fchmod(fd.get(), mode) != 0) fail(file);
         writeAll(fd.get(), bytes, file.string());
         if (flush && ::fsync(fd.get()) != 0) fail(file);
         if (::rename(temporary.c_str(), file.c_str()) != 0) fail(file);

@@ -2,6 +2,7 @@
 // fail for several reasons give their outcome.
 #pragma once
 
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -11,7 +12,12 @@ template <class T, class Error>
 class [[nodiscard]] Result {
   public:
     Result(T value) : held_(std::in_place_index<0>, std::move(value)) {}
-    Result(Error error) : held_(std::in_place_index<1>, error) {}
+    Result(Error error) : held_(std::in_place_index<1>, std::move(error)) {}
+    // An error given by what makes one (an error's kind alone).
+    template <class Made>
+    requires(std::is_constructible_v<Error, Made> && !std::is_same_v<std::decay_t<Made>, Error> &&
+             !std::is_constructible_v<T, Made>) Result(Made made)
+        : held_(std::in_place_index<1>, Error(std::move(made))) {}
 
     bool ok() const { return held_.index() == 0; }
     bool has_value() const { return ok(); }
