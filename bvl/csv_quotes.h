@@ -92,8 +92,8 @@ class DayQuotes {
         int firstWithoutNumbers = 0;
     };
     std::string ticker(std::string_view text) const;
-    // The steps of read(): each says why, where it refuses the file or the
-    // row, and gives nothing.
+    // The steps of read(): each gives nothing where the file or the row is
+    // not taken, after the message where it is refused.
     std::optional<FileForm> fileForm(const std::string& name, const std::vector<CsvRecord>& records,
                                      char separator);
     bool slashOrderOf(const std::string& name, const std::vector<CsvRecord>& records,
