@@ -103,6 +103,66 @@ std::string repairText(const EntryRepair& repair) {
            repair.after.firstDate + "-" + repair.after.lastDate;
 }
 
+// A change that does not open: why, and (where it is not in use) the
+// findings of the first look, as nothing is repaired.
+int notOpened(const std::filesystem::path& directory, const DatabaseFindings& first,
+              DatabaseFault fault, std::ostream& out, std::ostream& err) {
+    if (fault == DatabaseFault::InUse) {
+        err << "bvl check: " << directory.string() << ": " << faultText(DatabaseFault::InUse)
+            << "; nothing repaired\n";
+        return kFailed;
+    }
+    // STOCK.DIR that does not read, a journal that cannot be rolled
+    // back: there is nothing to repair that needs no choice.
+    report(directory, first, out);
+    err << "bvl check: " << directory.string() << ": "
+        << (fault == DatabaseFault::ChangedSince
+                ? "a change cut short is not rolled back (see 'bvl journal')"
+                : faultText(fault))
+        << "; nothing repaired\n";
+    return kFailed;
+}
+
+// The repairs of the check set in the change's directory, where its entry
+// is still the one checked; what they did, for the history.
+std::string setEntries(DatabaseChange& change, const DatabaseFindings& check) {
+    std::string repaired;
+    for (const auto& repair : check.repairs) {
+        auto& entries = change.directory().entries;
+        if (repair.position >= entries.size() || entries[repair.position] != repair.before)
+            continue;
+        entries[repair.position] = repair.after;
+        repaired += (repaired.empty() ? "" : "; ") + repairText(repair);
+    }
+    return repaired;
+}
+
+// What the opening settled (it is gone from the second look), then the
+// rest, each marked where it was mended; the status.
+int reportRepair(const std::filesystem::path& directory, const DatabaseFindings& first,
+                 const DatabaseFindings& check, bool repaired, std::ostream& out) {
+    size_t findings = 0, mended = 0;
+    auto stillThere = [&](const Finding& settled) {
+        return std::any_of(check.findings.begin(), check.findings.end(), [&](const Finding& f) {
+            return f.file == settled.file && f.text == settled.text;
+        });
+    };
+    for (const auto& finding : first.findings)
+        if (finding.settledOnOpen && !stillThere(finding)) {
+            printFinding(directory, finding, true, out);
+            ++findings;
+            ++mended;
+        }
+    for (const auto& finding : check.findings) {
+        const bool done = finding.repairable && repaired;
+        printFinding(directory, finding, done, out);
+        ++findings;
+        mended += done ? 1 : 0;
+    }
+    printSummary(directory, check.entries, findings, mended, out);
+    return mended == findings ? kDone : kFailed;
+}
+
 // The repair: the first look under the shared lock (what a change cut short
 // left), then the change, which rolls that back, the check again under its
 // lock, and the entries set.
@@ -114,20 +174,7 @@ int repairDatabase(Files& files, const std::filesystem::path& directory, std::os
     const ChangeContext withUndo = changeRecords(changes.history);
     auto change = DatabaseChange::begin(files, kDatabasePrefix, "bvl check", withUndo);
     if (!change) {
-        if (change.error() == DatabaseFault::InUse) {
-            err << "bvl check: " << directory.string() << ": " << faultText(DatabaseFault::InUse)
-                << "; nothing repaired\n";
-            return kFailed;
-        }
-        // STOCK.DIR that does not read, a journal that cannot be rolled
-        // back: there is nothing to repair that needs no choice.
-        report(directory, *first, out);
-        err << "bvl check: " << directory.string() << ": "
-            << (change.error() == DatabaseFault::ChangedSince
-                    ? "a change cut short is not rolled back (see 'bvl journal')"
-                    : faultText(change.error()))
-            << "; nothing repaired\n";
-        return kFailed;
+        return notOpened(directory, *first, change.error(), out, err);
     }
     try {
         files.removeLeftTemporaries(kDatabasePrefix);
@@ -136,45 +183,19 @@ int repairDatabase(Files& files, const std::filesystem::path& directory, std::os
         // it away.
     }
     const DatabaseFindings check = examineDatabase(files, kDatabasePrefix);
-    std::string repaired;
-    for (const auto& repair : check.repairs) {
-        auto& entries = change->directory().entries;
-        if (repair.position >= entries.size() || entries[repair.position] != repair.before)
-            continue;
-        entries[repair.position] = repair.after;
-        repaired += (repaired.empty() ? "" : "; ") + repairText(repair);
-    }
+    const std::string repaired = setEntries(*change, check);
     if (!change->commit()) {
         report(directory, check, out);
         err << "bvl check: " << directory.string()
             << ": STOCK.DIR cannot be written; nothing repaired\n";
         return kFailed;
     }
-    // What the opening settled (it is gone from the second look), then the rest.
-    size_t findings = 0, mended = 0;
-    auto stillThere = [&](const Finding& settled) {
-        return std::any_of(check.findings.begin(), check.findings.end(), [&](const Finding& f) {
-            return f.file == settled.file && f.text == settled.text;
-        });
-    };
-    for (const auto& finding : first->findings)
-        if (finding.settledOnOpen && !stillThere(finding)) {
-            printFinding(directory, finding, true, out);
-            ++findings;
-            ++mended;
-        }
-    for (const auto& finding : check.findings) {
-        const bool done = finding.repairable && !repaired.empty();
-        printFinding(directory, finding, done, out);
-        ++findings;
-        mended += done ? 1 : 0;
-    }
-    printSummary(directory, check.entries, findings, mended, out);
+    const int status = reportRepair(directory, *first, check, !repaired.empty(), out);
     if (!repaired.empty()) {
         HistoryRun history(changes.history, "bvl check", directory.string());
         history.add("repair: entries set from their datablocks: " + repaired);
     }
-    return mended == findings ? kDone : kFailed;
+    return status;
 }
 
 }  // namespace

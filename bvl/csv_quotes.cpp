@@ -1,5 +1,6 @@
 #include "csv_quotes.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 
@@ -162,6 +163,86 @@ bool dailyPeriod(const std::string& period) {
     return p.empty() || p == "d" || p == "1d" || p == "daily";
 }
 
+using Columns = std::map<std::string, size_t>;
+
+// The trimmed cell of `column` in the record; none when the header has no
+// such column or the record is shorter.
+std::optional<std::string> cellOf(const Columns& columns, const CsvRecord& record,
+                                  const char* column) {
+    const auto found = columns.find(column);
+    if (found == columns.end() || found->second >= record.fields.size()) return std::nullopt;
+    return trimmed(record.fields[found->second]);
+}
+
+// Where the separator is not a comma, a comma in any number of the file
+// makes it the decimal point, and points then group digits (9.180).
+bool decimalCommaIn(const std::vector<CsvRecord>& records, const Columns& columns) {
+    for (size_t r = 1; r < records.size(); ++r)
+        for (const char* column : {"high", "low", "close", "volume"}) {
+            const size_t at = columns.at(column);
+            if (at < records[r].fields.size() &&
+                records[r].fields[at].find(',') != std::string::npos)
+                return true;
+        }
+    return false;
+}
+
+// The four numbers of a row, in the order of a quote.
+struct NamedNumber {
+    const char* column;
+    CellNumber number;
+};
+using RowNumbers = std::array<NamedNumber, 4>;
+
+// Why a row's numbers are refused: none when each is a number.
+std::optional<std::string> numberRefusal(const RowNumbers& numbers, const Columns& columns,
+                                         const CsvRecord& record) {
+    for (const auto& n : numbers) {
+        const std::string text = cellOf(columns, record, n.column).value_or("");
+        switch (n.number.kind) {
+            case CellNumber::Kind::Number:
+                continue;
+            case CellNumber::Kind::TooLarge:
+                return std::string("the ") + n.column + " '" + text +
+                       "' is too large (a datablock holds up to 3.402823E+38)";
+            case CellNumber::Kind::Negative:
+                return std::string("the ") + n.column + " '" + text + "' is negative";
+            default:
+                return std::string("the ") + n.column + " '" + text + "' is not a number";
+        }
+    }
+    return std::nullopt;
+}
+
+// The row's numbers; none when one of them is empty (a row without
+// numbers). A missing cell is not a number.
+std::optional<RowNumbers> rowNumbers(const Columns& columns, const CsvRecord& record,
+                                     bool decimalComma) {
+    RowNumbers numbers{{{"high", {}}, {"low", {}}, {"close", {}}, {"volume", {}}}};
+    for (auto& n : numbers) {
+        const auto text = cellOf(columns, record, n.column);
+        n.number =
+            text ? cellNumber(*text, decimalComma) : CellNumber{CellNumber::Kind::NotANumber};
+        if (text && n.number.kind == CellNumber::Kind::Empty) return std::nullopt;
+    }
+    return numbers;
+}
+
+// The quote of a row whose numbers read; its open where that reads too.
+DayQuotes::Quote quoteOf(const std::string& ticker, const RowNumbers& numbers,
+                         const Columns& columns, const CsvRecord& record, bool decimalComma) {
+    DayQuotes::Quote quote{ticker};
+    quote.high = numbers[0].number.value;
+    quote.low = numbers[1].number.value;
+    quote.close = numbers[2].number.value;
+    quote.volume = numbers[3].number.value;
+    if (const auto open = cellOf(columns, record, "open")) {
+        const CellNumber number = cellNumber(*open, decimalComma);
+        if (number.kind == CellNumber::Kind::Number) quote.open = number.value;
+    }
+    return quote;
+}
+
 }  // namespace
 
 void DayQuotes::read(const std::string& name, const std::string& fileName, std::string_view bytes) {
@@ -171,79 +252,17 @@ void DayQuotes::read(const std::string& name, const std::string& fileName, std::
         unreadable(name, "empty: no header row");
         return;
     }
-    FileForm form;
-    std::map<std::string, size_t>& columns = form.columns;
-    for (size_t i = 0; i < records[0].fields.size(); ++i)
-        columns.emplace(columnName(records[0].fields[i]), i);
-    for (const char* needed : kNeeded) {
-        if (!columns.count(needed)) {
-            unreadable(name, std::string("no '") + needed +
-                                 "' column in the header (date, high, low, close and volume "
-                                 "are needed): " +
-                                 headerAsRead(records[0], separator));
-            return;
-        }
-    }
-    // Where the separator is not a comma, a comma in any number of the file
-    // makes it the decimal point, and points then group digits (9.180).
-    if (separator != ',') {
-        for (size_t r = 1; r < records.size() && !form.decimalComma; ++r)
-            for (const char* column : {"high", "low", "close", "volume"}) {
-                const size_t at = columns[column];
-                if (at < records[r].fields.size() &&
-                    records[r].fields[at].find(',') != std::string::npos)
-                    form.decimalComma = true;
-            }
-    }
-    // Dates with slashes: the order the option gives, or the one the file
-    // shows (a first number above 12 is a day, a second one above 12 too).
-    form.slashOrder = reading_.slashOrder;
-    if (form.slashOrder == SlashOrder::Unknown) {
-        bool dayFirst = false, monthFirst = false;
-        std::string example;
-        const size_t at = columns["date"];
-        for (size_t r = 1; r < records.size(); ++r) {
-            if (at >= records[r].fields.size()) continue;
-            const std::string cell = trimmed(records[r].fields[at]);
-            const auto pair = slashNumbers(cell);
-            if (!pair) continue;
-            if (example.empty()) example = cell;
-            if (pair->first > 12) dayFirst = true;
-            if (pair->second > 12) monthFirst = true;
-        }
-        if (dayFirst && monthFirst) {
-            unreadable(name, "its dates with slashes have days both first and second ('" + example +
-                                 "' ...): give --date-format M/D/YYYY or D/M/YYYY");
-            return;
-        }
-        if (dayFirst) form.slashOrder = SlashOrder::DayFirst;
-        if (monthFirst) form.slashOrder = SlashOrder::MonthFirst;
-        if (!example.empty() && form.slashOrder == SlashOrder::Unknown) {
-            unreadable(name, "its dates such as '" + example +
-                                 "' read as M/D/YYYY or as D/M/YYYY, and no day above 12 "
-                                 "tells which: give --date-format M/D/YYYY or D/M/YYYY");
-            return;
-        }
-    }
+    auto form = fileForm(name, records, separator);
+    if (!form) return;
     std::string fileTicker;
-    const bool tickerColumn = columns.count("ticker") > 0 && !reading_.ticker;
+    const bool tickerColumn = form->columns.count("ticker") > 0 && !reading_.ticker;
     if (!tickerColumn) {
-        std::string stem = stemOf(fileName);
-        // bvl csv names the daily datablock of IBM IBM_D.csv.
-        if (endsWith(lower(stem), "_d")) stem.resize(stem.size() - 2);
-        fileTicker = ticker(stem);
-        if (!writableTicker(fileTicker)) {
-            unreadable(name, std::string(reading_.ticker ? "--ticker" : "the file's name") +
-                                 " gives the ticker '" + fileTicker +
-                                 "', which cannot stand in a Market Link file");
-            return;
-        }
-        // The file's security is met even when no row follows.
-        security(fileTicker);
+        const auto named = tickerOfFile(name, fileName);
+        if (!named) return;
+        fileTicker = *named;
     }
     // bvl csv's own files name the ticker and the period in every row; one
     // without rows (a datablock without quotes) still names its security.
-    const bool periodColumn = columns.count("period") > 0;
     if (tickerColumn && records.size() == 1) {
         std::string stem = stemOf(fileName);
         if (endsWith(lower(stem), "_d")) {
@@ -252,43 +271,112 @@ void DayQuotes::read(const std::string& name, const std::string& fileName, std::
         }
     }
     for (size_t r = 1; r < records.size(); ++r) {
-        std::string rowTicker = fileTicker;
-        if (periodColumn) {
-            const auto& fields = records[r].fields;
-            const size_t at = columns["period"];
-            if (!dailyPeriod(at < fields.size() ? trimmed(fields[at]) : "")) continue;
-        }
-        if (tickerColumn) {
-            const auto& fields = records[r].fields;
-            const size_t at = columns["ticker"];
-            rowTicker = at < fields.size() ? ticker(trimmed(fields[at])) : "";
-            if (!writableTicker(rowTicker)) {
-                problems_.push_back(name + ":" + std::to_string(records[r].line) +
-                                    ": the ticker '" + rowTicker +
-                                    "' cannot stand in a Market Link file");
-                continue;
-            }
-        }
-        row(name, records[r], rowTicker, form);
+        const auto rowTicker = tickerOfRow(name, records[r], fileTicker, tickerColumn, *form);
+        if (rowTicker) row(name, records[r], *rowTicker, *form);
     }
-    if (form.withoutNumbers > 0)
-        notes_.push_back(name + ": " + std::to_string(form.withoutNumbers) +
-                         (form.withoutNumbers == 1 ? " row" : " rows") +
+    if (form->withoutNumbers > 0)
+        notes_.push_back(name + ": " + std::to_string(form->withoutNumbers) +
+                         (form->withoutNumbers == 1 ? " row" : " rows") +
                          " without numbers (null, empty or -) passed over, the first at line " +
-                         std::to_string(form.firstWithoutNumbers));
+                         std::to_string(form->firstWithoutNumbers));
+}
+
+std::optional<DayQuotes::FileForm> DayQuotes::fileForm(const std::string& name,
+                                                       const std::vector<CsvRecord>& records,
+                                                       char separator) {
+    FileForm form;
+    for (size_t i = 0; i < records[0].fields.size(); ++i)
+        form.columns.emplace(columnName(records[0].fields[i]), i);
+    for (const char* needed : kNeeded) {
+        if (!form.columns.count(needed)) {
+            unreadable(name, std::string("no '") + needed +
+                                 "' column in the header (date, high, low, close and volume "
+                                 "are needed): " +
+                                 headerAsRead(records[0], separator));
+            return std::nullopt;
+        }
+    }
+    if (separator != ',') form.decimalComma = decimalCommaIn(records, form.columns);
+    form.slashOrder = reading_.slashOrder;
+    if (form.slashOrder == SlashOrder::Unknown && !slashOrderOf(name, records, form))
+        return std::nullopt;
+    return form;
+}
+
+// Dates with slashes: the order the file shows (a first number above 12 is
+// a day, a second one above 12 too); false, after the message, when it
+// shows none or both.
+bool DayQuotes::slashOrderOf(const std::string& name, const std::vector<CsvRecord>& records,
+                             FileForm& form) {
+    bool dayFirst = false, monthFirst = false;
+    std::string example;
+    const size_t at = form.columns.at("date");
+    for (size_t r = 1; r < records.size(); ++r) {
+        if (at >= records[r].fields.size()) continue;
+        const std::string cell = trimmed(records[r].fields[at]);
+        const auto pair = slashNumbers(cell);
+        if (!pair) continue;
+        if (example.empty()) example = cell;
+        if (pair->first > 12) dayFirst = true;
+        if (pair->second > 12) monthFirst = true;
+    }
+    if (dayFirst && monthFirst) {
+        unreadable(name, "its dates with slashes have days both first and second ('" + example +
+                             "' ...): give --date-format M/D/YYYY or D/M/YYYY");
+        return false;
+    }
+    if (dayFirst) form.slashOrder = SlashOrder::DayFirst;
+    if (monthFirst) form.slashOrder = SlashOrder::MonthFirst;
+    if (!example.empty() && form.slashOrder == SlashOrder::Unknown) {
+        unreadable(name, "its dates such as '" + example +
+                             "' read as M/D/YYYY or as D/M/YYYY, and no day above 12 "
+                             "tells which: give --date-format M/D/YYYY or D/M/YYYY");
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> DayQuotes::tickerOfFile(const std::string& name,
+                                                   const std::string& fileName) {
+    std::string stem = stemOf(fileName);
+    // bvl csv names the daily datablock of IBM IBM_D.csv.
+    if (endsWith(lower(stem), "_d")) stem.resize(stem.size() - 2);
+    const std::string fileTicker = ticker(stem);
+    if (!writableTicker(fileTicker)) {
+        unreadable(name, std::string(reading_.ticker ? "--ticker" : "the file's name") +
+                             " gives the ticker '" + fileTicker +
+                             "', which cannot stand in a Market Link file");
+        return std::nullopt;
+    }
+    // The file's security is met even when no row follows.
+    security(fileTicker);
+    return fileTicker;
+}
+
+std::optional<std::string> DayQuotes::tickerOfRow(const std::string& name, const CsvRecord& record,
+                                                  const std::string& fileTicker, bool tickerColumn,
+                                                  const FileForm& form) {
+    const auto& fields = record.fields;
+    if (form.columns.count("period") > 0) {
+        const size_t at = form.columns.at("period");
+        if (!dailyPeriod(at < fields.size() ? trimmed(fields[at]) : "")) return std::nullopt;
+    }
+    if (!tickerColumn) return fileTicker;
+    const size_t at = form.columns.at("ticker");
+    const std::string rowTicker = at < fields.size() ? ticker(trimmed(fields[at])) : "";
+    if (!writableTicker(rowTicker)) {
+        problems_.push_back(name + ":" + std::to_string(record.line) + ": the ticker '" +
+                            rowTicker + "' cannot stand in a Market Link file");
+        return std::nullopt;
+    }
+    return rowTicker;
 }
 
 void DayQuotes::row(const std::string& name, const CsvRecord& record, const std::string& ticker,
                     FileForm& form) {
     const std::string where = name + ":" + std::to_string(record.line);
     Security& security = this->security(ticker);
-    auto cell = [&](const char* column) -> std::optional<std::string> {
-        const auto found = form.columns.find(column);
-        if (found == form.columns.end() || found->second >= record.fields.size())
-            return std::nullopt;
-        return trimmed(record.fields[found->second]);
-    };
-    const auto dateCell = cell("date");
+    const auto dateCell = cellOf(form.columns, record, "date");
     if (!dateCell) {
         problems_.push_back(where + ": the row has fewer fields than the header");
         return;
@@ -300,18 +388,10 @@ void DayQuotes::row(const std::string& name, const CsvRecord& record, const std:
     }
     // A row without numbers (a day without trading, as some sources give
     // it) is passed over, whatever its date.
-    struct {
-        const char* column;
-        CellNumber number;
-    } numbers[] = {{"high", {}}, {"low", {}}, {"close", {}}, {"volume", {}}};
-    for (auto& n : numbers) {
-        const auto text = cell(n.column);
-        n.number =
-            text ? cellNumber(*text, form.decimalComma) : CellNumber{CellNumber::Kind::NotANumber};
-        if (text && n.number.kind == CellNumber::Kind::Empty) {
-            if (form.withoutNumbers++ == 0) form.firstWithoutNumbers = record.line;
-            return;
-        }
+    const auto numbers = rowNumbers(form.columns, record, form.decimalComma);
+    if (!numbers) {
+        if (form.withoutNumbers++ == 0) form.firstWithoutNumbers = record.line;
+        return;
     }
     if (!(*date == date_)) return;
     if (security.quote || security.refused) {
@@ -327,32 +407,12 @@ void DayQuotes::row(const std::string& name, const CsvRecord& record, const std:
         problems_.push_back(where + ": " + why);
         security.refused = true;
     };
-    for (const auto& n : numbers) {
-        const std::string text = cell(n.column).value_or("");
-        switch (n.number.kind) {
-            case CellNumber::Kind::Number:
-                continue;
-            case CellNumber::Kind::TooLarge:
-                return refuse(std::string("the ") + n.column + " '" + text +
-                              "' is too large (a datablock holds up to 3.402823E+38)");
-            case CellNumber::Kind::Negative:
-                return refuse(std::string("the ") + n.column + " '" + text + "' is negative");
-            default:
-                return refuse(std::string("the ") + n.column + " '" + text + "' is not a number");
-        }
-    }
-    Quote quote{ticker};
-    quote.high = numbers[0].number.value;
-    quote.low = numbers[1].number.value;
-    quote.close = numbers[2].number.value;
-    quote.volume = numbers[3].number.value;
+    if (const auto why = numberRefusal(*numbers, form.columns, record)) return refuse(*why);
+    const Quote quote = quoteOf(ticker, *numbers, form.columns, record, form.decimalComma);
     if (quote.high < quote.low)
-        return refuse("the high '" + cell("high").value_or("") + "' is below the low '" +
-                      cell("low").value_or("") + "'");
-    if (const auto open = cell("open")) {
-        const CellNumber number = cellNumber(*open, form.decimalComma);
-        if (number.kind == CellNumber::Kind::Number) quote.open = number.value;
-    }
+        return refuse("the high '" + cellOf(form.columns, record, "high").value_or("") +
+                      "' is below the low '" + cellOf(form.columns, record, "low").value_or("") +
+                      "'");
     security.quote = quote;
 }
 

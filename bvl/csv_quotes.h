@@ -92,6 +92,16 @@ class DayQuotes {
         int firstWithoutNumbers = 0;
     };
     std::string ticker(std::string_view text) const;
+    // The steps of read(): each gives nothing where the file or the row is
+    // not taken, after the message where it is refused.
+    std::optional<FileForm> fileForm(const std::string& name, const std::vector<CsvRecord>& records,
+                                     char separator);
+    bool slashOrderOf(const std::string& name, const std::vector<CsvRecord>& records,
+                      FileForm& form);
+    std::optional<std::string> tickerOfFile(const std::string& name, const std::string& fileName);
+    std::optional<std::string> tickerOfRow(const std::string& name, const CsvRecord& record,
+                                           const std::string& fileTicker, bool tickerColumn,
+                                           const FileForm& form);
     void row(const std::string& name, const CsvRecord& record, const std::string& ticker,
              FileForm& form);
 

@@ -114,44 +114,25 @@ std::string transferText(const std::vector<DayQuotes::Quote>& quotes) {
     return out.bytes();
 }
 
-}  // namespace
-
-int prnCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const Parsed parsed = parseArguments(args, kPrn, out, err);
-    if (!parsed.arguments) return parsed.status;
-    const Arguments* split = &*parsed.arguments;
-    auto value = [&](const char* name) { return split->value(name); };
-    const auto dateText = value("--date");
-    if (!dateText) return refuseArguments(kPrn, "no --date given", err);
-    std::string why;
-    const auto date = quotesDateArgument(*dateText, why);
-    if (!date) {
-        err << "bvl prn: --date: " << why << "\n";
-        return kBadArguments;
-    }
-    auto output = value("-o");
-    if (const auto longForm = value("--output")) output = longForm;
-    if (output && output->empty()) {
-        err << "bvl prn: -o: an empty file name\n";
-        return kBadArguments;
-    }
-
-    CsvReading reading;
-    if (const auto ticker = value("--ticker")) {
+// How the CSV files are read, from --ticker, --suffix, --date-format and
+// --separator; the status after the message where one is refused.
+std::optional<int> readingArguments(const Arguments& split, CsvReading& reading,
+                                    std::ostream& err) {
+    if (const auto ticker = split.value("--ticker")) {
         if (ticker->empty()) return refuseArguments(kPrn, "--ticker: an empty name", err);
-        if (split->operands.size() > 1)
+        if (split.operands.size() > 1)
             return refuseArguments(kPrn, "--ticker names the security of one CSV-FILE only", err);
         reading.ticker = *ticker;
     }
-    if (const auto suffix = value("--suffix")) reading.suffix = *suffix;
-    if (const auto format = value("--date-format")) {
+    if (const auto suffix = split.value("--suffix")) reading.suffix = *suffix;
+    if (const auto format = split.value("--date-format")) {
         const auto order = slashOrderNamed(*format);
         if (!order)
             return refuseArguments(
                 kPrn, "--date-format: '" + *format + "' is neither M/D/YYYY nor D/M/YYYY", err);
         reading.slashOrder = *order;
     }
-    if (const auto separator = value("--separator")) {
+    if (const auto separator = split.value("--separator")) {
         if (*separator == "tab" || *separator == "\\t")
             reading.separator = '\t';
         else if (separator->size() == 1 && (*separator)[0] != '"' && (*separator)[0] != '\n')
@@ -160,17 +141,13 @@ int prnCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             return refuseArguments(
                 kPrn, "--separator: '" + *separator + "' is not one character (or tab)", err);
     }
-    if (output && *output != "-") {
-        for (const auto& operand : split->operands)
-            if (sameFile(*output, operand)) {
-                err << "bvl prn: -o " << *output << " is the CSV file " << operand
-                    << ": a Market Link file never replaces its own input; nothing written\n";
-                return kBadArguments;
-            }
-    }
+    return std::nullopt;
+}
 
-    DayQuotes day(*parseDateText(*date), reading);
-    for (const auto& operand : split->operands) {
+// Every CSV file given, read into the day's quotes (bvl csv's files of
+// other periods passed over).
+void readCsvFiles(const std::vector<std::string>& operands, DayQuotes& day) {
+    for (const auto& operand : operands) {
         const std::filesystem::path path = operand;
         const std::string fileName = path.filename().string();
         if (notDailyQuotes(fileName)) continue;
@@ -184,19 +161,29 @@ int prnCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             day.unreadable(operand, error.what());
         }
     }
+}
 
+// The notes, the problems and the securities left out, on stderr; the
+// status they make.
+int reportReading(const DayQuotes& day, const std::string& iso, std::ostream& err) {
     int status = kDone;
     for (const auto& note : day.notes()) err << "bvl prn: " << note << "\n";
     for (const auto& problem : day.problems()) {
         err << "bvl prn: " << problem << "\n";
         status = kFailed;
     }
-    const std::string iso = isoText(*parseDateText(*date));
     for (const auto& ticker : day.leftOut()) {
         err << "bvl prn: " << ticker << ": no readable row for " << iso << "; left out\n";
         status = kFailed;
     }
-    const auto quotes = day.quotes();
+    return status;
+}
+
+// The Market Link file written to `output` (none or "-": standard output);
+// `status` as the reading left it, or the failure.
+int writeQuotes(const std::vector<DayQuotes::Quote>& quotes,
+                const std::optional<std::string>& output, const std::string& iso, int status,
+                std::ostream& out, std::ostream& err) {
     if (quotes.size() > kMostRecords) {
         err << "bvl prn: " << quotes.size() << " securities have quotes for " << iso
             << "; a Market Link file holds at most " << kMostRecords << ": nothing written\n";
@@ -224,6 +211,43 @@ int prnCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << "bvl prn: " << quotes.size() << " record" << (quotes.size() == 1 ? "" : "s") << " for "
         << iso << " written to " << *output << "\n";
     return status;
+}
+
+}  // namespace
+
+int prnCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Parsed parsed = parseArguments(args, kPrn, out, err);
+    if (!parsed.arguments) return parsed.status;
+    const Arguments& split = *parsed.arguments;
+    const auto dateText = split.value("--date");
+    if (!dateText) return refuseArguments(kPrn, "no --date given", err);
+    std::string why;
+    const auto date = quotesDateArgument(*dateText, why);
+    if (!date) {
+        err << "bvl prn: --date: " << why << "\n";
+        return kBadArguments;
+    }
+    auto output = split.value("-o");
+    if (const auto longForm = split.value("--output")) output = longForm;
+    if (output && output->empty()) {
+        err << "bvl prn: -o: an empty file name\n";
+        return kBadArguments;
+    }
+    CsvReading reading;
+    if (const auto refused = readingArguments(split, reading, err)) return *refused;
+    if (output && *output != "-") {
+        for (const auto& operand : split.operands)
+            if (sameFile(*output, operand)) {
+                err << "bvl prn: -o " << *output << " is the CSV file " << operand
+                    << ": a Market Link file never replaces its own input; nothing written\n";
+                return kBadArguments;
+            }
+    }
+    DayQuotes day(*parseDateText(*date), reading);
+    readCsvFiles(split.operands, day);
+    const std::string iso = isoText(*parseDateText(*date));
+    const int status = reportReading(day, iso, err);
+    return writeQuotes(day.quotes(), output, iso, status, out, err);
 }
 
 }  // namespace bvl::cli

@@ -341,78 +341,55 @@ UpdateOutcome stop(Run& run, UpdateOutcome outcome) {
     return outcome;
 }
 
-UpdateOutcome updateRun(Files& files, const UpdateRequest& request, UpdateView& view,
-                        UpdateLog& log) {
-    UpdateOutcome outcome;
-    outcome.quotesDate = request.quotesDate;
-    view.processing();
-    const auto records = loadTransferFile(files, request);
-    if (!records) {
-        log.transferFileUnreadable();
-        view.transferFileUnreadable();
-        outcome.end = UpdateEnd::TransferFileUnreadable;
-        return outcome;
-    }
-    std::string& quotesDate = outcome.quotesDate;
+// A quotes date on a Saturday or a Sunday, replaced for as long as the
+// view gives one; false (logged) when the weekend date is left.
+bool weekdayQuotesDate(const UpdateRequest& request, UpdateView& view, UpdateLog& log,
+                       std::string& quotesDate) {
     for (;;) {
         const int weekday = tradingDay(quotesDate).weekday;
-        if (weekday != kSaturday && weekday != kSunday) break;
+        if (weekday != kSaturday && weekday != kSunday) return true;
         if (!view.replaceWeekendDate(quotesDate)) {
             log.weekendLeft(request.quotesDate);
-            outcome.end = UpdateEnd::WeekendLeft;
-            return outcome;
+            return false;
         }
     }
-    log.started(quotesDate, request.quotesDate, records->size());
-    const TradingDay quotes = tradingDay(quotesDate);
-    // The run works on STOCK.DIR as it is on disk under the lock, not on a
-    // directory read before: another program may have changed it.
-    auto change = DatabaseChange::begin(files, request.prefix, request.program, request.changes);
-    if (!change) {
-        log.databaseNotOpened(change.error());
-        view.databaseNotOpened(change.error(), request.prefix);
-        outcome.end = UpdateEnd::NotOpened;
-        return outcome;
-    }
-    const EntryIndex entries(change->directory());
-    // Nothing is written through a symbolic link: one where STOCK.DIR or a
-    // datablock of the run stands is refused before the first line.
-    if (const auto link =
-            linkOfTheRun(files, request.prefix, change->directory(), entries, *records)) {
-        log.symbolicLink(*link);
-        view.databaseNotOpened(
-            {DatabaseFault::DiskError,
-             FileError(FileFault::NotRegular,
-                       *link + ": a symbolic link, which no change writes through")},
-            request.prefix);
-        outcome.end = UpdateEnd::NotOpened;
-        return outcome;
-    }
-    Run run{view, *change, log, entries, quotesDate, quotes.dayNumber, quotes.weekday};
-    run.headerRead.assign(change->directory().entries.size(), false);
+}
 
-    if (records->empty()) {
-        view.noQuotes();
-        log.noQuotes();
-        outcome.end = UpdateEnd::NoQuotes;
-        if (request.dryRun) return outcome;
-        if (!change->commit()) {
-            view.directoryNotSaved(request.prefix);
-            outcome.end = UpdateEnd::NotSaved;
-        }
-        return outcome;
+// Nothing is written through a symbolic link: one where STOCK.DIR or a
+// datablock of the run stands is refused before the first line. Whether
+// the run is refused.
+bool refusedLink(Files& files, const UpdateRequest& request, DatabaseChange& change,
+                 const EntryIndex& entries, const std::vector<TransferRecord>& records,
+                 UpdateView& view, UpdateLog& log) {
+    const auto link = linkOfTheRun(files, request.prefix, change.directory(), entries, records);
+    if (!link) return false;
+    log.symbolicLink(*link);
+    view.databaseNotOpened({DatabaseFault::DiskError,
+                            FileError(FileFault::NotRegular,
+                                      *link + ": a symbolic link, which no change writes through")},
+                           request.prefix);
+    return true;
+}
+
+// A transfer file without records: the change only committed (a dry run
+// lets it go).
+UpdateOutcome noQuotes(DatabaseChange& change, const UpdateRequest& request, UpdateView& view,
+                       UpdateLog& log, UpdateOutcome outcome) {
+    view.noQuotes();
+    log.noQuotes();
+    outcome.end = UpdateEnd::NoQuotes;
+    if (request.dryRun) return outcome;
+    if (!change.commit()) {
+        view.directoryNotSaved(request.prefix);
+        outcome.end = UpdateEnd::NotSaved;
     }
-    const std::vector<RecordMet> met = recordsMet(*records, entries);
-    if (const auto standsUnder = addedBefore(*change, met, quotesDate)) {
-        const bool goOn = view.addAgain(*standsUnder);
-        log.addedBefore(*standsUnder, goOn);
-        if (!goOn) {
-            outcome.end = UpdateEnd::AddedBefore;
-            return outcome;
-        }
-    }
-    view.updating();
-    if (request.dryRun) return dryRun(run, met, outcome);
+    return outcome;
+}
+
+// The run itself, rehearsed first: every record, the appends flushed and
+// STOCK.DIR saved.
+UpdateOutcome writeRun(Run& run, const std::vector<RecordMet>& met, const std::string& prefix,
+                       UpdateOutcome outcome) {
     rehearse(run, met);
     for (const auto& record : met) {
         const Next next = recordSteps(run, record);
@@ -426,25 +403,75 @@ UpdateOutcome updateRun(Files& files, const UpdateRequest& request, UpdateView& 
     }
     // The appends reach the disk together; one that does not is the failed
     // write of its datablock, shown and logged as such.
-    if (const auto failed = change->flushAppends()) {
-        errorInAccessing(view, failed->ticker, failed->period);
-        log.flushFailed(failed->ticker, failed->period);
+    if (const auto failed = run.change.flushAppends()) {
+        errorInAccessing(run.view, failed->ticker, failed->period);
+        run.log.flushFailed(failed->ticker, failed->period);
         outcome.datablockFaults = true;
         return stop(run, outcome);
     }
     // The directory is saved before the completion is shown, so that what
     // is shown is true however the program ends after it. A save that fails
     // puts every datablock back as it was before the run.
-    if (!change->commit()) {
-        log.notSaved();
-        view.directoryNotSaved(request.prefix);
+    if (!run.change.commit()) {
+        run.log.notSaved();
+        run.view.directoryNotSaved(prefix);
         outcome.end = UpdateEnd::NotSaved;
         return outcome;
     }
-    log.completed();
-    outcome.directory = change->directory();
-    view.completed();
+    run.log.completed();
+    outcome.directory = run.change.directory();
+    run.view.completed();
     return outcome;
+}
+
+UpdateOutcome updateRun(Files& files, const UpdateRequest& request, UpdateView& view,
+                        UpdateLog& log) {
+    UpdateOutcome outcome;
+    outcome.quotesDate = request.quotesDate;
+    view.processing();
+    const auto records = loadTransferFile(files, request);
+    if (!records) {
+        log.transferFileUnreadable();
+        view.transferFileUnreadable();
+        outcome.end = UpdateEnd::TransferFileUnreadable;
+        return outcome;
+    }
+    std::string& quotesDate = outcome.quotesDate;
+    if (!weekdayQuotesDate(request, view, log, quotesDate)) {
+        outcome.end = UpdateEnd::WeekendLeft;
+        return outcome;
+    }
+    log.started(quotesDate, request.quotesDate, records->size());
+    const TradingDay quotes = tradingDay(quotesDate);
+    // The run works on STOCK.DIR as it is on disk under the lock, not on a
+    // directory read before: another program may have changed it.
+    auto change = DatabaseChange::begin(files, request.prefix, request.program, request.changes);
+    if (!change) {
+        log.databaseNotOpened(change.error());
+        view.databaseNotOpened(change.error(), request.prefix);
+        outcome.end = UpdateEnd::NotOpened;
+        return outcome;
+    }
+    const EntryIndex entries(change->directory());
+    if (refusedLink(files, request, *change, entries, *records, view, log)) {
+        outcome.end = UpdateEnd::NotOpened;
+        return outcome;
+    }
+    Run run{view, *change, log, entries, quotesDate, quotes.dayNumber, quotes.weekday};
+    run.headerRead.assign(change->directory().entries.size(), false);
+    if (records->empty()) return noQuotes(*change, request, view, log, outcome);
+    const std::vector<RecordMet> met = recordsMet(*records, entries);
+    if (const auto standsUnder = addedBefore(*change, met, quotesDate)) {
+        const bool goOn = view.addAgain(*standsUnder);
+        log.addedBefore(*standsUnder, goOn);
+        if (!goOn) {
+            outcome.end = UpdateEnd::AddedBefore;
+            return outcome;
+        }
+    }
+    view.updating();
+    if (request.dryRun) return dryRun(run, met, outcome);
+    return writeRun(run, met, request.prefix, outcome);
 }
 
 }  // namespace
