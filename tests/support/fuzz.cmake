@@ -17,6 +17,12 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     ${PROJECT_SOURCE_DIR}/common/core/database/database_fault.cpp
     ${PROJECT_SOURCE_DIR}/common/core/host/descriptors.cpp
     ${PROJECT_SOURCE_DIR}/common/core/host/files.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/host/files_locks.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/host/files_opening.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/host/files_reads.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/host/files_replace.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/host/files_steps.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/host/files_writes.cpp
     ${PROJECT_SOURCE_DIR}/common/console/terminal/terminal_keys.cpp
     ${PROJECT_SOURCE_DIR}/common/core/text/cp437.cpp
     ${PROJECT_SOURCE_DIR}/update/transfer_file.cpp
