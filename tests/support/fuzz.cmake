@@ -11,7 +11,11 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_library(bvlfuzzcommon STATIC
     ${PROJECT_SOURCE_DIR}/common/core/text/items.cpp
     ${PROJECT_SOURCE_DIR}/common/core/text/numbers.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/database/datablock_append.cpp
     ${PROJECT_SOURCE_DIR}/common/core/database/stock_database.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/database/stock_names.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/database/stock_reading.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/database/stock_writing.cpp
     ${PROJECT_SOURCE_DIR}/common/core/database/datablock_findings.cpp
     ${PROJECT_SOURCE_DIR}/common/core/database/dates.cpp
     ${PROJECT_SOURCE_DIR}/common/core/database/database_fault.cpp
