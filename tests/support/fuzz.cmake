@@ -11,12 +11,22 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_library(bvlfuzzcommon STATIC
     ${PROJECT_SOURCE_DIR}/common/core/text/items.cpp
     ${PROJECT_SOURCE_DIR}/common/core/text/numbers.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/database/datablock_append.cpp
     ${PROJECT_SOURCE_DIR}/common/core/database/stock_database.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/database/stock_names.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/database/stock_reading.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/database/stock_writing.cpp
     ${PROJECT_SOURCE_DIR}/common/core/database/datablock_findings.cpp
     ${PROJECT_SOURCE_DIR}/common/core/database/dates.cpp
     ${PROJECT_SOURCE_DIR}/common/core/database/database_fault.cpp
     ${PROJECT_SOURCE_DIR}/common/core/host/descriptors.cpp
     ${PROJECT_SOURCE_DIR}/common/core/host/files.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/host/files_locks.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/host/files_opening.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/host/files_reads.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/host/files_replace.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/host/files_steps.cpp
+    ${PROJECT_SOURCE_DIR}/common/core/host/files_writes.cpp
     ${PROJECT_SOURCE_DIR}/common/console/terminal/terminal_keys.cpp
     ${PROJECT_SOURCE_DIR}/common/core/text/cp437.cpp
     ${PROJECT_SOURCE_DIR}/update/transfer_file.cpp
