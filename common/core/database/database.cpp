@@ -4,12 +4,6 @@
 
 namespace bvl {
 
-DatabaseFault databaseFaultOf(const FileError& error) {
-    const FileError cause(error.fault(), error.what());
-    if (dynamic_cast<const JournalConflict*>(&error)) return {DatabaseFault::ChangedSince, cause};
-    return {databaseFaultOf(error.fault()).kind(), cause};
-}
-
 namespace {
 
 // STOCK.DIR as it is on disk now.

@@ -1,5 +1,7 @@
 #include "database_fault.h"
 
+#include "left_journal.h"
+
 namespace bvl {
 
 namespace {
@@ -27,6 +29,12 @@ DatabaseFault databaseFaultOf(FileFault fault) {
         default:
             return DatabaseFault::DiskError;
     }
+}
+
+DatabaseFault databaseFaultOf(const FileError& error) {
+    const FileError cause(error.fault(), error.what());
+    if (dynamic_cast<const JournalConflict*>(&error)) return {DatabaseFault::ChangedSince, cause};
+    return {databaseFaultOf(error.fault()).kind(), cause};
 }
 
 const char* faultText(DatabaseFault::Kind fault) {
