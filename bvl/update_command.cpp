@@ -269,7 +269,7 @@ int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::
         return runUpdate(files, options, out, err);
     }
     // The change goes into the history and the undo store, as BVLQT's does.
-    return runUpdate(files, options, out, err, changeRecords(changes.history));
+    return runUpdate(files, options, out, err, changeRecords(changes.history, changes.note));
 }
 
 }  // namespace bvl::cli
