@@ -91,7 +91,9 @@ int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     // The history is kept for what bvl itself changes (an undo, an update, a
     // repair, a journal settled).
-    const ChangeContext changes{std::make_shared<HistoryFile>(stateDirectory()), {}};
+    ChangeContext changes;
+    changes.history =
+        std::make_shared<HistoryFile>(stateDirectory(), kHistoryRotation, changes.note);
     int status = kBadArguments;
     if (command == "log") {
         status = logCommand(rest, out, err);
@@ -113,7 +115,7 @@ int bvlCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "bvl: '" << command << "' is not a bvl command\n" << kUsage << "Try 'bvl --help'.\n";
     }
     changes.flushHistory();
-    if (const auto why = takeStateProblem())
+    if (const auto why = changes.note->take())
         err << "bvl: the history of changes could not be kept: " << *why << "\n";
     return status;
 }

@@ -171,7 +171,7 @@ int repairDatabase(Files& files, const std::filesystem::path& directory, std::os
     const auto first = checkReading(files, directory, err);
     if (!first) return kFailed;
     // The repair goes into the history and the undo store, as a program's change does.
-    const ChangeContext withUndo = changeRecords(changes.history);
+    const ChangeContext withUndo = changeRecords(changes.history, changes.note);
     auto change = DatabaseChange::begin(files, kDatabasePrefix, "bvl check", withUndo);
     if (!change) {
         return notOpened(directory, *first, change.error(), out, err);

@@ -45,6 +45,57 @@ const char* standingText(Standing standing) {
     return "";
 }
 
+// A journal cut short before its first record holds nothing to put back:
+// it goes. True when it was such a journal.
+bool removeEmptyJournal(Files& files, const std::filesystem::path& directory, std::ostream& out) {
+    const std::string journal = std::string(kDatabasePrefix) + kJournalFile;
+    if (!files.exists(journal) || !files.readAll(journal).empty()) return false;
+    files.remove(journal);
+    out << "bvl journal: " << directory.string() << ": " << kJournalFile
+        << " is empty: it holds no change to roll back (a change whose journal could not "
+           "be "
+           "removed, or one cut short before its first record); removed\n";
+    return true;
+}
+
+// Each file of the journal as it stands; true when one has changed since
+// or the journal does not read whole.
+bool showJournal(const LeftJournal& left, std::ostream& out) {
+    if (left.damaged) out << "  " << kJournalFile << "  does not read whole\n";
+    bool conflict = left.damaged;
+    for (const auto& file : left.files) {
+        out << "  " << file.name << "  " << standingText(file.standing) << "\n";
+        conflict = conflict || file.standing == Standing::ChangedSince;
+    }
+    return conflict;
+}
+
+// What the next program does with the journal, when no option settles it.
+void sayWhatComes(const LeftJournal& left, bool conflict, std::ostream& out) {
+    if (left.done)
+        out << "The change was done, only the journal was left: the next program that "
+               "opens the database keeps it and lets the journal go.\n";
+    else if (!conflict)
+        out << "The next program that opens the database rolls the change back.\n";
+    else
+        out << "Nothing is rolled back while a file has changed since: 'bvl journal "
+               "--roll-back' puts back the rest, 'bvl journal --keep' keeps every "
+               "file as it stands.\n";
+}
+
+// Settles the journal as chosen, says so and keeps it in the history.
+void settle(Files& files, const std::filesystem::path& directory, bool rollBack, std::ostream& out,
+            const ChangeContext& changes) {
+    settleJournal(files, kDatabasePrefix, rollBack);
+    out << "bvl journal: " << directory.string() << ": "
+        << (rollBack ? "every file that stood as the change left it put back"
+                     : "every file kept as it stands")
+        << "; the journal is let go of\n";
+    HistoryRun history(changes.history, "bvl", directory.string());
+    history.add(rollBack ? "journal of a change cut short rolled back, files changed since kept"
+                         : "journal of a change cut short let go of, every file kept");
+}
+
 }  // namespace
 
 int journalCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -64,48 +115,17 @@ int journalCommand(const std::vector<std::string>& args, std::ostream& out, std:
     Files files({{'C', *directory}});
     try {
         DirectoryLock lock = files.lock(kDatabasePrefix, LockKind::Exclusive, files.lockWait());
-        // A journal cut short before its first record holds nothing to put
-        // back: it goes.
-        const std::string journal = std::string(kDatabasePrefix) + kJournalFile;
-        if (files.exists(journal) && files.readAll(journal).empty()) {
-            files.remove(journal);
-            out << "bvl journal: " << directory->string() << ": " << kJournalFile
-                << " is empty: it holds no change to roll back (a change whose journal could not "
-                   "be "
-                   "removed, or one cut short before its first record); removed\n";
-            return kDone;
-        }
+        if (removeEmptyJournal(files, *directory, out)) return kDone;
         const auto left = leftJournal(files, kDatabasePrefix);
         if (!left) {
             out << "bvl journal: " << directory->string() << ": no change was cut short\n";
             return kDone;
         }
-        if (left->damaged) out << "  " << kJournalFile << "  does not read whole\n";
-        bool conflict = left->damaged;
-        for (const auto& file : left->files) {
-            out << "  " << file.name << "  " << standingText(file.standing) << "\n";
-            conflict = conflict || file.standing == Standing::ChangedSince;
-        }
-        if (!rollBack && !keep) {
-            if (left->done)
-                out << "The change was done, only the journal was left: the next program that "
-                       "opens the database keeps it and lets the journal go.\n";
-            else if (!conflict)
-                out << "The next program that opens the database rolls the change back.\n";
-            else
-                out << "Nothing is rolled back while a file has changed since: 'bvl journal "
-                       "--roll-back' puts back the rest, 'bvl journal --keep' keeps every "
-                       "file as it stands.\n";
-            return kDone;
-        }
-        settleJournal(files, kDatabasePrefix, rollBack);
-        out << "bvl journal: " << directory->string() << ": "
-            << (rollBack ? "every file that stood as the change left it put back"
-                         : "every file kept as it stands")
-            << "; the journal is let go of\n";
-        HistoryRun history(changes.history, "bvl", directory->string());
-        history.add(rollBack ? "journal of a change cut short rolled back, files changed since kept"
-                             : "journal of a change cut short let go of, every file kept");
+        const bool conflict = showJournal(*left, out);
+        if (!rollBack && !keep)
+            sayWhatComes(*left, conflict, out);
+        else
+            settle(files, *directory, rollBack, out, changes);
         return kDone;
     } catch (const FileError& error) {
         if (error.fault() == FileFault::InUse)

@@ -177,7 +177,7 @@ std::string afterFailure(DatabaseChange& change) {
 // that no other change comes in between. Whether it was let go of; nothing, with the
 // reason told, when the files could not be put back.
 std::optional<bool> applyUndo(DatabaseChange& change, UndoStore& store, const UndoPlan& plan,
-                              const UndoRequest& request, std::ostream& err) {
+                              const UndoRequest& request, StateNote& note, std::ostream& err) {
     const KeptChange& last = plan.kept.back();
     for (size_t i = 0; i < last.files.size(); ++i) {
         if (const auto put = change.putFile(last.files[i].name, plan.befores[i]); !put) {
@@ -193,7 +193,7 @@ std::optional<bool> applyUndo(DatabaseChange& change, UndoStore& store, const Un
             store.drop(last);
             dropped = true;
         } catch (const FileError& error) {
-            noteStateProblem(error.what());
+            note.note(error.what());
         }
     });
     if (!committed) {
@@ -262,7 +262,7 @@ int runUndo(Files& files, const std::filesystem::path& directory, bool dryRun, s
         reportDryRun(request, plan->kept.back(), out);
         return kDone;
     }
-    const auto dropped = applyUndo(*change, store, *plan, request, err);
+    const auto dropped = applyUndo(*change, store, *plan, request, *changes.note, err);
     if (!dropped) return kFailed;
     reportUndo(changes, request, plan->kept, *dropped, out);
     return kDone;

@@ -189,46 +189,75 @@ int runUpdate(Files& files, const UpdateOptions& options, std::ostream& out, std
     return outcome.datablockFaults ? kFailed : kDone;
 }
 
+namespace {
+
+// The quotes date: --date's, else today's, which must be one the database
+// can hold (as BVLQT's choice 1 asks for another). Nothing when refused.
+std::optional<std::string> quotesDateOption(const Arguments& split, std::ostream& err) {
+    if (const auto date = split.values.find("--date"); date != split.values.end()) {
+        std::string why;
+        const auto text = quotesDateArgument(date->second, why);
+        if (!text) err << "bvl update: --date: " << why << "\n";
+        return text;
+    }
+    HostClock clock;
+    const std::string today = todayDate(clock);
+    if (!checkQuotesDate(today)) {
+        err << "bvl update: today's date lies outside 1985-1999, the years whose dates the "
+               "database holds; give the quotes date with --date\n";
+        return std::nullopt;
+    }
+    return today;
+}
+
+// --file into the options; false when refused.
+bool takeFileOption(const Arguments& split, UpdateOptions& options, std::ostream& err) {
+    const auto file = split.values.find("--file");
+    if (file == split.values.end()) return true;
+    if (file->second.empty()) {
+        err << "bvl update: --file: an empty file name\n";
+        return false;
+    }
+    options.transferFile = host::absolutePath(file->second);
+    options.transferName = file->second;
+    return true;
+}
+
+// The next change rolls back a change cut short first: a write that a dry
+// run must not make, and a database it cannot foresee. True when one is left
+// (and said).
+bool journalBarsDryRun(Files& files, const UpdateOptions& options, std::ostream& err) {
+    bool left = false;
+    try {
+        left = files.exists(std::string(kDatabasePrefix) + kJournalFile);
+    } catch (const FileError&) {
+        // Taken as no journal: the run's own opening then finds and tells it.
+    }
+    if (left)
+        err << "bvl update: " << options.directoryName << ": " << kJournalFile
+            << " is left by a change cut short, which the next program rolls back "
+               "first; a dry run writes nothing (see 'bvl journal')\n";
+    return left;
+}
+
+}  // namespace
+
 int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   const ChangeContext& changes) {
     const Parsed parsed = parseArguments(args, kUpdate, out, err);
     if (!parsed.arguments) return parsed.status;
-    const Arguments* split = &*parsed.arguments;
+    const Arguments& split = *parsed.arguments;
     UpdateOptions options;
-    options.yes = split->options.count("--yes") || split->options.count("-y");
-    options.addAgain = split->has("--add-again");
-    options.dryRun = split->has("--dry-run");
-    std::string why;
-    if (const auto date = split->values.find("--date"); date != split->values.end()) {
-        const auto text = quotesDateArgument(date->second, why);
-        if (!text) {
-            err << "bvl update: --date: " << why << "\n";
-            return kBadArguments;
-        }
-        options.quotesDate = *text;
-    } else {
-        HostClock clock;
-        const std::string today = todayDate(clock);
-        // Today's date must be one the database can hold, as BVLQT's choice 1
-        // asks for another.
-        if (!checkQuotesDate(today)) {
-            err << "bvl update: today's date lies outside 1985-1999, the years whose dates the "
-                   "database holds; give the quotes date with --date\n";
-            return kBadArguments;
-        }
-        options.quotesDate = today;
-    }
-    if (const auto file = split->values.find("--file"); file != split->values.end()) {
-        if (file->second.empty()) {
-            err << "bvl update: --file: an empty file name\n";
-            return kBadArguments;
-        }
-        options.transferFile = host::absolutePath(file->second);
-        options.transferName = file->second;
-    }
+    options.yes = split.options.count("--yes") || split.options.count("-y");
+    options.addAgain = split.has("--add-again");
+    options.dryRun = split.has("--dry-run");
+    const auto quotesDate = quotesDateOption(split, err);
+    if (!quotesDate) return kBadArguments;
+    options.quotesDate = *quotesDate;
+    if (!takeFileOption(split, options, err)) return kBadArguments;
     int status = kDone;
     const auto named =
-        split->operands.empty() ? std::nullopt : std::optional<std::string>(split->operands[0]);
+        split.operands.empty() ? std::nullopt : std::optional<std::string>(split.operands[0]);
     const auto directory = databaseDirectory(named, "update", err, status);
     if (!directory) return status;
     options.directoryName = directory->string();
@@ -236,24 +265,11 @@ int updateCommand(const std::vector<std::string>& args, std::ostream& out, std::
 
     Files files({{'C', *directory}});
     if (options.dryRun) {
-        // The next change rolls back a change cut short first: a write that
-        // a dry run must not make, and a database it cannot foresee.
-        bool left = false;
-        try {
-            left = files.exists(std::string(kDatabasePrefix) + kJournalFile);
-        } catch (const FileError&) {
-            // Taken as no journal: the run's own opening then finds and tells it.
-        }
-        if (left) {
-            err << "bvl update: " << options.directoryName << ": " << kJournalFile
-                << " is left by a change cut short, which the next program rolls back "
-                   "first; a dry run writes nothing (see 'bvl journal')\n";
-            return kFailed;
-        }
+        if (journalBarsDryRun(files, options, err)) return kFailed;
         return runUpdate(files, options, out, err);
     }
     // The change goes into the history and the undo store, as BVLQT's does.
-    return runUpdate(files, options, out, err, changeRecords(changes.history));
+    return runUpdate(files, options, out, err, changeRecords(changes.history, changes.note));
 }
 
 }  // namespace bvl::cli

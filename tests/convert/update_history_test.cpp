@@ -365,10 +365,10 @@ TEST(UpdateHistory, UnwritableHistoryNeverStopsTheUpdate) {
     EXPECT_EQ(run.end, test::RunEnd::Handover);  // back to the main menu
     const StockDirectory after = loadDirectory(m.files, "C:").value();
     EXPECT_EQ(after.entries[findEntry(after, "IBM", "D").value()].lastDate, "870710");
-    const auto problem = takeStateProblem();
+    const auto problem = m.changes.note->take();
     ASSERT_TRUE(problem.has_value());
     EXPECT_NE(problem->find("brandoval"), std::string::npos) << *problem;
-    EXPECT_FALSE(takeStateProblem().has_value());  // said once
+    EXPECT_FALSE(m.changes.note->take().has_value());  // said once
 }
 
 }  // namespace

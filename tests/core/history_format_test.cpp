@@ -86,15 +86,22 @@ TEST(HistoryFile, StateDirectoryFromTheEnvironment) {
     if (savedHome) ::setenv("HOME", savedHome->c_str(), 1);
 }
 
-// The first problem is the one told, once; it goes over a hand-over in the
-// environment.
+// The first problem is the one told, once; it goes over a hand-over to the
+// next program, before that program's own.
 TEST(HistoryFile, AProblemIsToldOnce) {
     StateHome state;
-    noteStateProblem("first");
-    noteStateProblem("second");
-    EXPECT_STREQ(std::getenv("BVL_STATE_PROBLEM"), "first");
-    EXPECT_EQ(takeStateProblem(), std::optional<std::string>("first"));
-    EXPECT_FALSE(takeStateProblem().has_value());
+    StateNote before;
+    before.note("first");
+    before.note("second");
+    handOverStateNote(before);
+    StateNote next;
+    takeHandedOverNote(next);
+    next.note("third");
+    EXPECT_EQ(next.take(), std::optional<std::string>("first"));
+    EXPECT_FALSE(next.take().has_value());
+    StateNote after;
+    takeHandedOverNote(after);  // handed over once
+    EXPECT_FALSE(after.take().has_value());
 }
 
 TEST(HistoryFile, NeverWrittenInsideADatabaseDirectory) {
@@ -104,7 +111,7 @@ TEST(HistoryFile, NeverWrittenInsideADatabaseDirectory) {
     HistoryFile file(database / "state");
     file.append({{"t", "BVLQT", "1", database.string(), "text"}});
     EXPECT_FALSE(std::filesystem::exists(database / "state"));
-    const auto problem = takeStateProblem();
+    const auto problem = file.note()->take();
     ASSERT_TRUE(problem.has_value());
     EXPECT_NE(problem->find("lies inside the database directory"), std::string::npos) << *problem;
     EXPECT_TRUE(pathWithin(database / "state", database));

@@ -95,7 +95,7 @@ TEST(HistoryRotation, ProgramsAppendingAtOnceRotateEachFileOnce) {
         if (child == 0) {
             HistoryFile history(state.dir(), rotation);
             for (int i = 0; i < kEach; ++i) history.append({lineOf(w * 1000 + i)});
-            _exit(takeStateProblem() ? 1 : 0);
+            _exit(history.note()->take() ? 1 : 0);
         }
         children.push_back(child);
     }

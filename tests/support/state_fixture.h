@@ -36,10 +36,8 @@ class StateHome {
         root = pattern;
         if (const char* was = std::getenv("XDG_STATE_HOME")) saved_ = was;
         ::setenv("XDG_STATE_HOME", root.c_str(), 1);
-        takeStateProblem();
     }
     ~StateHome() {
-        takeStateProblem();
         if (saved_)
             ::setenv("XDG_STATE_HOME", saved_->c_str(), 1);
         else

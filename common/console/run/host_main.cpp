@@ -60,6 +60,8 @@ int hostMain(const ProgramInfo& info, int argc, char** argv, ProgramMain program
         case ArgumentAction::Run:
             break;
     }
+    // What a program before this one in the hand-overs could not keep.
+    takeHandedOverNote(*changes.note);
     if (const auto problem = terminalProblem()) {
         std::fprintf(stderr, "%s: %s (it needs a full-screen terminal of at least 80 x 24)\n",
                      info.name, problem->c_str());
@@ -72,7 +74,7 @@ int hostMain(const ProgramInfo& info, int argc, char** argv, ProgramMain program
     files.setBeforeWork([&console] { console.present(); });
     HostClock clock;
     HostPrinter printer = HostPrinter::fromEnvironment();
-    HostProgramStarter programs;
+    HostProgramStarter programs(changes.note);
     Services services{console, files, clock, printer, programs, changes};
     int status = kExitOrdinary;
     try {
@@ -88,7 +90,7 @@ int hostMain(const ProgramInfo& info, int argc, char** argv, ProgramMain program
     device->end(console.screen());
     for (const auto& note : takeEndNotes()) std::fprintf(stderr, "%s\n", note.c_str());
     changes.flushHistory();
-    reportStateProblem();
+    reportStateProblem(*changes.note);
     return status;
 }
 

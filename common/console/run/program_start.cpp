@@ -15,7 +15,8 @@ bool plainName(const std::string& name) {
 
 }  // namespace
 
-HostProgramStarter::HostProgramStarter() {
+HostProgramStarter::HostProgramStarter(std::shared_ptr<const StateNote> note)
+    : note_(std::move(note)) {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     directory_ = ec ? std::filesystem::current_path() : self.parent_path();
@@ -37,7 +38,9 @@ void HostProgramStarter::start(const std::string& name) {
     if (!available(name)) throw ProgramStartError("cannot start " + name);
     const std::string path = (directory_ / name).string();
     char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
+    if (note_) handOverStateNote(*note_);
     ::execv(path.c_str(), argv);
+    withdrawHandedOverNote();
     throw ProgramStartError("cannot start " + name);
 }
 

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "state_home.h"
 
 namespace bvl {
 
@@ -27,7 +30,9 @@ class ProgramStarter {
 // executable, by exec: the working directory and environment carry over.
 class HostProgramStarter : public ProgramStarter {
   public:
-    HostProgramStarter();
+    // Starts the programs beside the running one; `note` crosses the exec
+    // (state_home.h).
+    explicit HostProgramStarter(std::shared_ptr<const StateNote> note = {});
     explicit HostProgramStarter(std::filesystem::path directory)
         : directory_(std::move(directory)) {}
     bool available(const std::string& name) override;
@@ -36,6 +41,7 @@ class HostProgramStarter : public ProgramStarter {
 
   private:
     std::filesystem::path directory_;
+    std::shared_ptr<const StateNote> note_;
 };
 
 }  // namespace bvl

@@ -1,8 +1,9 @@
 // What a program keeps of the changes it makes, handed down from its main
 // to every change and history run: the history of changes and the observer
-// of committed changes (the undo store). A change works the same with or
-// without them; without a history nothing is written to it, without an
-// observer nothing is kept for undo.
+// of committed changes (the undo store), and the note of what could not be
+// kept of them. A change works the same with or without them; without a
+// history nothing is written to it, without an observer nothing is kept for
+// undo.
 #pragma once
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "files.h"
+#include "state_home.h"
 
 namespace bvl {
 
@@ -49,6 +51,9 @@ using ChangeObserver = std::function<void(Files&, const CommittedChange&)>;
 struct ChangeContext {
     std::shared_ptr<HistoryLog> history;  // none: no history is kept
     ChangeObserver observer;              // none: nothing is kept for undo
+    // Why the history or the undo store could not be kept, said once after
+    // the program's end (state_home.h); the history notes into the same one.
+    std::shared_ptr<StateNote> note = std::make_shared<StateNote>();
     // The history's lines so far reach the disk: before the program ends or
     // hands over. Nothing without a history.
     void flushHistory() const;

@@ -8,15 +8,15 @@
 namespace bvl {
 
 void keepForUndo(const std::optional<std::filesystem::path>& state, Files& files,
-                 const CommittedChange& change) {
+                 const CommittedChange& change, StateNote& note) {
     try {
         if (!state) {
-            noteStateProblem("no home directory (neither XDG_STATE_HOME nor HOME is set)");
+            note.note("no home directory (neither XDG_STATE_HOME nor HOME is set)");
             return;
         }
         if (pathWithin(*state, change.directory)) {
-            noteStateProblem(state->string() + " lies inside the database directory " +
-                             change.directory.string());
+            note.note(state->string() + " lies inside the database directory " +
+                      change.directory.string());
             return;
         }
         const KeptChange kept = keptChangeOf(files, change, host::localTimeNow());
@@ -26,16 +26,19 @@ void keepForUndo(const std::optional<std::filesystem::path>& state, Files& files
         for (const auto& file : kept.files) changed = changed || file.before != file.after;
         if (changed) UndoStore(*state).add(kept);
     } catch (const std::exception& error) {
-        noteStateProblem(std::string("undo store: ") + error.what());
+        note.note(std::string("undo store: ") + error.what());
     }
 }
 
-ChangeContext changeRecords(std::shared_ptr<HistoryLog> history) {
+ChangeContext changeRecords(std::shared_ptr<HistoryLog> history, std::shared_ptr<StateNote> note) {
     const auto state = stateDirectory();
-    if (!history) history = std::make_shared<HistoryFile>(state);
-    return {std::move(history), [state](Files& files, const CommittedChange& change) {
-                keepForUndo(state, files, change);
-            }};
+    if (!note) note = std::make_shared<StateNote>();
+    if (!history) history = std::make_shared<HistoryFile>(state, kHistoryRotation, note);
+    return {std::move(history),
+            [state, note](Files& files, const CommittedChange& change) {
+                keepForUndo(state, files, change, *note);
+            },
+            note};
 }
 
 }  // namespace bvl

@@ -55,8 +55,14 @@ std::vector<HistoryLine> readHistory(const std::filesystem::path& stateDirectory
 }
 
 HistoryFile::HistoryFile(std::optional<std::filesystem::path> stateDirectory,
-                         host::Rotation rotation)
-    : state_(std::move(stateDirectory)), rotation_(rotation) {}
+                         host::Rotation rotation, std::shared_ptr<StateNote> note)
+    : state_(std::move(stateDirectory)),
+      note_(note ? std::move(note) : std::make_shared<StateNote>()),
+      rotation_(rotation) {}
+
+void HistoryFile::noteProblem(const std::string& why) {
+    note_->note(why);
+}
 
 HistoryFile::~HistoryFile() {
     flush();
@@ -67,7 +73,7 @@ void HistoryFile::flush() {
     try {
         host::flushAppended(appended_, *state_ / kHistoryFile);
     } catch (const std::exception& error) {
-        noteStateProblem(error.what());
+        noteProblem(error.what());
     }
     appended_ = Fd();
 }
@@ -75,7 +81,7 @@ void HistoryFile::flush() {
 void HistoryFile::append(const std::vector<HistoryLine>& lines) {
     if (lines.empty()) return;
     if (!state_) {
-        noteStateProblem("no home directory (neither XDG_STATE_HOME nor HOME is set)");
+        noteProblem("no home directory (neither XDG_STATE_HOME nor HOME is set)");
         return;
     }
     std::string block;
@@ -84,8 +90,7 @@ void HistoryFile::append(const std::vector<HistoryLine>& lines) {
         // Never inside a database directory: what is kept about a database
         // is not one of its files.
         if ((!checked || *checked != line.directory) && pathWithin(*state_, line.directory)) {
-            noteStateProblem(state_->string() + " lies inside the database directory " +
-                             line.directory);
+            noteProblem(state_->string() + " lies inside the database directory " + line.directory);
             return;
         }
         checked = &line.directory;
@@ -99,7 +104,7 @@ void HistoryFile::append(const std::vector<HistoryLine>& lines) {
         if (appended_.get() >= 0 && !host::sameFile(appended_, appended)) flush();
         if (appended_.get() < 0) appended_ = std::move(appended);
     } catch (const std::exception& error) {
-        noteStateProblem(error.what());
+        noteProblem(error.what());
     }
 }
 
@@ -177,7 +182,7 @@ void HistoryRun::write() {
     try {
         log_->append(lines_);
     } catch (const std::exception& error) {
-        noteStateProblem(error.what());
+        log_->noteProblem(error.what());
     }
     lines_.clear();
 }

@@ -62,21 +62,25 @@ std::vector<HistoryLine> readHistory(const std::filesystem::path& stateDirectory
 class HistoryLog {
   public:
     virtual ~HistoryLog() = default;
-    // The lines in one block; a failure is noted (noteStateProblem), never thrown.
+    // The lines in one block; a failure is noted (noteProblem), never thrown.
     virtual void append(const std::vector<HistoryLine>& lines) = 0;
     // The lines appended so far reach the disk; a failure is noted, never thrown.
     virtual void flush() {}
     virtual std::string now() = 0;
     // Tells the runs of this process apart.
     virtual std::string nextRun() = 0;
+    // Notes why the history could not be kept; a log with no note drops it.
+    virtual void noteProblem(const std::string&) {}
 };
 
 // history.log in the state directory (none: nothing can be kept, which is
-// noted when there is something to keep).
+// noted when there is something to keep). Its failures go to `note` (a
+// note of its own when none is given).
 class HistoryFile : public HistoryLog {
   public:
     explicit HistoryFile(std::optional<std::filesystem::path> stateDirectory,
-                         host::Rotation rotation = kHistoryRotation);
+                         host::Rotation rotation = kHistoryRotation,
+                         std::shared_ptr<StateNote> note = {});
     ~HistoryFile() override;
     HistoryFile(const HistoryFile&) = delete;
     HistoryFile& operator=(const HistoryFile&) = delete;
@@ -85,9 +89,12 @@ class HistoryFile : public HistoryLog {
     void flush() override;
     std::string now() override;
     std::string nextRun() override;
+    void noteProblem(const std::string& why) override;
+    const std::shared_ptr<StateNote>& note() const { return note_; }
 
   private:
     std::optional<std::filesystem::path> state_;
+    std::shared_ptr<StateNote> note_;
     host::Rotation rotation_;
     int runs_ = 0;
     // The file appended to and not yet flushed.

@@ -8,8 +8,8 @@ namespace bvl {
 
 namespace {
 
-// The environment carries the note over the exec of a hand-over.
-constexpr const char* kProblemVariable = "BVL_STATE_PROBLEM";
+// Carries the note over the exec of a hand-over, and only there.
+constexpr const char* kHandOverVariable = "BVL_STATE_PROBLEM";
 
 }  // namespace
 
@@ -24,24 +24,36 @@ std::optional<std::filesystem::path> stateDirectory() {
     return std::nullopt;
 }
 
-void noteStateProblem(const std::string& why) {
-    const char* noted = std::getenv(kProblemVariable);
-    if (noted != nullptr && *noted) return;
-    ::setenv(kProblemVariable, why.empty() ? "unknown error" : why.c_str(), 1);
+void StateNote::note(const std::string& why) {
+    if (why_) return;
+    why_ = why.empty() ? "unknown error" : why;
 }
 
-std::optional<std::string> takeStateProblem() {
-    const char* noted = std::getenv(kProblemVariable);
-    if (noted == nullptr || !*noted) return std::nullopt;
-    std::string why = noted;
-    ::unsetenv(kProblemVariable);
+std::optional<std::string> StateNote::take() {
+    auto why = std::move(why_);
+    why_.reset();
     return why;
 }
 
-void reportStateProblem() {
-    if (const auto why = takeStateProblem())
+void reportStateProblem(StateNote& note) {
+    if (const auto why = note.take())
         std::fprintf(stderr, "%s: the history of changes could not be kept: %s\n",
                      program_invocation_short_name, why->c_str());
+}
+
+void handOverStateNote(const StateNote& note) {
+    StateNote copy = note;
+    if (const auto why = copy.take()) ::setenv(kHandOverVariable, why->c_str(), 1);
+}
+
+void withdrawHandedOverNote() {
+    ::unsetenv(kHandOverVariable);
+}
+
+void takeHandedOverNote(StateNote& note) {
+    const char* handed = std::getenv(kHandOverVariable);
+    if (handed != nullptr && *handed) note.note(handed);
+    ::unsetenv(kHandOverVariable);
 }
 
 }  // namespace bvl
