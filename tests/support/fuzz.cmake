@@ -30,7 +30,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     ${PROJECT_SOURCE_DIR}/common/console/terminal/terminal_keys.cpp
     ${PROJECT_SOURCE_DIR}/common/core/text/cp437.cpp
     ${PROJECT_SOURCE_DIR}/update/transfer_file.cpp
-    ${PROJECT_SOURCE_DIR}/title/logo_image.cpp
+    ${PROJECT_SOURCE_DIR}/common/console/pixels/logo_image.cpp
   )
   target_include_directories(bvlfuzzcommon PUBLIC ${BVL_CORE_INCLUDE_DIRS}
     ${BVL_CONSOLE_INCLUDE_DIRS} ${PROJECT_SOURCE_DIR}/update ${PROJECT_SOURCE_DIR}/title
