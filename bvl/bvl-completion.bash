@@ -17,7 +17,7 @@
 # "-" for an option that takes none), and its operand kind as a last line
 # "operands file|dir|none".
 _bvl_syntax() {
-    local bvl=$1 command=$2 line spec word words names value usage=0 kind=none
+    local bvl=$1 command=$2 line names_text word words names value usage=0 kind=none
     while IFS= read -r line; do
         if [[ $line == "Usage: "* ]]; then
             usage=1
@@ -44,12 +44,12 @@ _bvl_syntax() {
             done
         fi
         if [[ $line =~ ^\ {2,6}-[^\ ] ]]; then
-            spec=${line#"${line%%[! ]*}"}
-            spec=${spec%%  *}
-            spec=${spec//,/ }
-            spec=${spec//=/ }
+            names_text=${line#"${line%%[! ]*}"}
+            names_text=${names_text%%  *}
+            names_text=${names_text//,/ }
+            names_text=${names_text//=/ }
             names=() value=-
-            read -ra words <<<"$spec"
+            read -ra words <<<"$names_text"
             for word in "${words[@]}"; do
                 if [[ $word == -* ]]; then
                     names+=("$word")

@@ -57,11 +57,11 @@ std::vector<OptionLine> optionsOf(const std::string& help) {
     for (const auto& line : linesOf(help)) {
         std::smatch m;
         if (!std::regex_match(line, m, optionLine)) continue;
-        std::string spec = m[1].str().substr(0, m[1].str().find("  "));
-        for (char& c : spec)
+        std::string optionText = m[1].str().substr(0, m[1].str().find("  "));
+        for (char& c : optionText)
             if (c == ',' || c == '=') c = ' ';
         OptionLine option;
-        std::istringstream words(spec);
+        std::istringstream words(optionText);
         for (std::string word; words >> word;)
             (word[0] == '-' ? option.names.push_back(word) : void(option.value = word));
         options.push_back(option);
