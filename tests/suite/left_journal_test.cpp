@@ -2,13 +2,12 @@
 // no journal adds AA's quote and updates AA's entry. Each program of this
 // system, and bvl, leaves that change as it stands: it says so naming the
 // file, and puts nothing back. bvl journal then settles it.
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "bvlhome.h"
 #include "bvlqt.h"
 #include "bvlxfer.h"
 #include "bvlxpt.h"
+#include "child_run.h"
 #include "config.h"
 #include "database.h"
 #include "state_fixture.h"
@@ -36,18 +35,7 @@ class LeftJournal : public ::testing::Test {
         stocks = m.driveC / "STOCKS";
         before = filesIn(stocks);
         // An update killed after AA's append and AXP's rewrite at capacity.
-        const pid_t child = fork();
-        if (child == 0) {
-            auto change = DatabaseChange::begin(m.files, "C:", "BVLQT");
-            const QuoteRecord quote{"870710", 1000, 31, 29, 30};
-            for (const char* ticker : {"AA", "AXP"})
-                if (change)
-                    (void)change->appendQuotes(*findEntry(change->directory(), ticker, "D"),
-                                               {quote});
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        test::leaveAnUpdateCutShort(m.files);
         ASSERT_TRUE(std::filesystem::exists(stocks / "STOCK.JNL"));
         // The other program: its own quote of 870710 after AA's counted ones,
         // and AA's entry.
@@ -146,17 +134,8 @@ TEST(LeftJournalElsewhere, BvlHomeRollsBackTheWorkingDirectorysDatabaseAtItsStar
     ASSERT_TRUE(saveConfig(m.files, config));
     const auto before = filesIn(stocks);
     const auto other = filesIn(m.driveC / "OTHER");
-    // A change of AA's datablock in the working directory, cut short.
-    const pid_t child = fork();
-    if (child == 0) {
-        auto change = DatabaseChange::begin(m.files, "C:", "BVLQT");
-        if (change)
-            (void)change->appendQuotes(*findEntry(change->directory(), "AA", "D"),
-                                       {{"870710", 1000, 31, 29, 30}});
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    // A change in the working directory's database, cut short.
+    test::leaveAnUpdateCutShort(m.files);
     ASSERT_TRUE(std::filesystem::exists(stocks / "STOCK.JNL"));
     ASSERT_NE(differing(filesIn(stocks), before), "");
 

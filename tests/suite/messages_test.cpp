@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "bvlqt.h"
+#include "child_run.h"
 #include "database.h"
 #include "state_fixture.h"
 
@@ -44,18 +45,7 @@ class Messages : public ::testing::Test {
     // A change of AA's and AXP's daily datablocks cut short by the end of its
     // process: its journal is left.
     void leaveAJournal() {
-        const pid_t child = fork();
-        if (child == 0) {
-            auto change = DatabaseChange::begin(m.files, "C:", "BVLQT");
-            const QuoteRecord quote{"870710", 1000, 31, 29, 30};
-            for (const char* ticker : {"AA", "AXP"})
-                if (change)
-                    (void)change->appendQuotes(*findEntry(change->directory(), ticker, "D"),
-                                               {quote});
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        test::leaveAnUpdateCutShort(m.files);
         ASSERT_TRUE(fs::exists(stocks / kJournalFile));
     }
     static std::vector<Key> updateKeys() {

@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "database.h"
+
 namespace bvl::test {
 
 int runInChild(const std::function<void()>& work) {
@@ -17,6 +19,18 @@ int runInChild(const std::function<void()>& work) {
     int status = 0;
     if (waitpid(child, &status, 0) != child) throw std::runtime_error("waitpid failed");
     return status;
+}
+
+int leaveAnUpdateCutShort(Files& files) {
+    return runInChild([&] {
+        auto change = DatabaseChange::begin(files, "C:", "BVLQT");
+        const QuoteRecord quote{"870710", 1000, 31, 29, 30};
+        for (const char* ticker : {"AA", "AXP"})
+            if (change)
+                (void)change->appendQuotes(*findEntry(change->directory(), ticker, "D"), {quote});
+        // Ended here, with the change alive: nothing of it is undone or let go.
+        _exit(0);
+    });
 }
 
 }  // namespace bvl::test

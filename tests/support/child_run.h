@@ -7,9 +7,16 @@
 
 #include <functional>
 
+#include "files.h"
+
 namespace bvl::test {
 
 // Forks, runs `work` in the child, and gives the child's wait status.
 int runInChild(const std::function<void()>& work);
+
+// BVLQT's update of AA's and AXP's daily datablocks (870710) on the database
+// of drive C:, cut short by the end of its process after both touches: its
+// journal is left. Gives the child's wait status.
+int leaveAnUpdateCutShort(Files& files);
 
 }  // namespace bvl::test
